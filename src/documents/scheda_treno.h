@@ -1,0 +1,19 @@
+// The train card handed to the driver: composition, braked mass and the
+// timetable of the run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "textio/tabella_righe.h"
+
+namespace scenario::documents {
+
+// The card's 49 lines, end marker after them.
+textio::tabella_righe tabella_scheda_treno();
+
+// Name of the card's file in the program folder; the only part of the card
+// that depends on the scenario's names.
+std::string nome_file_scheda_treno(std::string_view nome_scenario, std::string_view numero_treno);
+
+}  // namespace scenario::documents

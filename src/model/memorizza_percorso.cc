@@ -1,0 +1,44 @@
+#include "model/memorizza_percorso.h"
+
+#include "impostazioni.h"
+#include "model/codici_gara.h"
+#include "model/distanzia_segnali.h"
+#include "model/file_compilati.h"
+
+namespace scenario::model {
+
+EsitoMemorizza memorizza_percorso(DatiScenario& dati, const std::int32_t& j,
+                                  const ServiziMemorizza& servizi) {
+  dati.j = j;
+  dati.codice_errore = 0;
+  azzera_stazioni(dati.tabella_stazioni);
+  servizi.memorizza_dati(dati);
+  // A compile that stopped before the route length leaves no cells to
+  // check, stamp or write; the files of an earlier run stay as they are.
+  if (!dati.celle_percorso.dimensionata()) return EsitoMemorizza::celle_assenti;
+  distanzia_segnali(dati);
+
+  auto& generale = dati.tabella_stazioni[record_sfondi];
+  auto& cella_1 = dati.celle_percorso[1];
+  if (generale.terna_a1 != 0 || cella_1.valore_1 != 0) {
+    servizi.errore(dati, "1250");
+    return EsitoMemorizza::errore_finale;
+  }
+  generale.terna_a1 = impostazioni::timbro_stazioni;
+  cella_1.valore_1 = impostazioni::timbro_celle;
+  if (generale.orario != 0 || cella_1.valore_2 != 0) {
+    servizi.errore(dati, "1251");
+    return EsitoMemorizza::errore_finale;
+  }
+  generale.orario = codice_gara_st(dati);
+  cella_1.valore_2 = codice_gara_og(dati);
+
+  if (j != 0) servizi.scrivi_file(nome_file_piano(dati.nome_scenario), codifica_piano(dati.profilo_linea));
+  servizi.scrivi_file(nome_file_stazioni(dati.nome_scenario, dati.numero_treno),
+                      codifica_stazioni(dati.tabella_stazioni));
+  servizi.scrivi_file(nome_file_celle(dati.nome_scenario, dati.numero_treno),
+                      codifica_celle(dati.celle_percorso));
+  return EsitoMemorizza::file_scritti;
+}
+
+}  // namespace scenario::model

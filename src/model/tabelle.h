@@ -1,0 +1,141 @@
+// The three tables of a compiled scenario: the route cells, the route plan
+// and the station records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace scenario::model {
+
+// Kinds of object a cell can hold (`tipo_cella`).
+enum tipo_cella_valori : std::uint8_t {
+  cella_vuota = 0,
+  cella_segnale = 1,
+  cella_fine_rallentamento = 2,
+  cella_inizio_rallentamento = 3,
+  cella_avviso_rallentamento = 4,
+  cella_preavviso_rallentamento = 5,
+  cella_indicatore_velocita = 6,
+  cella_fermata = 10,
+  cella_marca_montagna = 11,
+  cella_abbattimento = 12,
+  cella_abbattimento_nullo = 13,
+  cella_cartello = 14,
+};
+
+// The name of a cell kind, or nullptr for a number no kind has.
+const char* nome_tipo_cella(std::uint8_t tipo);
+
+struct cella {
+  std::uint8_t tipo_cella = 0;
+  std::int16_t valore_1 = 0;
+  std::int16_t valore_2 = 0;
+  std::int16_t valore_3 = 0;
+  std::int16_t valore_4 = 0;
+  std::uint8_t tempo_segnale = 0;
+  std::uint8_t ripetizione = 0;
+  std::uint8_t tipo_montagna = 0;
+  std::uint8_t limite_velocita = 0;
+  std::uint8_t valore_pendenza = 0;
+  std::uint8_t coeff_aderenza = 0;
+
+  // A new object may go into a cell that holds nothing or a scenery marker.
+  bool libera() const { return tipo_cella == cella_vuota || tipo_cella == cella_marca_montagna; }
+  bool operator==(const cella&) const = default;
+};
+
+// `celle_percorso`: cells 0 to N, one per 50 m. It has no cells until the
+// route compile sizes it; every access is checked, so a compile that reaches
+// outside it leaves through its failure exit instead of corrupting memory.
+class TabellaCelle {
+ public:
+  void dimensiona(std::int32_t ultima);
+  void svuota() { celle_.clear(); }
+  bool dimensionata() const { return !celle_.empty(); }
+  // N, the last index. Throws ErroreEsecuzione when the table is unsized.
+  std::int32_t ultima_cella() const;
+  // Throws ErroreEsecuzione for an index outside 0 to N.
+  cella& operator[](std::int64_t indice);
+  const cella& operator[](std::int64_t indice) const;
+  bool contiene(std::int64_t indice) const {
+    return indice >= 0 && indice < static_cast<std::int64_t>(celle_.size());
+  }
+  const std::vector<cella>& celle() const { return celle_; }
+  std::vector<cella>& celle() { return celle_; }
+
+ private:
+  std::vector<cella> celle_;
+};
+
+// `profilo_linea`: for every metre 0 to E, the lateral coordinate (row 0) and
+// the coordinate along the starting direction (row 1). The plan fills from
+// metre 0 upwards without gaps: metres 0 and 1 hold 16-bit integers, the
+// computed points doubles, and the metres not reached stay empty. It is held
+// as two rows of doubles and the count of filled metres.
+class ProfiloLinea {
+ public:
+  enum class Tipo : std::uint16_t { vuoto = 0, intero16 = 2, reale64 = 5 };
+
+  void dimensiona(std::int32_t ultimo_metro);
+  void svuota();
+  bool dimensionato() const { return dimensionato_; }
+  std::int32_t ultimo_metro() const { return ultimo_metro_; }
+  // Metres 0 to metri_pieni() - 1 hold a point.
+  std::int32_t metri_pieni() const { return metri_pieni_; }
+
+  // P(0) = (0, 0) and P(1) = (0, 1), stored as integers.
+  void imposta_primi_punti();
+  // Stores the next metre's computed point. Throws ErroreEsecuzione past E.
+  void aggiungi_punto(double riga0, double riga1);
+
+  Tipo tipo(int riga, std::int32_t metro) const;
+  // The value of a filled metre.
+  double valore(int riga, std::int32_t metro) const { return righe_[riga][metro]; }
+  const std::vector<double>& riga(int indice) const { return righe_[indice]; }
+
+ private:
+  bool dimensionato_ = false;
+  std::int32_t ultimo_metro_ = -1;
+  std::int32_t metri_pieni_ = 0;
+  std::array<std::vector<double>, 2> righe_;
+};
+
+struct record_stazione {
+  std::uint8_t tipo_stazione = 0;
+  std::int32_t inizio_stazione = 0;
+  std::int32_t fine_stazione = 0;
+  std::int32_t posizione_stazione = 0;
+  std::uint8_t opzione_a = 0;
+  std::string nome_stazione;  // code page 1252 bytes
+  std::int16_t terna_a1 = 0;
+  std::int16_t terna_a2 = 0;
+  std::int16_t terna_b1 = 0;
+  std::int16_t terna_b2 = 0;
+  std::int16_t terna_b3 = 0;
+  std::uint8_t terna_a3 = 0;
+  std::uint8_t sosta = 0;
+  std::uint8_t opzione_c = 0;
+  std::uint8_t opzione_b = 0;
+  std::int32_t orario = 0;
+
+  bool operator==(const record_stazione&) const = default;
+};
+
+inline constexpr int numero_record = 87;
+using TabellaStazioni = std::array<record_stazione, numero_record>;
+
+// Records of the general block and the first sign record.
+inline constexpr int record_progressiva_tre = 81;
+inline constexpr int record_progressiva_due = 82;
+inline constexpr int record_progressiva_uno = 83;
+inline constexpr int record_treno = 84;     // massa frenata, lunghezza percorso, vetture
+inline constexpr int record_sfondi = 85;    // sfondi, nome_scenario, stamp, codice_gara_st
+inline constexpr int record_servizio = 86;  // ripetizione, numero_treno, sabbia, orologio
+inline constexpr int primo_record_cartelli = 80;
+
+// A record's text member holds at most this many bytes (its length is 16-bit).
+inline constexpr std::size_t lunghezza_massima_testo = 65535;
+
+}  // namespace scenario::model

@@ -1,0 +1,50 @@
+#include "platform/console_platform.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace scenario::platform {
+namespace {
+
+void print_line(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void ConsolePlatform::show_window(const WindowSpec& window) { print_line(window.label); }
+
+int ConsolePlatform::message_box(std::string_view text) {
+  print_line(text);
+  return 1;  // the OK button
+}
+
+void ConsolePlatform::report(std::string_view text) { print_line(text); }
+
+std::string ConsolePlatform::program_folder() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    const ssize_t got = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (got < 0) throw FileError("locate", "/proc/self/exe", std::strerror(errno));
+    if (static_cast<std::size_t>(got) < buffer.size()) {
+      std::string path(buffer.data(), static_cast<std::size_t>(got));
+      const auto slash = path.find_last_of('/');
+      return slash == 0 ? std::string("/") : path.substr(0, slash);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+void ConsolePlatform::exit_process(int status) {
+  std::fflush(nullptr);
+  std::exit(status);
+}
+
+}  // namespace scenario::platform

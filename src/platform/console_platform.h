@@ -1,0 +1,27 @@
+// The console form of the platform: the window is a line on standard error,
+// the message box prints its text there, the program's folder is the folder
+// of the running executable.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/posix_file_system.h"
+
+namespace scenario::platform {
+
+class ConsolePlatform : public Platform {
+ public:
+  void show_window(const WindowSpec& window) override;
+  int message_box(std::string_view text) override;
+  void report(std::string_view text) override;
+  std::string program_folder() override;
+  char path_separator() const override { return '/'; }
+  FileSystem& file_system() override { return files_; }
+
+ protected:
+  void exit_process(int status) override;
+
+ private:
+  PosixFileSystem files_;
+};
+
+}  // namespace scenario::platform

@@ -1,0 +1,31 @@
+#include "platform/file_system.h"
+
+#include <utility>
+
+namespace scenario::platform {
+
+FileError::FileError(std::string operation, std::string path, std::string reason)
+    : std::runtime_error(path + ": " + operation + ": " + reason),
+      operation_(std::move(operation)),
+      path_(std::move(path)),
+      reason_(std::move(reason)) {}
+
+std::string temporary_path_for(const std::string& path) { return path + ".tmp"; }
+
+void replace_file(FileSystem& fs, const std::string& path, std::string_view bytes) {
+  const std::string temporary = temporary_path_for(path);
+  try {
+    fs.write_file(temporary, bytes);
+    fs.rename_file(temporary, path);
+  } catch (const FileError&) {
+    try {
+      if (fs.file_exists(temporary)) fs.remove_file(temporary);
+    } catch (const FileError&) {
+      // The original failure is the one worth reporting.
+    }
+    throw;
+  }
+  fs.sync_folder_of(path);
+}
+
+}  // namespace scenario::platform

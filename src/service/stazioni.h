@@ -1,0 +1,18 @@
+// Station lines: one record each, with the station zone, the timetable time,
+// the stopping point and its approach codes.
+#pragma once
+
+#include <cstdint>
+
+#include "model/compilazione.h"
+
+namespace scenario::service {
+
+// How a station line ends the compile, if it does.
+enum class EsitoStazione { continua, fine_testo, fermata };
+
+// Reads the rest of a "stazione" line into record `contatore`, marks its
+// cells and advances the counter, or records a refusal.
+EsitoStazione memo_stazione(model::Compilazione& c, std::int32_t& contatore);
+
+}  // namespace scenario::service

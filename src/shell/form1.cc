@@ -1,0 +1,103 @@
+#include "shell/form1.h"
+
+#include "documents/note.h"
+#include "documents/rallentamenti.h"
+#include "documents/scheda_treno.h"
+#include "model/codici_errore.h"
+#include "model/file_compilati.h"
+#include "model/memorizza_percorso.h"
+#include "route/compila_linea.h"
+#include "route/dati_linea.h"
+#include "service/compila_servizio.h"
+#include "service/dati_treno.h"
+#include "textio/tabella_righe.h"
+
+namespace scenario::shell {
+
+platform::WindowSpec finestra_form1() {
+  return {"Form1", "Attendere", 4200, 2688, 960, 960, 2652, 792, "MS Sans Serif", 24, true};
+}
+
+void Form1::Form_Load() {
+  int stato;
+  try {
+    stato = esegui();
+  } catch (const platform::FileError& errore) {
+    piattaforma_.report("genera_scenario: " + platform::describe(errore));
+    stato = platform::exit_file_failure;
+  }
+  piattaforma_.end_process(stato);
+}
+
+int Form1::esegui() {
+  dati_.nome_scenario = "Vela_Colle Ombra";
+  dati_.numero_treno = "40318";
+  piattaforma_.show_window(finestra_form1());
+  cartella_ = piattaforma_.program_folder();
+  dati_linea();
+  dati_treno();
+  dati_note();
+  dati_rallentamenti();
+  dati_scheda();
+  memorizza_percorso(1);
+  if (dati_.codice_errore == 0) return platform::exit_ok;
+  piattaforma_.report("Compilazione rifiutata: " + model::descrivi_rifiuto(dati_));
+  return platform::exit_refused;
+}
+
+std::string Form1::percorso(std::string_view nome) { return piattaforma_.join(cartella_, nome); }
+
+void Form1::dati_linea() {
+  textio::scrivi_tabella_righe(piattaforma_.file_system(),
+                               percorso(model::nome_file_linea_txt(dati_.nome_scenario)),
+                               route::tabella_linea());
+}
+
+void Form1::dati_treno() {
+  textio::scrivi_tabella_righe(
+      piattaforma_.file_system(),
+      percorso(model::nome_file_servizio_txt(dati_.nome_scenario, dati_.numero_treno)),
+      service::tabella_treno());
+}
+
+void Form1::dati_note() {
+  textio::scrivi_tabella_righe(piattaforma_.file_system(),
+                               percorso(documents::nome_file_note(dati_.nome_scenario, dati_.numero_treno)),
+                               documents::tabella_note());
+}
+
+void Form1::dati_rallentamenti() {
+  textio::scrivi_tabella_righe(
+      piattaforma_.file_system(),
+      percorso(documents::nome_file_rallentamenti(dati_.nome_scenario, dati_.numero_treno)),
+      documents::tabella_rallentamenti());
+}
+
+void Form1::dati_scheda() {
+  textio::scrivi_tabella_righe(
+      piattaforma_.file_system(),
+      percorso(documents::nome_file_scheda_treno(dati_.nome_scenario, dati_.numero_treno)),
+      documents::tabella_scheda_treno());
+}
+
+void Form1::memorizza_percorso(const std::int32_t& j) {
+  const model::TestiDescrizione testi{
+      &piattaforma_.file_system(), percorso(model::nome_file_linea_txt(dati_.nome_scenario)),
+      percorso(model::nome_file_servizio_txt(dati_.nome_scenario, dati_.numero_treno))};
+  model::ServiziMemorizza servizi;
+  servizi.memorizza_dati = [&](model::DatiScenario& dati) {
+    route::memorizza_dati(dati, testi, service::compila_servizio);
+  };
+  servizi.errore = [&](model::DatiScenario&, std::string_view numero) { errore(numero); };
+  servizi.scrivi_file = [&](const std::string& nome, std::string_view bytes) {
+    platform::replace_file(piattaforma_.file_system(), percorso(nome), bytes);
+  };
+  model::memorizza_percorso(dati_, j, servizi);
+}
+
+void Form1::errore(std::string_view a) {
+  dati_.risposta_errore = piattaforma_.message_box(" Errore n. " + std::string(a));
+  piattaforma_.end_process(platform::exit_error_box);
+}
+
+}  // namespace scenario::shell

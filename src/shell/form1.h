@@ -1,0 +1,42 @@
+// The generator's one window and the whole life of the program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/dati_scenario.h"
+#include "platform/platform.h"
+
+namespace scenario::shell {
+
+// The window as it is designed: its title, its label and the label's font.
+platform::WindowSpec finestra_form1();
+
+class Form1 {
+ public:
+  explicit Form1(platform::Platform& piattaforma) : piattaforma_(piattaforma) {}
+
+  // Runs the whole job and ends the process through the platform: status 0
+  // after a clean compile, 1 after a refusal, 2 from the error box, 3 when a
+  // file operation fails.
+  [[noreturn]] void Form_Load();
+
+  const model::DatiScenario& dati() const { return dati_; }
+
+ private:
+  int esegui();
+  std::string percorso(std::string_view nome);
+  void dati_linea();
+  void dati_treno();
+  void dati_note();
+  void dati_rallentamenti();
+  void dati_scheda();
+  void memorizza_percorso(const std::int32_t& j);
+  [[noreturn]] void errore(std::string_view a);
+
+  platform::Platform& piattaforma_;
+  model::DatiScenario dati_;
+  std::string cartella_;
+};
+
+}  // namespace scenario::shell

@@ -1,0 +1,44 @@
+// Test support: compiles route and service texts held in memory through the
+// same steps the programs use, and reports what the compile left.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/dati_scenario.h"
+#include "model/memorizza_percorso.h"
+#include "platform/memory_file_system.h"
+
+namespace scenario::testing {
+
+// Lines joined with CR LF, each line ended by one.
+std::string righe(std::initializer_list<std::string_view> linee);
+
+struct Risultato {
+  model::DatiScenario dati;
+  model::EsitoMemorizza esito = model::EsitoMemorizza::file_scritti;
+  std::vector<std::string> errori_finali;            // "1250" / "1251"
+  std::map<std::string, std::string> file_scritti;   // compiled files by name
+  platform::MemoryFileSystem fs;                      // the texts' folder afterwards
+};
+
+inline constexpr const char* percorso_linea = "/t/linea.txt";
+inline constexpr const char* percorso_servizio = "/t/servizio.txt";
+
+// Runs memorizza_percorso on the two texts (a text given as nullptr is
+// absent). The texts start at 0 bytes when given as "".
+Risultato compila(const char* linea, const char* servizio, std::int32_t j = 1,
+                  std::string nome = "Vela_Colle Ombra", std::string treno = "40318");
+Risultato compila(const std::string& linea, const std::string& servizio, std::int32_t j = 1);
+
+// Only the compile (memorizza_dati), without the pass, checks and files.
+model::DatiScenario compila_solo(const std::string& linea, const std::string& servizio,
+                                 std::int32_t j = 1);
+
+// The built-in texts as the generator writes them.
+std::string testo_linea_predefinito();
+std::string testo_servizio_predefinito();
+
+}  // namespace scenario::testing

@@ -1,0 +1,35 @@
+#include "textio/tabella_righe.h"
+
+#include <stdexcept>
+
+#include "textio/cp1252.h"
+
+namespace scenario::textio {
+
+tabella_righe tabella_da_righe(std::initializer_list<std::string_view> righe) {
+  if (righe.size() >= std::tuple_size_v<tabella_righe>) {
+    throw std::invalid_argument("a line table holds at most 1000 lines");
+  }
+  tabella_righe tabella;
+  std::size_t indice = 0;
+  for (const auto riga : righe) tabella[indice++] = riga;
+  tabella[indice] = marcatore_fine;
+  return tabella;
+}
+
+std::string testo_tabella_righe(const tabella_righe& tabella) {
+  std::string bytes;
+  for (const auto& riga : tabella) {
+    if (riga == marcatore_fine) break;
+    bytes += to_cp1252(riga);
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+void scrivi_tabella_righe(platform::FileSystem& fs, const std::string& percorso,
+                          const tabella_righe& tabella) {
+  platform::replace_file(fs, percorso, testo_tabella_righe(tabella));
+}
+
+}  // namespace scenario::textio
