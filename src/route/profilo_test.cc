@@ -1,1 +1,100 @@
+#include "route/profilo.h"
+
+#include <cmath>
+
 #include <gtest/gtest.h>
+
+namespace scenario::route {
+namespace {
+
+class Pendenze : public ::testing::Test {
+ protected:
+  void SetUp() override { dati_.celle_percorso.dimensiona(940); }
+  std::uint8_t p(int i) { return dati_.celle_percorso[i].valore_pendenza; }
+  model::DatiScenario dati_;
+  StatoLinea stato_;
+};
+
+TEST_F(Pendenze, LineAtTheStartOnlySetsTheGradient) {
+  passo_pendenza(dati_, stato_, 25, 4);  // cell 0: nothing written
+  EXPECT_EQ(stato_.indice_pendenza, 0);
+  passo_pendenza(dati_, stato_, 75, -5);  // cell 2: cells 0 and 1 take 4
+  EXPECT_EQ(p(0), 104);
+  EXPECT_EQ(p(1), 104);
+  riempimento_finale_pendenza(dati_, stato_);
+  EXPECT_EQ(p(2), 95);
+  EXPECT_EQ(p(937), 95);
+  EXPECT_EQ(p(938), 0);
+}
+
+TEST_F(Pendenze, SecondLineAtTheSamePositionStartsOneCellLate) {
+  passo_pendenza(dati_, stato_, 1000, 7);
+  passo_pendenza(dati_, stato_, 1000, 9);
+  passo_pendenza(dati_, stato_, 2000, 160);
+  EXPECT_EQ(p(19), 100);
+  EXPECT_EQ(p(20), 107);
+  EXPECT_EQ(p(21), 109);
+  riempimento_finale_pendenza(dati_, stato_);
+  EXPECT_EQ(p(40), 4);  // 260 keeps its low eight bits
+}
+
+TEST_F(Pendenze, FillStopsAtTheLastCellAndEndFillWritesOneCell) {
+  passo_pendenza(dati_, stato_, 46900, 3);
+  EXPECT_EQ(stato_.indice_pendenza, 938);
+  passo_pendenza(dati_, stato_, 47000, 1);  // cell 940: the fill reaches N and stops
+  EXPECT_EQ(stato_.indice_pendenza, 940);
+  EXPECT_EQ(p(939), 103);
+  riempimento_finale_pendenza(dati_, stato_);  // writes cell N itself, once
+  EXPECT_EQ(p(940), 101);
+  EXPECT_EQ(stato_.indice_pendenza, 941);
+}
+
+class Piano : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dati_.profilo_linea.dimensiona(47000);
+    dati_.profilo_linea.imposta_primi_punti();
+  }
+  double x(int m) { return dati_.profilo_linea.valore(0, m); }
+  double y(int m) { return dati_.profilo_linea.valore(1, m); }
+  model::DatiScenario dati_;
+  StatoLinea stato_;
+};
+
+TEST_F(Piano, FirstCurveBendsRightFromItsStart) {
+  ASSERT_TRUE(passo_curva(dati_, stato_, 500, 300, curvatura_classe(2)));
+  EXPECT_EQ(x(500), 0.0);
+  EXPECT_EQ(y(500), 500.0);
+  EXPECT_EQ(x(501), 0.0002);
+  EXPECT_EQ(y(501), 501.0);
+  // Row 0 then row 1, each in the order P(m-1) + (d + k * other).
+  const double dx = x(501) - x(500), dy = y(501) - y(500);
+  EXPECT_EQ(x(502), x(501) + (dx + 0.0002 * dy));
+  EXPECT_EQ(y(502), y(501) + (dy - 0.0002 * dx));
+  EXPECT_NEAR(y(502), 501.99999996, 1e-9);
+  const double gradi = std::atan2(x(800) - x(799), y(800) - y(799)) * 180 / M_PI;
+  EXPECT_NEAR(gradi, 3.44, 0.005);
+}
+
+TEST_F(Piano, OverlappingCurveOnlyBendsTheMetresNotYetComputed) {
+  ASSERT_TRUE(passo_curva(dati_, stato_, 500, 300, curvatura_classe(2)));
+  const double prima = x(800);
+  ASSERT_TRUE(passo_curva(dati_, stato_, 100, 200, -curvatura_classe(6)));
+  EXPECT_EQ(stato_.contatore_metri, 801);
+  EXPECT_EQ(x(800), prima);
+}
+
+TEST_F(Piano, WithoutCurvesThePlanIsStraightUpToEMinus2) {
+  riempimento_finale_piano(dati_, stato_);
+  EXPECT_EQ(dati_.profilo_linea.metri_pieni(), 46999);
+  for (int m : {2, 1000, 46998}) {
+    EXPECT_EQ(x(m), 0.0);
+    EXPECT_EQ(y(m), m);
+  }
+  EXPECT_EQ(dati_.profilo_linea.tipo(0, 46999), model::ProfiloLinea::Tipo::vuoto);
+  EXPECT_EQ(dati_.profilo_linea.tipo(1, 1), model::ProfiloLinea::Tipo::intero16);
+  EXPECT_EQ(dati_.profilo_linea.tipo(1, 2), model::ProfiloLinea::Tipo::reale64);
+}
+
+}  // namespace
+}  // namespace scenario::route
