@@ -254,25 +254,28 @@ Decodifica<TabellaStazioni> decodifica_stazioni(std::string_view bytes) {
 Decodifica<PianoDecodificato> decodifica_piano(std::string_view bytes) {
   // The two rows have the same number of metres; find the split by walking
   // the elements and accepting the only count that makes the rows equal.
+  const auto troncato = [&] {
+    return Decodifica<PianoDecodificato>{
+        std::nullopt, fmt::format("{} byte: l'ultimo elemento del piano è troncato", bytes.size())};
+  };
   std::vector<ElementoPiano> elementi;
   Lettore in(bytes);
-  while (in.restano(2)) {
+  while (in.resto() != 0) {
+    // A tag, or the value after it, cut off by the end of the file.
+    if (!in.restano(2)) return troncato();
     ElementoPiano e;
     e.tag = in.u16();
     if (e.tag == 2) {
-      if (!in.restano(2)) break;
+      if (!in.restano(2)) return troncato();
       e.valore = in.i16();
     } else if (e.tag == 5) {
-      if (!in.restano(8)) break;
+      if (!in.restano(8)) return troncato();
       e.valore = in.f64();
     } else if (e.tag != 0) {
       return {std::nullopt, fmt::format("byte {}: tipo di elemento {} sconosciuto (attesi 0, 2 o 5)",
                                         in.posizione() - 2, e.tag)};
     }
     elementi.push_back(e);
-  }
-  if (in.resto() != 0) {
-    return {std::nullopt, fmt::format("{} byte: l'ultimo elemento del piano è troncato", bytes.size())};
   }
   if (elementi.empty() || elementi.size() % 2 != 0) {
     return {std::nullopt, fmt::format("{} elementi: il piano ha due righe di E + 1 metri ciascuna",

@@ -1,1 +1,69 @@
+#include "model/file_compilati.h"
+
 #include <gtest/gtest.h>
+
+namespace scenario::model {
+namespace {
+
+TEST(FileStazioni, EmptyRecordsAre34ZeroBytesAndTextsCarryTheirLength) {
+  TabellaStazioni stazioni{};
+  EXPECT_EQ(codifica_stazioni(stazioni), std::string(87 * 34, '\0'));
+  stazioni[5].nome_stazione = std::string(300, 'a');
+  stazioni[5].orario = -2;
+  const std::string bytes = codifica_stazioni(stazioni);
+  const std::size_t record_5 = 5 * 34;
+  EXPECT_EQ(bytes.substr(record_5 + 14, 2), "\x2C\x01");
+  EXPECT_EQ(bytes.substr(record_5 + 16, 300), std::string(300, 'a'));
+  EXPECT_EQ(bytes.substr(record_5 + 330, 4), "\xFE\xFF\xFF\xFF");
+}
+
+TEST(FileStazioni, MembersAreLaidOutInOrderLittleEndian) {
+  TabellaStazioni stazioni{};
+  auto& r = stazioni[0];
+  r = {1, 0x02030405, 6, 7, 8, "ab", 0x0A09, 11, 12, 13, 14, 15, 16, 17, 18, 0x13141516};
+  const std::string atteso =
+      std::string("\x01\x05\x04\x03\x02\x06\0\0\0\x07\0\0\0\x08\x02\0ab\x09\x0A\x0B\0\x0C\0\x0D\0\x0E\0", 28) +
+      std::string("\x0F\x10\x11\x12\x16\x15\x14\x13", 8);
+  EXPECT_EQ(codifica_stazioni(stazioni).substr(0, 36), atteso);
+  const auto decodificate = decodifica_stazioni(codifica_stazioni(stazioni));
+  ASSERT_TRUE(decodificate.valore);
+  EXPECT_EQ(*decodificate.valore, stazioni);
+}
+
+TEST(FileCelle, FifteenBytesPerCell) {
+  TabellaCelle celle;
+  celle.dimensiona(1);
+  celle[1] = {14, 80, -1, 3, 4, 5, 6, 7, 8, 9, 10};
+  const std::string bytes = codifica_celle(celle);
+  EXPECT_EQ(bytes, std::string(15, '\0') + std::string("\x0E\x50\0\xFF\xFF\x03\0\x04\0\x05\x06\x07\x08\x09\x0A", 15));
+}
+
+TEST(FilePiano, TagsFollowTheFilledMetres) {
+  ProfiloLinea piano;
+  piano.dimensiona(3);
+  piano.imposta_primi_punti();
+  piano.aggiungi_punto(0.5, 2);
+  const std::string bytes = codifica_piano(piano);
+  // Row 0: int 0, int 0, double 0.5, empty; row 1: int 0, int 1, double 2, empty.
+  EXPECT_EQ(bytes.size(), 2 * (4 + 4 + 10 + 2));
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x02\0\0\0\x02\0\0\0", 8));
+  EXPECT_EQ(bytes.substr(8, 10), std::string("\x05\0\0\0\0\0\0\0\xE0\x3F", 10));
+  EXPECT_EQ(bytes.substr(18, 2), std::string("\0\0", 2));
+  EXPECT_EQ(bytes.substr(24, 4), std::string("\x02\0\x01\0", 4));
+  const auto decodificato = decodifica_piano(bytes);
+  ASSERT_TRUE(decodificato.valore);
+  EXPECT_EQ(codifica_piano(*decodificato.valore), bytes);
+}
+
+TEST(Decodifica, RefusesSizesThatDoNotFitTheLayout) {
+  EXPECT_FALSE(decodifica_celle(std::string(16, '\0')).valore);
+  EXPECT_FALSE(decodifica_celle("").valore);
+  EXPECT_FALSE(decodifica_stazioni(std::string(87 * 34 - 1, '\0')).valore);
+  EXPECT_FALSE(decodifica_stazioni(std::string(87 * 34 + 1, '\0')).valore);
+  EXPECT_FALSE(decodifica_piano(std::string("\x05\0\0", 3)).valore);
+  EXPECT_FALSE(decodifica_piano(std::string("\x07\0\0\0", 4)).valore);
+  EXPECT_NE(decodifica_celle(std::string(16, '\0')).errore.find("15"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace scenario::model
