@@ -81,18 +81,27 @@ char* metti_u64(char* out, std::uint64_t v) {
   return out + 8;
 }
 
-void scrivi_cella(Scrittore& out, const cella& c) {
-  out.u8(c.tipo_cella);
-  out.i16(c.valore_1);
-  out.i16(c.valore_2);
-  out.i16(c.valore_3);
-  out.i16(c.valore_4);
-  out.u8(c.tempo_segnale);
-  out.u8(c.ripetizione);
-  out.u8(c.tipo_montagna);
-  out.u8(c.limite_velocita);
-  out.u8(c.valore_pendenza);
-  out.u8(c.coeff_aderenza);
+char* metti_u8(char* out, std::uint8_t v) {
+  *out = static_cast<char>(v);
+  return out + 1;
+}
+
+char* metti_i16(char* out, std::int16_t v) { return metti_u16(out, static_cast<std::uint16_t>(v)); }
+
+// Written into a buffer sized in advance: the cell file is 15 bytes for
+// every 50 m of route.
+char* metti_cella(char* out, const cella& c) {
+  out = metti_u8(out, c.tipo_cella);
+  out = metti_i16(out, c.valore_1);
+  out = metti_i16(out, c.valore_2);
+  out = metti_i16(out, c.valore_3);
+  out = metti_i16(out, c.valore_4);
+  out = metti_u8(out, c.tempo_segnale);
+  out = metti_u8(out, c.ripetizione);
+  out = metti_u8(out, c.tipo_montagna);
+  out = metti_u8(out, c.limite_velocita);
+  out = metti_u8(out, c.valore_pendenza);
+  return metti_u8(out, c.coeff_aderenza);
 }
 
 cella leggi_cella(Lettore& in) {
@@ -131,7 +140,12 @@ std::string codifica_piano(const ProfiloLinea& profilo) {
   const std::size_t interi = std::min<std::size_t>(2, pieni);
   const std::size_t reali = pieni - interi;
   const std::size_t per_riga = interi * 4 + reali * 10 + (metri - pieni) * 2;
-  std::string bytes(2 * per_riga, '\0');
+  // Reserved before it is filled, so that the advice reaches memory not
+  // yet touched: the plan is the one large file.
+  std::string bytes;
+  bytes.reserve(2 * per_riga);
+  consiglia_pagine_grandi(bytes.data(), bytes.capacity());
+  bytes.resize(2 * per_riga);
   char* out = bytes.data();
   for (int riga = 0; riga < 2; ++riga) {
     const auto& valori = profilo.riga(riga);
@@ -179,9 +193,10 @@ std::string codifica_stazioni(const TabellaStazioni& stazioni) {
 }
 
 std::string codifica_celle(const std::vector<cella>& celle) {
-  Scrittore out(celle.size() * byte_per_cella);
-  for (const auto& c : celle) scrivi_cella(out, c);
-  return out.prendi();
+  std::string bytes(celle.size() * byte_per_cella, '\0');
+  char* out = bytes.data();
+  for (const auto& c : celle) out = metti_cella(out, c);
+  return bytes;
 }
 
 std::string codifica_celle(const TabellaCelle& celle) { return codifica_celle(celle.celle()); }

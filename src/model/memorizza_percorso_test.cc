@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "impostazioni.h"
+#include "model/codici_errore.h"
 #include "testing/compila_testi.h"
 
 namespace scenario::model {
@@ -74,6 +75,24 @@ TEST(MemorizzaPercorso, ResetsTheStationsAndTheCodeButNotThePosition) {
   };
   EXPECT_EQ(memorizza_percorso(dati, 1, servizi), EsitoMemorizza::celle_assenti);
   EXPECT_EQ(dati.posizione_errore, 1234);
+}
+
+}  // namespace
+}  // namespace scenario::model
+
+namespace scenario::model {
+namespace {
+
+TEST(DescriviRifiuto, NamesTheCodeItsMeaningAndThePositionWhenThisRefusalSetOne) {
+  DatiScenario dati;
+  rifiuta(dati, 15, 47000);
+  EXPECT_EQ(descrivi_rifiuto(dati), "codice 15 (posizione oltre la fine del percorso) a 47000 m");
+  rifiuta(dati, 24);
+  EXPECT_EQ(descrivi_rifiuto(dati), "codice 24 (punto di fermata della stazione fuori dal percorso)");
+  for (std::int32_t codice : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25,
+                              101, 102, 103}) {
+    EXPECT_NE(significato_codice(codice), nullptr) << codice;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "model/tabelle.h"
 
+#include <cstdint>
+
 #include <fmt/format.h>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "model/aritmetica.h"
 
@@ -22,6 +28,19 @@ const char* nome_tipo_cella(std::uint8_t tipo) {
     case cella_cartello: return "cella_cartello";
     default: return nullptr;
   }
+}
+
+void consiglia_pagine_grandi(const void* inizio, std::size_t byte) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // Only whole large pages inside the buffer can be advised.
+  constexpr std::uintptr_t pagina_grande = std::uintptr_t{1} << 21;
+  const auto da = (reinterpret_cast<std::uintptr_t>(inizio) + pagina_grande - 1) & ~(pagina_grande - 1);
+  const auto a = (reinterpret_cast<std::uintptr_t>(inizio) + byte) & ~(pagina_grande - 1);
+  if (a > da) ::madvise(reinterpret_cast<void*>(da), a - da, MADV_HUGEPAGE);
+#else
+  (void)inizio;
+  (void)byte;
+#endif
 }
 
 void TabellaCelle::dimensiona(std::int32_t ultima) {
@@ -51,6 +70,7 @@ void ProfiloLinea::dimensiona(std::int32_t ultimo_metro) {
   for (auto& riga : righe_) {
     riga.clear();
     riga.reserve(static_cast<std::size_t>(ultimo_metro) + 1);
+    consiglia_pagine_grandi(riga.data(), riga.capacity() * sizeof(double));
   }
 }
 
@@ -68,13 +88,8 @@ void ProfiloLinea::imposta_primi_punti() {
   aggiungi_punto(0, 1);
 }
 
-void ProfiloLinea::aggiungi_punto(double riga0, double riga1) {
-  if (!dimensionato_ || metri_pieni_ > ultimo_metro_) {
-    throw ErroreEsecuzione(fmt::format("metro {} fuori da profilo_linea", metri_pieni_));
-  }
-  righe_[0].push_back(riga0);
-  righe_[1].push_back(riga1);
-  ++metri_pieni_;
+void ProfiloLinea::oltre_la_fine() const {
+  throw ErroreEsecuzione(fmt::format("metro {} fuori da profilo_linea", metri_pieni_));
 }
 
 ProfiloLinea::Tipo ProfiloLinea::tipo(int, std::int32_t metro) const {

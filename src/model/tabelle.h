@@ -88,7 +88,14 @@ class ProfiloLinea {
   // P(0) = (0, 0) and P(1) = (0, 1), stored as integers.
   void imposta_primi_punti();
   // Stores the next metre's computed point. Throws ErroreEsecuzione past E.
-  void aggiungi_punto(double riga0, double riga1);
+  // Inline: the plan calls it once per metre, a million times on the
+  // longest route.
+  void aggiungi_punto(double riga0, double riga1) {
+    if (!dimensionato_ || metri_pieni_ > ultimo_metro_) oltre_la_fine();
+    righe_[0].push_back(riga0);
+    righe_[1].push_back(riga1);
+    ++metri_pieni_;
+  }
 
   Tipo tipo(int riga, std::int32_t metro) const;
   // The value of a filled metre.
@@ -96,11 +103,18 @@ class ProfiloLinea {
   const std::vector<double>& riga(int indice) const { return righe_[indice]; }
 
  private:
+  [[noreturn]] void oltre_la_fine() const;
+
   bool dimensionato_ = false;
   std::int32_t ultimo_metro_ = -1;
   std::int32_t metri_pieni_ = 0;
   std::array<std::vector<double>, 2> righe_;
 };
+
+// Advice to the system that a large buffer, not yet touched, will be filled
+// whole: it is backed by large pages where the system allows, which makes
+// the first touch of its memory several times cheaper. Contents never change.
+void consiglia_pagine_grandi(const void* inizio, std::size_t byte);
 
 struct record_stazione {
   std::uint8_t tipo_stazione = 0;

@@ -18,6 +18,8 @@ platform::WindowSpec finestra_form1() {
   return {"Form1", "Attendere", 4200, 2688, 960, 960, 2652, 792, "MS Sans Serif", 24, true};
 }
 
+std::string testo_errore(std::string_view a) { return " Errore n. " + std::string(a); }
+
 void Form1::Form_Load() {
   int stato;
   try {
@@ -96,7 +98,7 @@ void Form1::memorizza_percorso(const std::int32_t& j) {
 }
 
 void Form1::errore(std::string_view a) {
-  dati_.risposta_errore = piattaforma_.message_box(" Errore n. " + std::string(a));
+  dati_.risposta_errore = piattaforma_.message_box(testo_errore(a));
   piattaforma_.end_process(platform::exit_error_box);
 }
 

@@ -12,6 +12,9 @@ namespace scenario::shell {
 // The window as it is designed: its title, its label and the label's font.
 platform::WindowSpec finestra_form1();
 
+// The error box's text for the error number `a`: " Errore n. 1250".
+std::string testo_errore(std::string_view a);
+
 class Form1 {
  public:
   explicit Form1(platform::Platform& piattaforma) : piattaforma_(piattaforma) {}

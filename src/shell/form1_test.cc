@@ -71,6 +71,10 @@ TEST(Form1, SecondRunReplacesEveryFileWithTheSameBytes) {
   EXPECT_EQ(p.files.files(), prima);
 }
 
+TEST(Form1, ErrorBoxTextKeepsItsLeadingBlank) {
+  EXPECT_EQ(testo_errore("1251"), " Errore n. 1251");
+}
+
 TEST(Form1, PathsKeepTheFolderAsGivenWithItsSeparator) {
   FakePlatform p("C:\\");
   p.separator = '\\';
