@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -44,8 +43,9 @@ class Lettore {
   std::size_t resto() const { return bytes_.size() - pos_; }
   std::uint8_t u8() { return static_cast<std::uint8_t>(bytes_[pos_++]); }
   std::uint16_t u16() {
-    const std::uint16_t v = static_cast<std::uint16_t>(u8() | (u8() << 8));
-    return v;
+    const std::uint16_t basso = u8();
+    const std::uint16_t alto = u8();
+    return static_cast<std::uint16_t>(basso | (alto << 8));
   }
   std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
   std::uint32_t u32() {
@@ -267,8 +267,7 @@ Decodifica<TabellaStazioni> decodifica_stazioni(std::string_view bytes) {
 }
 
 Decodifica<PianoDecodificato> decodifica_piano(std::string_view bytes) {
-  // The two rows have the same number of metres; find the split by walking
-  // the elements and accepting the only count that makes the rows equal.
+  // Both rows have E + 1 elements, so the first half of the elements is row 0.
   const auto troncato = [&] {
     return Decodifica<PianoDecodificato>{
         std::nullopt, fmt::format("{} byte: l'ultimo elemento del piano è troncato", bytes.size())};
