@@ -17,13 +17,14 @@ void replace_file(FileSystem& fs, const std::string& path, std::string_view byte
   try {
     fs.write_file(temporary, bytes);
     fs.rename_file(temporary, path);
-  } catch (const FileError&) {
+  } catch (const FileError& failure) {
     try {
       if (fs.file_exists(temporary)) fs.remove_file(temporary);
     } catch (const FileError&) {
       // The original failure is the one worth reporting.
     }
-    throw;
+    // The person running the program knows the file, not its temporary twin.
+    throw FileError(failure.operation(), path, failure.reason());
   }
   fs.sync_folder_of(path);
 }

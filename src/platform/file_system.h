@@ -54,7 +54,7 @@ std::string temporary_path_for(const std::string& path);
 // Replaces the file at `path` with `bytes` so that `path` always holds either
 // its old content or the whole new content: the bytes go to a temporary file
 // in the same folder, which is then renamed over `path`. On failure the
-// temporary file is removed and the FileError is rethrown.
+// temporary file is removed and a FileError naming `path` is thrown.
 void replace_file(FileSystem& fs, const std::string& path, std::string_view bytes);
 
 }  // namespace scenario::platform
