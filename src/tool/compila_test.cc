@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "testing/compila_testi.h"
+#include "textio/cp1252.h"
+#include "tool/cartella_temporanea.h"
+#include "tool/prova_strumento.h"
+
+namespace scenario::tool {
+namespace {
+
+using testing::righe;
+
+// The bytes and modification time of a file, to show it was left alone.
+struct Impronta {
+  std::string bytes;
+  timespec modificato{};
+  bool operator==(const Impronta& o) const {
+    return bytes == o.bytes && modificato.tv_sec == o.modificato.tv_sec &&
+           modificato.tv_nsec == o.modificato.tv_nsec;
+  }
+};
+
+Impronta impronta(const CartellaTemporanea& cartella, const std::string& nome) {
+  struct stat info {};
+  EXPECT_EQ(::stat((cartella / nome).c_str(), &info), 0) << nome;
+  return {cartella.leggi(nome), info.st_mtim};
+}
+
+std::vector<std::string> file_in(const std::string& cartella) {
+  std::vector<std::string> nomi;
+  if (!std::filesystem::exists(cartella)) return nomi;
+  for (const auto& voce : std::filesystem::directory_iterator(cartella)) {
+    nomi.push_back(voce.path().filename().string());
+  }
+  std::sort(nomi.begin(), nomi.end());
+  return nomi;
+}
+
+const std::vector<std::string> tre_file = {"Vela_Colle Ombra_40318.dat", "Vela_Colle Ombra_40318.sim",
+                                           "Vela_Colle Ombra_linea.dat"};
+
+class Compila : public ::testing::Test {
+ protected:
+  // Writes the author's texts (nullptr: no file) and compiles them.
+  Esito compila(const char* linea, const char* servizio, std::vector<std::string> altre = {}) {
+    if (linea) cartella_.scrivi("linea.txt", linea);
+    if (servizio) cartella_.scrivi("servizio.txt", servizio);
+    std::vector<std::string> args = {"compila", "--linea", percorso_linea(), "--servizio",
+                                     percorso_servizio(), "--uscita", uscita()};
+    args.insert(args.end(), altre.begin(), altre.end());
+    return scenario(args);
+  }
+  std::string percorso_linea() const { return cartella_ / "linea.txt"; }
+  std::string percorso_servizio() const { return cartella_ / "servizio.txt"; }
+  std::string uscita() const { return cartella_ / "uscita"; }
+  std::string scritti() const {
+    std::string testo;
+    for (const auto& nome : {"Vela_Colle Ombra_linea.dat", "Vela_Colle Ombra_40318.sim",
+                             "Vela_Colle Ombra_40318.dat"}) {
+      testo += "scritto: " + uscita() + "/" + nome + "\n";
+    }
+    return testo;
+  }
+
+  CartellaTemporanea cartella_;
+};
+
+TEST_F(Compila, BuiltInTextsGiveTheGeneratorsBytes) {
+  const std::string linea = testing::testo_linea_predefinito();
+  const std::string servizio = testing::testo_servizio_predefinito();
+  for (const bool senza_piano : {false, true}) {
+    SCOPED_TRACE(senza_piano);
+    std::filesystem::remove_all(uscita());
+    const auto atteso = testing::compila(linea.c_str(), servizio.c_str(), senza_piano ? 0 : 1);
+    const auto esito = compila(linea.c_str(), servizio.c_str(),
+                               senza_piano ? std::vector<std::string>{"--senza-piano"} : std::vector<std::string>{});
+    EXPECT_EQ(esito.stato, 0) << esito.err;
+    EXPECT_EQ(esito.err, "");
+    ASSERT_EQ(file_in(uscita()).size(), atteso.file_scritti.size());
+    for (const auto& [nome, bytes] : atteso.file_scritti) {
+      EXPECT_TRUE(cartella_.leggi("uscita/" + nome) == bytes) << nome;
+    }
+  }
+}
+
+TEST_F(Compila, NamesGoIntoFileNamesAsGivenAndIntoRecordsAsCodePage1252) {
+  const std::string linea = testing::testo_linea_predefinito();
+  const std::string servizio = testing::testo_servizio_predefinito();
+  const auto atteso = testing::compila(linea.c_str(), servizio.c_str(), 1, "Città alta", "12 bis");
+  const auto esito = compila(linea.c_str(), servizio.c_str(), {"--nome", "Città alta", "--treno", "12 bis"});
+  ASSERT_EQ(esito.stato, 0) << esito.err;
+  EXPECT_EQ(file_in(uscita()), (std::vector<std::string>{"Città alta_12 bis.dat", "Città alta_12 bis.sim",
+                                                        "Città alta_linea.dat"}));
+  for (const auto& [nome, bytes] : atteso.file_scritti) {
+    EXPECT_TRUE(cartella_.leggi("uscita/" + nome) == bytes) << nome;
+  }
+  EXPECT_NE(cartella_.leggi("uscita/Città alta_12 bis.sim").find("Citt\xe0 alta"), std::string::npos);
+}
+
+TEST_F(Compila, NamesTheRecordsCannotHoldAreUsageErrors) {
+  const std::string lunghissimo(65536, 'a');
+  for (const auto& [opzione, valore] : std::vector<std::pair<std::string, std::string>>{
+           {"--nome", "Ωmega"}, {"--treno", "4\xff"}, {"--nome", lunghissimo}, {"--treno", "a/b"}}) {
+    SCOPED_TRACE(opzione + " " + valore.substr(0, 10));
+    const auto esito = compila("", "", {opzione, valore});
+    EXPECT_EQ(esito.stato, 64);
+    EXPECT_NE(esito.err.find(opzione), std::string::npos) << esito.err;
+    EXPECT_NE(esito.err.find("Per l'uso: scenario compila --help"), std::string::npos) << esito.err;
+    EXPECT_EQ(esito.out, "");
+  }
+  EXPECT_EQ(compila("", "", {"--nome", std::string(65535, 'a')}).stato, 1);
+}
+
+// A small author's text and what the tool must say about it. In `atteso`,
+// LINEA and SERVIZIO stand for the paths as given.
+struct Caso {
+  const char* nome;
+  const char* linea;
+  const char* servizio;
+  std::string atteso;  // stdout before the two report lines
+  int codice;
+  int posizione;
+  int stato;
+  bool file_scritti;
+};
+
+const std::string linea_corta = righe({"[generale]", "lunghezza percorso, 40000", "[oggetti]"});
+const std::string servizio_vuoto = righe({"[generale]"});
+const std::string cartelli_doppi =
+    righe({"[generale]", "lunghezza percorso, 40000", "[cartelli]", "cartello_indicatore, 10750, (A)",
+           "  cartello_indicatore,  10750, (B)"});
+const std::string segnali_doppi = righe({"[generale]", "[segnali]", "segnale, 6000, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0",
+                                         "segnale, 6000, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0"});
+const std::string oltre_la_fine = righe({"[generale]", "aderenza, 0, 100", "aderenza, 50000, 90"});
+const std::string finestra_piena =
+    righe({"[generale]", "rallentamento, 20700, 60, 600, 1, 1, 0", "segnale, 20350, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0",
+           "segnale, 20400, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0", "segnale, 20450, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0"});
+const std::string lunghezza_illeggibile = righe({"[generale]", "lunghezza percorso,    4x000", "[oggetti]"});
+const std::string lunghezza_enorme = righe({"[generale]", "lunghezza percorso, 2000000"});
+const std::string progressiva_storta =
+    righe({"[generale]", "lunghezza percorso, 40000", "progressiva chilometrica uno, 10, 0, 0", "[oggetti]"});
+const std::string segnale_in_cella_1 = righe({"[generale]", "segnale, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0"});
+
+const Caso casi[] = {
+    {"linea mancante", nullptr, servizio_vuoto.c_str(),
+     "LINEA: codice 101: testo della linea mancante (il file non esiste)\n"
+     "nessun file scritto: il percorso non ha avuto una lunghezza\n",
+     101, 0, 1, false},
+    {"servizio mancante", linea_corta.c_str(), nullptr,
+     "SERVIZIO: codice 25: errore di lettura o di esecuzione (il file non esiste)\nSCRITTI", 25, 0, 1, true},
+    {"senza [generale]", "lunghezza percorso, 40000\r\n", servizio_vuoto.c_str(),
+     "LINEA: codice 102: sezione [generale] mancante nel testo della linea\n"
+     "nessun file scritto: il percorso non ha avuto una lunghezza\n",
+     102, 0, 1, false},
+    {"lunghezza fuori dai limiti", lunghezza_enorme.c_str(), servizio_vuoto.c_str(),
+     "LINEA:2:1: codice 1: lunghezza del percorso fuori dai limiti\n"
+     "   2 | lunghezza percorso, 2000000\n"
+     "     | ^\n"
+     "nessun file scritto: il percorso non ha avuto una lunghezza\n",
+     1, 0, 1, false},
+    {"cartello su cella occupata", cartelli_doppi.c_str(), servizio_vuoto.c_str(),
+     "LINEA:5:3: codice 6: cella del cartello occupata (a 10750 m)\n"
+     "   5 |   cartello_indicatore,  10750, (B)\n"
+     "     |   ^\n"
+     "SCRITTI",
+     6, 10750, 1, true},
+    {"segnale su cella occupata", linea_corta.c_str(), segnali_doppi.c_str(),
+     "SERVIZIO:4:1: codice 16: cella del segnale occupata (a 6000 m)\n"
+     "   4 | segnale, 6000, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0\n"
+     "     | ^\n"
+     "SCRITTI",
+     16, 6000, 1, true},
+    {"oltre la fine", linea_corta.c_str(), oltre_la_fine.c_str(),
+     "SERVIZIO:3:1: codice 15: posizione oltre la fine del percorso (a 50000 m)\n"
+     "   3 | aderenza, 50000, 90\n"
+     "     | ^\n"
+     "SCRITTI",
+     15, 50000, 1, true},
+    {"passo dei segnali", linea_corta.c_str(), finestra_piena.c_str(),
+     "SERVIZIO: codice 12: nessuna cella libera per l'abbattimento davanti all'inizio rallentamento "
+     "(cella 415, a 20750 m)\nSCRITTI",
+     12, 20750, 1, true},
+    {"numero illeggibile", lunghezza_illeggibile.c_str(), servizio_vuoto.c_str(),
+     "LINEA:2:24: codice 25: errore di lettura o di esecuzione\n"
+     "   2 | lunghezza percorso,    4x000\n"
+     "     |                        ^\n"
+     "nessun file scritto: il percorso non ha avuto una lunghezza\n",
+     25, 0, 1, false},
+    {"progressiva non multipla di 50", progressiva_storta.c_str(), servizio_vuoto.c_str(),
+     "LINEA: codice 2: progressiva chilometrica non multipla di 50\nSCRITTI", 2, 0, 1, true},
+    {"controllo finale", linea_corta.c_str(), segnale_in_cella_1.c_str(),
+     "nessun file scritto: un controllo finale non è superato\n", 0, 0, 2, false},
+};
+
+std::string sostituisci(std::string testo, const std::string& cosa, const std::string& con) {
+  for (auto at = testo.find(cosa); at != std::string::npos; at = testo.find(cosa, at + con.size())) {
+    testo.replace(at, cosa.size(), con);
+  }
+  return testo;
+}
+
+TEST_F(Compila, RefusalsNameFileLineAndCodeAndLeaveTheAuthorsFilesAlone) {
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    std::filesystem::remove(percorso_linea());
+    std::filesystem::remove(percorso_servizio());
+    std::filesystem::remove_all(uscita());
+    if (caso.linea) cartella_.scrivi("linea.txt", caso.linea);
+    if (caso.servizio) cartella_.scrivi("servizio.txt", caso.servizio);
+    std::vector<Impronta> prima;
+    if (caso.linea) prima.push_back(impronta(cartella_, "linea.txt"));
+    if (caso.servizio) prima.push_back(impronta(cartella_, "servizio.txt"));
+
+    const auto esito = compila(nullptr, nullptr);
+
+    std::string atteso = sostituisci(caso.atteso, "LINEA", percorso_linea());
+    atteso = sostituisci(atteso, "SERVIZIO", percorso_servizio());
+    atteso = sostituisci(atteso, "SCRITTI", scritti());
+    atteso += "codice_errore: " + std::to_string(caso.codice) + "\nposizione_errore: " +
+              std::to_string(caso.posizione) + "\n";
+    EXPECT_EQ(esito.out, atteso);
+    EXPECT_EQ(esito.stato, caso.stato);
+    EXPECT_EQ(esito.err, caso.stato == 2 ? " Errore n. 1250\n" : "");
+    EXPECT_EQ(file_in(uscita()), caso.file_scritti ? tre_file : std::vector<std::string>{});
+    std::vector<Impronta> dopo;
+    if (caso.linea) dopo.push_back(impronta(cartella_, "linea.txt"));
+    if (caso.servizio) dopo.push_back(impronta(cartella_, "servizio.txt"));
+    EXPECT_TRUE(prima == dopo);
+    EXPECT_EQ(file_in(cartella_.percorso().string()).size(),
+              (caso.linea ? 1u : 0u) + (caso.servizio ? 1u : 0u) + (caso.file_scritti ? 1u : 0u));
+  }
+}
+
+TEST_F(Compila, FileSystemFailuresNameTheFileAndEndWithStatus3) {
+  cartella_.scrivi("non_una_cartella", "x");
+  cartella_.scrivi("linea.txt", linea_corta);
+  cartella_.scrivi("servizio.txt", servizio_vuoto);
+  const std::string bloccata = cartella_ / "non_una_cartella";
+  auto esito = scenario({"compila", "--linea", percorso_linea(), "--servizio", percorso_servizio(),
+                         "--uscita", bloccata + "/uscita"});
+  EXPECT_EQ(esito.stato, 3);
+  EXPECT_NE(esito.err.find(bloccata), std::string::npos) << esito.err;
+  EXPECT_NE(esito.out.find("codice_errore: 0\nposizione_errore: 0\n"), std::string::npos);
+
+  // A text that cannot be read (a folder) is not an absent text.
+  esito = scenario({"compila", "--linea", cartella_.percorso().string(), "--servizio", percorso_servizio(),
+                    "--uscita", uscita()});
+  EXPECT_EQ(esito.stato, 3);
+  EXPECT_NE(esito.err.find(cartella_.percorso().string()), std::string::npos) << esito.err;
+  EXPECT_FALSE(std::filesystem::exists(uscita()));
+}
+
+}  // namespace
+}  // namespace scenario::tool

@@ -1,0 +1,517 @@
+#include "tool/disegna.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "textio/cp1252.h"
+#include "tool/sottocomandi.h"
+
+namespace scenario::tool {
+namespace {
+
+using model::cella;
+
+constexpr double larghezza_pagina = 1600;
+constexpr double margine_sinistro = 120;
+constexpr double margine_destro = 40;
+constexpr double destra_grafico = larghezza_pagina - margine_destro;
+constexpr double larghezza_carattere = 0.6;  // of the font size, for a monospaced face
+constexpr double altezza_corsia = 15;
+constexpr double dimensione_etichetta = 11;
+
+std::string xml(std::string_view testo) {
+  std::string fuori;
+  for (const char c : testo) {
+    switch (c) {
+      case '&': fuori += "&amp;"; break;
+      case '<': fuori += "&lt;"; break;
+      case '>': fuori += "&gt;"; break;
+      case '"': fuori += "&quot;"; break;
+      case '\'': fuori += "&apos;"; break;
+      default:
+        // XML has no place for most control characters.
+        fuori += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    }
+  }
+  return fuori;
+}
+
+std::string leggibile(const std::string& cp1252) { return textio::from_cp1252(cp1252); }
+
+std::size_t caratteri(std::string_view utf8) {
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+double larghezza_testo(std::string_view utf8, double dimensione) {
+  return static_cast<double>(caratteri(utf8)) * dimensione * larghezza_carattere;
+}
+
+std::string km(std::int64_t metri) { return fmt::format("km {},{:03}", metri / 1000, std::abs(metri % 1000)); }
+
+// The position an object's cell stands for. Point objects go to the cell
+// after their position's quotient, so the position the author wrote is one
+// cell back; abbattimento points and stopping points count from the quotient.
+std::int64_t posizione_cella(std::size_t indice, const cella& c) {
+  const auto i = static_cast<std::int64_t>(indice);
+  switch (c.tipo_cella) {
+    case model::cella_abbattimento:
+    case model::cella_abbattimento_nullo:
+    case model::cella_fermata: return i * 50;
+    default: return (i - 1) * 50;
+  }
+}
+
+struct Oggetto {
+  std::int64_t posizione;
+  std::int64_t fine = -1;  // a stretch (station zone, slowdown) ends here
+  std::string etichetta;
+  std::string dettaglio;  // data attribute, for scripts and tests
+};
+
+struct Traccia {
+  const char* classe;
+  const char* titolo;
+  std::vector<Oggetto> oggetti;
+};
+
+class Disegnatore {
+ public:
+  explicit Disegnatore(const ScenarioCompilato& s) : s_(s) {
+    lunghezza_ = s.stazioni[model::record_treno].fine_stazione;
+    raccogli_oggetti();
+    std::int64_t ultimo = lunghezza_ > 0 ? lunghezza_ : static_cast<std::int64_t>(s.celle.size() - 1) * 50;
+    for (const auto& t : tracce_) {
+      for (const auto& o : t.oggetti) ultimo = std::max({ultimo, o.posizione, o.fine});
+    }
+    fine_asse_ = std::max<std::int64_t>(ultimo, 1000);
+  }
+
+  Pagina disegna() {
+    double y = 36;
+    scritta(margine_sinistro, y, 20, fmt::format("Scenario {} – treno {}", s_.nome_scenario, s_.numero_treno),
+            "titolo", "bold");
+    y += 22;
+    scritta(margine_sinistro, y, 12,
+            fmt::format("lunghezza del percorso {} m · {} celle · {} stazioni · {} segnali", lunghezza_,
+                        s_.celle.size(), tracce_[0].oggetti.size(), tracce_[1].oggetti.size()),
+            "sottotitolo");
+    y = piano(y + 20);
+    y = profili(y + 30);
+    y = oggetti(y + 30);
+    const double altezza = y + 20;
+    Pagina p;
+    p.svg = fmt::format(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
+        "font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\">\n"
+        "<style>.asse{{stroke:#444;stroke-width:1}} .griglia{{stroke:#ddd;stroke-width:1}} "
+        ".guida{{stroke:#bbb;stroke-width:0.7}} text{{fill:#222}}</style>\n"
+        "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n{2}</svg>\n",
+        larghezza_pagina, std::ceil(altezza), corpo_);
+    p.scritte = std::move(scritte_);
+    return p;
+  }
+
+ private:
+  double x_di(std::int64_t metri) const {
+    return margine_sinistro + static_cast<double>(metri) / static_cast<double>(fine_asse_) *
+                                  (destra_grafico - margine_sinistro);
+  }
+
+  void scritta(double x, double y, double dimensione, const std::string& testo, const char* classe,
+               const char* peso = "normal") {
+    corpo_ += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"{}\" font-weight=\"{}\" class=\"{}\">{}</text>\n",
+                          x, y, dimensione, peso, classe, xml(testo));
+    scritte_.push_back({x, y - dimensione * 0.8, x + larghezza_testo(testo, dimensione), y + dimensione * 0.25, testo});
+  }
+
+  void raccogli_oggetti() {
+    tracce_ = {{"stazione", "stazioni", {}},      {"segnale", "segnali", {}},
+               {"indicatore", "indicatori", {}},  {"rallentamento", "rallentamenti", {}},
+               {"cartello", "cartelli", {}},      {"abbattimento", "abbattimenti", {}}};
+    for (int r = 1; r < model::record_progressiva_tre; ++r) {
+      const auto& rec = s_.stazioni[static_cast<std::size_t>(r)];
+      model::record_stazione senza_testo = rec;
+      senza_testo.nome_stazione.clear();
+      if (senza_testo == model::record_stazione{}) continue;  // empty or a sign's text
+      tracce_[0].oggetti.push_back({rec.posizione_stazione, -1, leggibile(rec.nome_stazione),
+                                    fmt::format("record {}, zona {}-{} m", r, rec.inizio_stazione, rec.fine_stazione)});
+      zone_.emplace_back(rec.inizio_stazione, rec.fine_stazione);
+    }
+    std::optional<Oggetto> rallentamento;
+    for (std::size_t i = 0; i < s_.celle.size(); ++i) {
+      const cella& c = s_.celle[i];
+      const auto p = posizione_cella(i, c);
+      switch (c.tipo_cella) {
+        case model::cella_segnale:
+          tracce_[1].oggetti.push_back({p, -1, km(p), fmt::format("cella {}", i)});
+          break;
+        case model::cella_indicatore_velocita:
+          tracce_[2].oggetti.push_back({p, -1, fmt::format("{}/{}/{}", c.valore_1 / 20, c.valore_2 / 20, c.valore_3 / 20),
+                                        fmt::format("cella {}", i)});
+          break;
+        case model::cella_inizio_rallentamento:
+          rallentamento = Oggetto{p, -1, fmt::format("{} km/h", c.valore_1), fmt::format("cella {}", i)};
+          break;
+        case model::cella_fine_rallentamento:
+          if (rallentamento) {
+            rallentamento->fine = p;
+            tracce_[3].oggetti.push_back(*rallentamento);
+            rallentamento.reset();
+          }
+          break;
+        case model::cella_avviso_rallentamento: avvisi_.push_back(p); break;
+        case model::cella_cartello: {
+          const auto r = static_cast<std::size_t>(c.valore_1);
+          const std::string testo = r < s_.stazioni.size() ? leggibile(s_.stazioni[r].nome_stazione) : "?";
+          tracce_[4].oggetti.push_back({p, -1, testo, fmt::format("cella {}, record {}", i, c.valore_1)});
+          break;
+        }
+        case model::cella_abbattimento:
+          tracce_[5].oggetti.push_back({p, -1, std::to_string(c.valore_1), fmt::format("cella {}", i)});
+          break;
+        case model::cella_abbattimento_nullo:
+          tracce_[5].oggetti.push_back({p, -1, "nullo", fmt::format("cella {}", i)});
+          break;
+        default: break;
+      }
+    }
+    if (rallentamento) tracce_[3].oggetti.push_back(*rallentamento);  // no end board
+    for (auto& t : tracce_) {
+      std::stable_sort(t.oggetti.begin(), t.oggetti.end(),
+                       [](const Oggetto& a, const Oggetto& b) { return a.posizione < b.posizione; });
+    }
+  }
+
+  // The route plan seen from above, scaled to fit with equal axes.
+  double piano(double alto) {
+    constexpr double altezza = 360;
+    scritta(margine_sinistro, alto + 14, 14, "Piano della linea visto dall'alto (m)", "titolo-sezione", "bold");
+    const double cima = alto + 26;
+    corpo_ += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#fafafa\" stroke=\"#ccc\"/>\n",
+                          margine_sinistro, cima, destra_grafico - margine_sinistro, altezza);
+    std::vector<std::pair<double, double>> punti;  // (along, lateral) every 10 m
+    if (s_.piano) {
+      const auto& r0 = s_.piano->righe[0];
+      const auto& r1 = s_.piano->righe[1];
+      for (std::size_t m = 0; m < r0.size() && m < r1.size(); m += 10) {
+        if (r0[m].tag == 0 || r1[m].tag == 0) break;
+        if (!std::isfinite(r0[m].valore) || !std::isfinite(r1[m].valore)) break;
+        punti.emplace_back(r1[m].valore, r0[m].valore);
+      }
+    }
+    if (punti.size() < 2) {
+      const std::string nota = s_.piano ? "Il piano della linea non ha punti da disegnare."
+                                        : "Piano della linea assente: " + s_.file_piano +
+                                              " non c'è (compilato con --senza-piano?).";
+      scritta(margine_sinistro + 20, cima + altezza / 2, 14, nota, "nota-piano");
+      return cima + altezza;
+    }
+    double min_a = punti[0].first, max_a = min_a, min_l = punti[0].second, max_l = min_l;
+    for (const auto& [a, l] : punti) {
+      min_a = std::min(min_a, a), max_a = std::max(max_a, a);
+      min_l = std::min(min_l, l), max_l = std::max(max_l, l);
+    }
+    const double bordo = 30;
+    const double w = destra_grafico - margine_sinistro - 2 * bordo, h = altezza - 2 * bordo;
+    const double scala = std::min(w / std::max(max_a - min_a, 1.0), h / std::max(max_l - min_l, 1.0));
+    const double x0 = margine_sinistro + bordo + (w - (max_a - min_a) * scala) / 2;
+    const double y0 = cima + bordo + (h - (max_l - min_l) * scala) / 2;
+    const auto punto = [&](double a, double l) { return std::pair{x0 + (a - min_a) * scala, y0 + (l - min_l) * scala}; };
+    std::string tratto;
+    for (const auto& [a, l] : punti) {
+      const auto [x, y] = punto(a, l);
+      tratto += fmt::format("{}{:.1f},{:.1f}", tratto.empty() ? "" : " ", x, y);
+    }
+    corpo_ += fmt::format("<polyline class=\"piano\" points=\"{}\" fill=\"none\" stroke=\"#1f5fa8\" stroke-width=\"2\"/>\n",
+                          tratto);
+    // Kilometre marks along the line and the stations on it.
+    for (std::size_t m = 0; m / 10 < punti.size(); m += 5000) {
+      const auto [x, y] = punto(punti[m / 10].first, punti[m / 10].second);
+      corpo_ += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"2.5\" fill=\"#1f5fa8\"/>\n", x, y);
+      scritta(x + 5, y - 5, 10, fmt::format("km {}", m / 1000), "km-piano");
+    }
+    for (const auto& o : tracce_[0].oggetti) {
+      const auto m = static_cast<std::size_t>(std::max<std::int64_t>(o.posizione, 0)) / 10;
+      if (m >= punti.size()) continue;
+      const auto [x, y] = punto(punti[m].first, punti[m].second);
+      corpo_ += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"4\" fill=\"#c0392b\"><title>{}</title></circle>\n",
+                            x, y, xml(o.etichetta));
+    }
+    scritta(margine_sinistro + 8, cima + altezza - 8, 10,
+            fmt::format("scala: 1 km = {:.1f} px · punti rossi: stazioni", scala * 1000), "legenda-piano");
+    return cima + altezza;
+  }
+
+  // Kilometre spacing of the labelled ticks, at least 60 px apart.
+  std::int64_t passo_km() const {
+    for (const std::int64_t passo : {1, 2, 5, 10, 20, 50, 100, 200, 500}) {
+      if (x_di(passo * 1000) - x_di(0) >= 60) return passo;
+    }
+    return 1000;
+  }
+
+  // The kilometre lines and the station zones behind a panel.
+  std::string griglia(double alto, double basso) const {
+    std::string svg;
+    const auto passo = passo_km();
+    for (std::int64_t k = 0; k * 1000 <= fine_asse_; k += passo) {
+      svg += fmt::format("<line class=\"griglia\" x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"{1}\" y2=\"{2}\"/>\n",
+                            x_di(k * 1000), alto, basso);
+    }
+    for (const auto& [inizio, fine] : zone_) {
+      svg += fmt::format("<rect x=\"{:.1f}\" y=\"{}\" width=\"{:.1f}\" height=\"{}\" fill=\"#f3e3c3\" opacity=\"0.5\"/>\n",
+                            x_di(inizio), alto, std::max(x_di(fine) - x_di(inizio), 1.0), basso - alto);
+    }
+    return svg;
+  }
+
+  double asse_km(double y) {
+    corpo_ += fmt::format("<line class=\"asse\" x1=\"{}\" x2=\"{}\" y1=\"{}\" y2=\"{}\"/>\n", margine_sinistro,
+                          destra_grafico, y, y);
+    const auto passo = passo_km();
+    for (std::int64_t k = 0; k * 1000 <= fine_asse_; k += passo) {
+      const double x = x_di(k * 1000);
+      corpo_ += fmt::format("<line class=\"asse\" x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"{1}\" y2=\"{2}\"/>\n", x, y, y + 5);
+      const std::string testo = std::to_string(k);
+      scritta(x - larghezza_testo(testo, 11) / 2, y + 17, 11, testo, "km");
+    }
+    scritta(destra_grafico - larghezza_testo("km", 11), y + 32, 11, "km", "unita");
+    return y + 32;
+  }
+
+  struct Profilo {
+    const char* titolo;
+    const char* classe;
+    int (*valore)(const cella&);
+  };
+
+  double profili(double alto) {
+    static const Profilo tutti[] = {
+        {"Pendenza (‰, in salita positiva)", "pendenza", [](const cella& c) { return c.valore_pendenza - 100; }},
+        {"Limite di velocità (km/h)", "velocita", [](const cella& c) { return c.limite_velocita * 5; }},
+        {"Aderenza (coeff_aderenza)", "aderenza", [](const cella& c) { return static_cast<int>(c.coeff_aderenza); }},
+    };
+    constexpr double altezza = 110;
+    double y = alto;
+    for (const auto& profilo : tutti) {
+      scritta(margine_sinistro, y + 14, 14, profilo.titolo, "titolo-sezione", "bold");
+      const double cima = y + 26, fondo = cima + altezza;
+      corpo_ += griglia(cima, fondo);
+      disegna_profilo(profilo, cima, fondo);
+      y = fondo + 20;
+    }
+    return asse_km(y - 20);
+  }
+
+  void disegna_profilo(const Profilo& profilo, double cima, double fondo) {
+    const std::size_t ultima = std::min(s_.celle.size(), static_cast<std::size_t>(fine_asse_ / 50) + 1);
+    int minimo = 0, massimo = 0;
+    for (std::size_t i = 0; i < ultima; ++i) {
+      const int v = profilo.valore(s_.celle[i]);
+      minimo = i == 0 ? v : std::min(minimo, v);
+      massimo = i == 0 ? v : std::max(massimo, v);
+    }
+    if (minimo == massimo) --minimo, ++massimo;
+    const auto y_di = [&](int v) { return fondo - (v - minimo) * (fondo - cima) / (massimo - minimo); };
+    corpo_ += fmt::format("<line class=\"asse\" x1=\"{0}\" x2=\"{0}\" y1=\"{1}\" y2=\"{2}\"/>\n", margine_sinistro,
+                          cima, fondo);
+    for (const int v : {minimo, massimo}) {
+      const std::string testo = std::to_string(v);
+      scritta(margine_sinistro - 8 - larghezza_testo(testo, 11), y_di(v) + 4, 11, testo, "valore-asse");
+      corpo_ += fmt::format("<line class=\"asse\" x1=\"{0}\" x2=\"{1}\" y1=\"{2:.1f}\" y2=\"{2:.1f}\"/>\n",
+                            margine_sinistro - 5, margine_sinistro, y_di(v));
+    }
+    std::string tratto = fmt::format("M{:.1f},{:.1f}", x_di(0), y_di(ultima ? profilo.valore(s_.celle[0]) : 0));
+    for (std::size_t i = 0; i < ultima; ++i) {
+      const auto inizio = static_cast<std::int64_t>(i) * 50;
+      tratto += fmt::format(" V{:.1f} H{:.1f}", y_di(profilo.valore(s_.celle[i])),
+                            x_di(std::min<std::int64_t>(inizio + 50, fine_asse_)));
+    }
+    corpo_ += fmt::format("<path class=\"profilo {}\" d=\"{}\" fill=\"none\" stroke=\"#2e7d32\" stroke-width=\"1.5\"/>\n",
+                          profilo.classe, tratto);
+  }
+
+  double oggetti(double alto) {
+    scritta(margine_sinistro, alto + 14, 14, "Oggetti lungo la linea", "titolo-sezione", "bold");
+    double y = alto + 40;
+    const double cima = y - 12;
+    const std::size_t sotto = corpo_.size();
+    for (const auto& t : tracce_) y = traccia(t, y);
+    corpo_.insert(sotto, griglia(cima, y - 10));
+    return asse_km(y - 10);
+  }
+
+  // One lane of markers and, below it, its labels in as many lanes as needed.
+  double traccia(const Traccia& t, double y) {
+    scritta(10, y + 4, 12, t.titolo, "titolo-traccia", "bold");
+    corpo_ += fmt::format("<line class=\"guida\" x1=\"{0}\" x2=\"{1}\" y1=\"{2}\" y2=\"{2}\"/>\n", margine_sinistro,
+                          destra_grafico, y);
+    std::vector<double> x, larghezze, sinistre;
+    for (const auto& o : t.oggetti) {
+      x.push_back(x_di(o.posizione) - 2);
+      larghezze.push_back(larghezza_testo(o.etichetta, dimensione_etichetta));
+    }
+    const auto corsia = corsie(x, larghezze, destra_grafico, sinistre);
+    int corsie_usate = 0;
+    for (std::size_t i = 0; i < t.oggetti.size(); ++i) {
+      const auto& o = t.oggetti[i];
+      const double xm = x_di(o.posizione);
+      const double ye = y + 20 + corsia[i] * altezza_corsia;
+      corsie_usate = std::max(corsie_usate, corsia[i] + 1);
+      corpo_ += fmt::format("<g class=\"marcatore {}\" data-posizione=\"{}\" data-dettaglio=\"{}\">\n", t.classe,
+                            o.posizione, xml(o.dettaglio));
+      corpo_ += forma(t.classe, xm, y, o);
+      corpo_ += fmt::format("<line class=\"guida\" x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"{1:.1f}\" y2=\"{2:.1f}\"/>\n", xm,
+                            y + 5, ye - 9);
+      scritta(sinistre[i], ye, dimensione_etichetta, o.etichetta, "etichetta");
+      corpo_ += "</g>\n";
+    }
+    if (t.oggetti.empty()) scritta(margine_sinistro + 6, y + 20, dimensione_etichetta, "nessuno", "vuoto");
+    return y + 20 + std::max(corsie_usate, 1) * altezza_corsia + 14;
+  }
+
+  std::string forma(const std::string& classe, double x, double y, const Oggetto& o) const {
+    if (classe == "stazione") {
+      return fmt::format("<path d=\"M{0:.1f},{1:.1f} l-5,-8 h10 z\" fill=\"#c0392b\"/>\n", x, y + 1);
+    }
+    if (classe == "segnale") {
+      return fmt::format("<line x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"{1}\" y2=\"{2}\" stroke=\"#222\" stroke-width=\"1.5\"/>"
+                         "<circle cx=\"{0:.1f}\" cy=\"{2}\" r=\"3.5\" fill=\"#d32f2f\"/>\n",
+                         x, y, y - 10);
+    }
+    if (classe == "indicatore") {
+      return fmt::format("<rect x=\"{:.1f}\" y=\"{}\" width=\"8\" height=\"8\" fill=\"#f9a825\" stroke=\"#222\"/>\n",
+                         x - 4, y - 4);
+    }
+    if (classe == "rallentamento") {
+      std::string s = fmt::format(
+          "<rect x=\"{:.1f}\" y=\"{}\" width=\"{:.1f}\" height=\"8\" fill=\"#ef6c00\" opacity=\"0.8\"/>\n", x, y - 4,
+          std::max(x_di(std::max(o.fine, o.posizione)) - x, 2.0));
+      for (const auto avviso : avvisi_) {
+        if (avviso <= o.posizione && avviso > o.posizione - 3000) {
+          s += fmt::format("<path d=\"M{0:.1f},{1} l-4,8 h8 z\" fill=\"none\" stroke=\"#ef6c00\"/>\n", x_di(avviso), y - 4);
+        }
+      }
+      return s;
+    }
+    if (classe == "cartello") {
+      return fmt::format("<path d=\"M{0:.1f},{1} l5,5 l-5,5 l-5,-5 z\" fill=\"#6a1b9a\"/>\n", x, y - 5);
+    }
+    return fmt::format("<path d=\"M{0:.1f},{1} l6,6 m0,-6 l-6,6\" stroke=\"#455a64\" stroke-width=\"1.5\"/>\n", x - 3,
+                       y - 3);
+  }
+
+  const ScenarioCompilato& s_;
+  std::int64_t lunghezza_ = 0;
+  std::int64_t fine_asse_ = 1000;
+  std::vector<Traccia> tracce_;
+  std::vector<std::pair<std::int64_t, std::int64_t>> zone_;
+  std::vector<std::int64_t> avvisi_;
+  std::string corpo_;
+  std::vector<Riquadro> scritte_;
+};
+
+}  // namespace
+
+std::vector<int> corsie(const std::vector<double>& x, const std::vector<double>& larghezze, double destra,
+                        std::vector<double>& sinistre) {
+  constexpr double spazio = 6;
+  std::vector<double> fine_corsia;  // right end of the last label in each lane
+  std::vector<int> scelte;
+  sinistre.clear();
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double sinistra = std::min(x[i], destra - larghezze[i]);
+    std::size_t c = 0;
+    while (c < fine_corsia.size() && fine_corsia[c] + spazio > sinistra) ++c;
+    if (c == fine_corsia.size()) fine_corsia.push_back(0);
+    fine_corsia[c] = sinistra + larghezze[i];
+    scelte.push_back(static_cast<int>(c));
+    sinistre.push_back(sinistra);
+  }
+  return scelte;
+}
+
+Pagina disegna_pagina(const ScenarioCompilato& scenario) { return Disegnatore(scenario).disegna(); }
+
+namespace {
+
+struct OpzioniDisegna {
+  std::string cartella;
+  std::string uscita;
+  std::string nome = "Vela_Colle Ombra";
+  std::string treno = "40318";
+};
+
+// Reads and decodes one compiled file; false after telling why it cannot.
+template <typename T>
+bool carica(Contesto& contesto, const std::string& percorso, model::Decodifica<T> (*decodifica)(std::string_view),
+            T& valore, int& stato) {
+  std::string bytes;
+  try {
+    bytes = contesto.piattaforma.file_system().read_file(percorso);
+  } catch (const platform::FileError& errore) {
+    contesto.err << "scenario disegna: " << platform::describe(errore) << "\n";
+    stato = platform::exit_file_failure;
+    return false;
+  }
+  auto d = decodifica(bytes);
+  if (!d.valore) {
+    contesto.err << "scenario disegna: " << percorso << ": " << d.errore << "\n";
+    stato = platform::exit_refused;
+    return false;
+  }
+  valore = std::move(*d.valore);
+  return true;
+}
+
+int disegna(const OpzioniDisegna& o, Contesto& contesto) {
+  auto& piattaforma = contesto.piattaforma;
+  auto& fs = piattaforma.file_system();
+  ScenarioCompilato s;
+  s.nome_scenario = o.nome;
+  s.numero_treno = o.treno;
+  int stato = platform::exit_ok;
+  if (!carica(contesto, piattaforma.join(o.cartella, model::nome_file_celle(o.nome, o.treno)), model::decodifica_celle,
+              s.celle, stato) ||
+      !carica(contesto, piattaforma.join(o.cartella, model::nome_file_stazioni(o.nome, o.treno)),
+              model::decodifica_stazioni, s.stazioni, stato)) {
+    return stato;
+  }
+  s.file_piano = piattaforma.join(o.cartella, model::nome_file_piano(o.nome));
+  if (fs.file_exists(s.file_piano)) {
+    model::PianoDecodificato piano;
+    if (!carica(contesto, s.file_piano, model::decodifica_piano, piano, stato)) return stato;
+    s.piano = std::move(piano);
+  }
+  try {
+    platform::replace_file(fs, o.uscita, disegna_pagina(s).svg);
+  } catch (const platform::FileError& errore) {
+    contesto.err << "scenario disegna: " << platform::describe(errore) << "\n";
+    return platform::exit_file_failure;
+  }
+  contesto.out << "scritto: " << o.uscita << "\n";
+  return platform::exit_ok;
+}
+
+}  // namespace
+
+Azione registra_disegna(CLI::App& comando) {
+  auto opzioni = std::make_shared<OpzioniDisegna>();
+  comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei file compilati")->required();
+  comando.add_option("--uscita", opzioni->uscita, "Il file SVG da scrivere")->required();
+  comando.add_option("--nome", opzioni->nome, "Il nome dello scenario nei nomi dei file")
+      ->capture_default_str()
+      ->check(verifica_nome);
+  comando.add_option("--treno", opzioni->treno, "Il numero del treno nei nomi dei file")
+      ->capture_default_str()
+      ->check(verifica_nome);
+  comando.footer("Stato d'uscita: 0 disegnato, 1 file compilato non valido, 3 file mancante o illeggibile, 64 uso errato.");
+  return [opzioni](Contesto& contesto) { return disegna(*opzioni, contesto); };
+}
+
+}  // namespace scenario::tool

@@ -1,0 +1,204 @@
+#include "tool/formato_json.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "textio/cp1252.h"
+
+namespace scenario::tool {
+namespace {
+
+using json = nlohmann::ordered_json;
+using model::cella;
+using model::record_stazione;
+
+// Members of a cell in file order.
+template <typename F>
+void per_membro(F&& f, cella& c) {
+  f("tipo_cella", c.tipo_cella);
+  f("valore_1", c.valore_1);
+  f("valore_2", c.valore_2);
+  f("valore_3", c.valore_3);
+  f("valore_4", c.valore_4);
+  f("tempo_segnale", c.tempo_segnale);
+  f("ripetizione", c.ripetizione);
+  f("tipo_montagna", c.tipo_montagna);
+  f("limite_velocita", c.limite_velocita);
+  f("valore_pendenza", c.valore_pendenza);
+  f("coeff_aderenza", c.coeff_aderenza);
+}
+
+// Numeric members of a record in file order (the text sits after opzione_a).
+template <typename F>
+void per_membro(F&& f, record_stazione& r) {
+  f("tipo_stazione", r.tipo_stazione);
+  f("inizio_stazione", r.inizio_stazione);
+  f("fine_stazione", r.fine_stazione);
+  f("posizione_stazione", r.posizione_stazione);
+  f("opzione_a", r.opzione_a);
+  f("terna_a1", r.terna_a1);
+  f("terna_a2", r.terna_a2);
+  f("terna_b1", r.terna_b1);
+  f("terna_b2", r.terna_b2);
+  f("terna_b3", r.terna_b3);
+  f("terna_a3", r.terna_a3);
+  f("sosta", r.sosta);
+  f("opzione_c", r.opzione_c);
+  f("opzione_b", r.opzione_b);
+  f("orario", r.orario);
+}
+
+// Stores a value, refusing one its width cannot hold.
+template <typename T>
+void leggi_intero(std::int64_t v, const char* nome, T& membro) {
+  if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) {
+    throw std::invalid_argument(fmt::format("{} = {} non sta nella sua larghezza", nome, v));
+  }
+  membro = static_cast<T>(v);
+}
+
+template <typename T>
+void leggi_membro(const json& oggetto, const char* nome, T& membro) {
+  leggi_intero(oggetto.at(nome).get<std::int64_t>(), nome, membro);
+}
+
+json elemento_in_json(const model::ElementoPiano& e) {
+  if (e.tag == 2) return static_cast<std::int64_t>(e.valore);
+  if (e.tag != 5) return nullptr;
+  if (std::isfinite(e.valore)) return e.valore;
+  return fmt::format("0x{:016x}", std::bit_cast<std::uint64_t>(e.valore));
+}
+
+model::ElementoPiano elemento_da_json(const json& j) {
+  if (j.is_null()) return {0, 0};
+  if (j.is_number_integer()) {
+    std::int16_t v;
+    leggi_intero(j.get<std::int64_t>(), "elemento intero del piano", v);
+    return {2, static_cast<double>(v)};
+  }
+  if (j.is_number_float()) return {5, j.get<double>()};
+  const auto testo = j.get<std::string>();
+  if (testo.size() != 18 || testo.rfind("0x", 0) != 0) {
+    throw std::invalid_argument("elemento del piano non riconosciuto: " + testo);
+  }
+  return {5, std::bit_cast<double>(std::stoull(testo.substr(2), nullptr, 16))};
+}
+
+const record_stazione& record(const model::TabellaStazioni& s, int numero) {
+  return s[static_cast<std::size_t>(numero)];
+}
+
+}  // namespace
+
+const std::vector<MembroGenerale>& membri_generali() {
+  static const std::vector<MembroGenerale> membri = {
+      {"progressiva_tre.inizio", 81, [](const record_stazione& r) -> std::int64_t { return r.inizio_stazione; }},
+      {"progressiva_tre.fine", 81, [](const record_stazione& r) -> std::int64_t { return r.fine_stazione; }},
+      {"progressiva_tre.posizione", 81, [](const record_stazione& r) -> std::int64_t { return r.posizione_stazione; }},
+      {"progressiva_due.inizio", 82, [](const record_stazione& r) -> std::int64_t { return r.inizio_stazione; }},
+      {"progressiva_due.fine", 82, [](const record_stazione& r) -> std::int64_t { return r.fine_stazione; }},
+      {"progressiva_due.posizione", 82, [](const record_stazione& r) -> std::int64_t { return r.posizione_stazione; }},
+      {"progressiva_uno.inizio", 83, [](const record_stazione& r) -> std::int64_t { return r.inizio_stazione; }},
+      {"progressiva_uno.fine", 83, [](const record_stazione& r) -> std::int64_t { return r.fine_stazione; }},
+      {"progressiva_uno.posizione", 83, [](const record_stazione& r) -> std::int64_t { return r.posizione_stazione; }},
+      {"percentuale_massa_frenata", 84, [](const record_stazione& r) -> std::int64_t { return r.inizio_stazione; }},
+      {"lunghezza_percorso", 84, [](const record_stazione& r) -> std::int64_t { return r.fine_stazione; }},
+      {"numero_vetture", 84, [](const record_stazione& r) -> std::int64_t { return r.posizione_stazione; }},
+      {"sfondo_uno", 85, [](const record_stazione& r) -> std::int64_t { return r.inizio_stazione; }},
+      {"sfondo_tre", 85, [](const record_stazione& r) -> std::int64_t { return r.fine_stazione; }},
+      {"sfondo_due", 85, [](const record_stazione& r) -> std::int64_t { return r.posizione_stazione; }},
+      {"timbro_stazioni", 85, [](const record_stazione& r) -> std::int64_t { return r.terna_a1; }},
+      {"codice_gara_st", 85, [](const record_stazione& r) -> std::int64_t { return r.orario; }},
+      {"inizio_ripetizione", 86, [](const record_stazione& r) -> std::int64_t { return r.inizio_stazione; }},
+      {"fine_ripetizione", 86, [](const record_stazione& r) -> std::int64_t { return r.fine_stazione; }},
+      {"codici_ripetizione", 86, [](const record_stazione& r) -> std::int64_t { return r.posizione_stazione; }},
+      {"sabbia_treno", 86, [](const record_stazione& r) -> std::int64_t { return r.terna_a1; }},
+      {"orologio_ore", 86, [](const record_stazione& r) -> std::int64_t { return r.terna_b1; }},
+      {"orologio_minuti", 86, [](const record_stazione& r) -> std::int64_t { return r.terna_b2; }},
+      {"orologio_secondi", 86, [](const record_stazione& r) -> std::int64_t { return r.terna_b3; }},
+  };
+  return membri;
+}
+
+json celle_in_json(const std::vector<cella>& celle) {
+  json lista = json::array();
+  for (std::size_t i = 0; i < celle.size(); ++i) {
+    cella c = celle[i];
+    json j;
+    j["cella"] = i;
+    const char* nome = model::nome_tipo_cella(c.tipo_cella);
+    j["nome_tipo"] = nome ? nome : "sconosciuto";
+    per_membro([&](const char* membro, auto v) { j[membro] = static_cast<std::int64_t>(v); }, c);
+    lista.push_back(std::move(j));
+  }
+  return {{"tipo", "celle"}, {"celle", std::move(lista)}};
+}
+
+std::vector<cella> celle_da_json(const json& j) {
+  std::vector<cella> celle;
+  for (const auto& oggetto : j.at("celle")) {
+    cella c;
+    per_membro([&](const char* membro, auto& v) { leggi_membro(oggetto, membro, v); }, c);
+    celle.push_back(c);
+  }
+  return celle;
+}
+
+json stazioni_in_json(const model::TabellaStazioni& stazioni) {
+  json lista = json::array();
+  for (std::size_t i = 0; i < stazioni.size(); ++i) {
+    record_stazione r = stazioni[i];
+    json j;
+    j["record"] = i;
+    per_membro([&](const char* membro, auto v) { j[membro] = static_cast<std::int64_t>(v); }, r);
+    j["nome_stazione"] = textio::from_cp1252(r.nome_stazione);
+    lista.push_back(std::move(j));
+  }
+  json generale;
+  for (const auto& m : membri_generali()) generale[m.nome] = m.valore(record(stazioni, m.record));
+  generale["nome_scenario"] = textio::from_cp1252(record(stazioni, model::record_sfondi).nome_stazione);
+  generale["numero_treno"] = textio::from_cp1252(record(stazioni, model::record_servizio).nome_stazione);
+  return {{"tipo", "stazioni"}, {"record", std::move(lista)}, {"blocco_generale", std::move(generale)}};
+}
+
+model::TabellaStazioni stazioni_da_json(const json& j) {
+  const auto& lista = j.at("record");
+  if (lista.size() != model::numero_record) {
+    throw std::invalid_argument(fmt::format("{} record invece di 87", lista.size()));
+  }
+  model::TabellaStazioni stazioni{};
+  for (std::size_t i = 0; i < stazioni.size(); ++i) {
+    auto& r = stazioni[i];
+    per_membro([&](const char* membro, auto& v) { leggi_membro(lista[i], membro, v); }, r);
+    const auto testo = textio::try_to_cp1252(lista[i].at("nome_stazione").get<std::string>());
+    if (!testo) throw std::invalid_argument(fmt::format("record {}: testo fuori dalla code page 1252", i));
+    r.nome_stazione = *testo;
+  }
+  return stazioni;
+}
+
+json piano_in_json(const model::PianoDecodificato& piano) {
+  json righe = json::array();
+  for (const auto& riga : piano.righe) {
+    json elementi = json::array();
+    for (const auto& e : riga) elementi.push_back(elemento_in_json(e));
+    righe.push_back(std::move(elementi));
+  }
+  return {{"tipo", "piano"}, {"righe", std::move(righe)}};
+}
+
+model::PianoDecodificato piano_da_json(const json& j) {
+  const auto& righe = j.at("righe");
+  if (righe.size() != 2) throw std::invalid_argument("il piano ha due righe");
+  model::PianoDecodificato piano;
+  for (int r = 0; r < 2; ++r) {
+    for (const auto& e : righe[static_cast<std::size_t>(r)]) piano.righe[r].push_back(elemento_da_json(e));
+  }
+  return piano;
+}
+
+}  // namespace scenario::tool

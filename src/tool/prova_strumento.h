@@ -1,0 +1,26 @@
+// Test support: runs the tool on the real file system and keeps what it said.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/console_platform.h"
+#include "tool/esegui.h"
+
+namespace scenario::tool {
+
+struct Esito {
+  int stato;
+  std::string out;
+  std::string err;
+};
+
+inline Esito scenario(std::vector<std::string> args) {
+  platform::ConsolePlatform piattaforma;
+  std::ostringstream out, err;
+  const int stato = esegui(std::move(args), out, err, piattaforma);
+  return {stato, out.str(), err.str()};
+}
+
+}  // namespace scenario::tool
