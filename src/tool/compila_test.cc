@@ -103,7 +103,7 @@ TEST_F(Compila, NamesGoIntoFileNamesAsGivenAndIntoRecordsAsCodePage1252) {
 TEST_F(Compila, NamesTheRecordsCannotHoldAreUsageErrors) {
   const std::string lunghissimo(65536, 'a');
   for (const auto& [opzione, valore] : std::vector<std::pair<std::string, std::string>>{
-           {"--nome", "Ωmega"}, {"--treno", "4\xff"}, {"--nome", lunghissimo}, {"--treno", "a/b"}}) {
+           {"--nome", "Ωmega"}, {"--treno", "4\xff"}, {"--nome", lunghissimo}, {"--treno", "a/b"}, {"--nome", "a\\b"}}) {
     SCOPED_TRACE(opzione + " " + valore.substr(0, 10));
     const auto esito = compila("", "", {opzione, valore});
     EXPECT_EQ(esito.stato, 64);

@@ -1,0 +1,42 @@
+// The Windows form of the platform: a real window drawn with GDI, a real
+// message box, the program's folder from the module's own path, and reports
+// on standard error when the program has one (a redirected GUI program does),
+// otherwise to the debugger.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+#include "platform/windows_file_system.h"
+
+namespace scenario::platform {
+
+class WindowsPlatform : public Platform {
+ public:
+  WindowsPlatform();
+  ~WindowsPlatform() override;
+  WindowsPlatform(const WindowsPlatform&) = delete;
+  WindowsPlatform& operator=(const WindowsPlatform&) = delete;
+
+  // Shows the window and paints it at once; it is not painted again, since
+  // the program hands no control back to the window system.
+  void show_window(const WindowSpec& window) override;
+  // One OK button, no icon, the program's name as the title; owned by the
+  // window when one is shown.
+  int message_box(std::string_view text) override;
+  void report(std::string_view text) override;
+  std::string program_folder() override;
+  char path_separator() const override { return '\\'; }
+  FileSystem& file_system() override { return files_; }
+
+ protected:
+  void exit_process(int status) override;
+
+ private:
+  class Window;
+
+  WindowsFileSystem files_;
+  std::unique_ptr<Window> window_;
+};
+
+}  // namespace scenario::platform
