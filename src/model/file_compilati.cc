@@ -134,32 +134,75 @@ std::string nome_file_celle(std::string_view nome, std::string_view treno) {
   return fmt::format("{}_{}.dat", nome, treno);
 }
 
-std::string codifica_piano(const ProfiloLinea& profilo) {
-  const std::size_t metri = static_cast<std::size_t>(profilo.ultimo_metro() + 1);
-  const std::size_t pieni = static_cast<std::size_t>(profilo.metri_pieni());
-  const std::size_t interi = std::min<std::size_t>(2, pieni);
-  const std::size_t reali = pieni - interi;
-  const std::size_t per_riga = interi * 4 + reali * 10 + (metri - pieni) * 2;
-  // Reserved before it is filled, so that the advice reaches memory not
-  // yet touched: the plan is the one large file.
+namespace {
+
+// The layout of one row: metres 0 and 1 as integers, the computed metres as
+// doubles, the metres never reached empty.
+struct FormaRiga {
+  std::size_t metri, pieni, interi;
+  explicit FormaRiga(const ProfiloLinea& profilo)
+      : metri(static_cast<std::size_t>(profilo.ultimo_metro() + 1)),
+        pieni(static_cast<std::size_t>(profilo.metri_pieni())),
+        interi(std::min<std::size_t>(2, pieni)) {}
+  std::size_t byte() const { return interi * 4 + (pieni - interi) * 10 + (metri - pieni) * 2; }
+};
+
+// The buffer of the whole plan file, reserved and not yet touched; with
+// `subito` all its pages are asked for at once.
+std::string buffer_del_piano(const FormaRiga& forma, bool subito) {
   std::string bytes;
-  bytes.reserve(2 * per_riga);
-  consiglia_pagine_grandi(bytes.data(), bytes.capacity());
-  bytes.resize(2 * per_riga);
-  char* out = bytes.data();
-  for (int riga = 0; riga < 2; ++riga) {
-    const auto& valori = profilo.riga(riga);
-    for (std::size_t m = 0; m < interi; ++m) {
-      out = metti_u16(out, 2);
-      out = metti_u16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(valori[m])));
+  bytes.reserve(2 * forma.byte());
+  if (subito) prepara_memoria(bytes.data(), bytes.capacity());
+  return bytes;
+}
+
+// Appends one row through a small block that stays in the cache, so the
+// file's memory is written once, with no zero-filling pass before it.
+void appendi_riga(std::string& bytes, const std::vector<double>& valori, const FormaRiga& forma) {
+  constexpr std::size_t elemento_massimo = 10;
+  char blocco[64 * 1024];
+  char* out = blocco;
+  const auto svuota_se_pieno = [&] {
+    if (out + elemento_massimo > blocco + sizeof blocco) {
+      bytes.append(blocco, static_cast<std::size_t>(out - blocco));
+      out = blocco;
     }
-    for (std::size_t m = interi; m < pieni; ++m) {
-      out = metti_u16(out, 5);
-      out = metti_u64(out, std::bit_cast<std::uint64_t>(valori[m]));
-    }
-    // Empty elements are a zero tag, already in place.
-    out += (metri - pieni) * 2;
+  };
+  for (std::size_t m = 0; m < forma.interi; ++m) {
+    svuota_se_pieno();
+    out = metti_u16(out, 2);
+    out = metti_u16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(valori[m])));
   }
+  for (std::size_t m = forma.interi; m < forma.pieni; ++m) {
+    svuota_se_pieno();
+    out = metti_u16(out, 5);
+    out = metti_u64(out, std::bit_cast<std::uint64_t>(valori[m]));
+  }
+  bytes.append(blocco, static_cast<std::size_t>(out - blocco));
+  // Empty elements are a zero tag alone.
+  bytes.append((forma.metri - forma.pieni) * 2, '\0');
+}
+
+}  // namespace
+
+std::string codifica_piano(const ProfiloLinea& profilo) {
+  const FormaRiga forma(profilo);
+  std::string bytes = buffer_del_piano(forma, true);
+  for (int riga = 0; riga < 2; ++riga) appendi_riga(bytes, profilo.riga(riga), forma);
+  return bytes;
+}
+
+std::string codifica_piano(ProfiloLinea&& profilo) {
+  const FormaRiga forma(profilo);
+  std::string bytes = buffer_del_piano(forma, false);
+  for (int riga = 0; riga < 2; ++riga) {
+    // Each row is released as soon as it is encoded, and the pages of each
+    // half of the file are asked for only then: with the plan of the longest
+    // route, the file and both rows of doubles never coexist.
+    prepara_memoria(bytes.data() + bytes.size(), forma.byte());
+    appendi_riga(bytes, profilo.prendi_riga(riga), forma);
+  }
+  profilo.svuota();
   return bytes;
 }
 

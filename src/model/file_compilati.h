@@ -23,6 +23,10 @@ inline constexpr std::size_t byte_per_cella = 15;
 inline constexpr std::size_t byte_record_senza_testo = 34;
 
 std::string codifica_piano(const ProfiloLinea& profilo);
+// The same bytes, releasing each row of the plan once it is encoded, which
+// lowers the peak memory of writing the plan by a row; the plan is left
+// unsized.
+std::string codifica_piano(ProfiloLinea&& profilo);
 std::string codifica_stazioni(const TabellaStazioni& stazioni);
 std::string codifica_celle(const TabellaCelle& celle);
 

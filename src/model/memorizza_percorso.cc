@@ -33,7 +33,12 @@ EsitoMemorizza memorizza_percorso(DatiScenario& dati, const std::int32_t& j,
   generale.orario = codice_gara_st(dati);
   cella_1.valore_2 = codice_gara_og(dati);
 
-  if (j != 0) servizi.scrivi_file(nome_file_piano(dati.nome_scenario), codifica_piano(dati.profilo_linea));
+  // The plan is the one large table: it is handed to its encoder, which
+  // releases each row once encoded, so the plan and its file never both
+  // stand whole in memory. No step uses the tables after the files.
+  if (j != 0) {
+    servizi.scrivi_file(nome_file_piano(dati.nome_scenario), codifica_piano(std::move(dati.profilo_linea)));
+  }
   servizi.scrivi_file(nome_file_stazioni(dati.nome_scenario, dati.numero_treno),
                       codifica_stazioni(dati.tabella_stazioni));
   servizi.scrivi_file(nome_file_celle(dati.nome_scenario, dati.numero_treno),

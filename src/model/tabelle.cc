@@ -30,13 +30,17 @@ const char* nome_tipo_cella(std::uint8_t tipo) {
   }
 }
 
-void consiglia_pagine_grandi(const void* inizio, std::size_t byte) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  // Only whole large pages inside the buffer can be advised.
-  constexpr std::uintptr_t pagina_grande = std::uintptr_t{1} << 21;
-  const auto da = (reinterpret_cast<std::uintptr_t>(inizio) + pagina_grande - 1) & ~(pagina_grande - 1);
-  const auto a = (reinterpret_cast<std::uintptr_t>(inizio) + byte) & ~(pagina_grande - 1);
-  if (a > da) ::madvise(reinterpret_cast<void*>(da), a - da, MADV_HUGEPAGE);
+void prepara_memoria(const void* inizio, std::size_t byte) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  // Kernels before 5.14 do not know the advice and refuse it, which is
+  // harmless. Large pages are not asked for: with the page cache full of
+  // small pages, as after writing a large file, the system stops to compact
+  // memory for them, which costs more than it saves.
+  constexpr std::uintptr_t pagina = 4096;
+  // Only whole pages inside the buffer can be advised.
+  const auto da = (reinterpret_cast<std::uintptr_t>(inizio) + pagina - 1) & ~(pagina - 1);
+  const auto a = (reinterpret_cast<std::uintptr_t>(inizio) + byte) & ~(pagina - 1);
+  if (a > da) ::madvise(reinterpret_cast<void*>(da), a - da, MADV_POPULATE_WRITE);
 #else
   (void)inizio;
   (void)byte;
@@ -70,7 +74,8 @@ void ProfiloLinea::dimensiona(std::int32_t ultimo_metro) {
   for (auto& riga : righe_) {
     riga.clear();
     riga.reserve(static_cast<std::size_t>(ultimo_metro) + 1);
-    consiglia_pagine_grandi(riga.data(), riga.capacity() * sizeof(double));
+    // The rows are filled whole when the compile completes.
+    prepara_memoria(riga.data(), riga.capacity() * sizeof(double));
   }
 }
 

@@ -101,6 +101,8 @@ class ProfiloLinea {
   // The value of a filled metre.
   double valore(int riga, std::int32_t metro) const { return righe_[riga][metro]; }
   const std::vector<double>& riga(int indice) const { return righe_[indice]; }
+  // Moves a row out; the plan is only fit for svuota() afterwards.
+  std::vector<double> prendi_riga(int indice) { return std::move(righe_[indice]); }
 
  private:
   [[noreturn]] void oltre_la_fine() const;
@@ -111,10 +113,11 @@ class ProfiloLinea {
   std::array<std::vector<double>, 2> righe_;
 };
 
-// Advice to the system that a large buffer, not yet touched, will be filled
-// whole: it is backed by large pages where the system allows, which makes
-// the first touch of its memory several times cheaper. Contents never change.
-void consiglia_pagine_grandi(const void* inizio, std::size_t byte);
+// Asks the system for all the pages of a buffer, not yet touched, that
+// will be filled whole, in one call instead of one fault per page: on the
+// longest route first touching fresh memory is most of the cost of the plan.
+// The contents never change.
+void prepara_memoria(const void* inizio, std::size_t byte);
 
 struct record_stazione {
   std::uint8_t tipo_stazione = 0;

@@ -95,6 +95,12 @@ const auto& cella = [](const testing::Risultato& r, int i) -> const model::cella
   return r.dati.celle_percorso[i];
 };
 
+// Row 0 of the written plan file at a metre.
+double laterale(const testing::Risultato& r, int metro) {
+  const auto piano = model::decodifica_piano(r.file_scritti.at("Vela_Colle Ombra_linea.dat"));
+  return piano.valore->righe[0].at(static_cast<std::size_t>(metro)).valore;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casi, RifiutiLinea,
     ::testing::Values(
@@ -170,14 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         CasoLinea{"curva_senza_classe", linea({"curvad7, 500, 300"}), 103, -1},
         CasoLinea{"curva_classe_uno_e_sei", linea({"curva d 6 1, 500, 1"}), 0, -1,
-                  [](const auto& r) { EXPECT_EQ(r.dati.profilo_linea.valore(0, 501), 0.0001); }},
+                  [](const auto& r) { EXPECT_EQ(laterale(r, 501), 0.0001); }},
         CasoLinea{"curva_sinistra", linea({"CURVA S 2, 500, 300"}), 0, -1,
-                  [](const auto& r) { EXPECT_EQ(r.dati.profilo_linea.valore(0, 501), -0.0002); }},
+                  [](const auto& r) { EXPECT_EQ(laterale(r, 501), -0.0002); }},
         CasoLinea{"commento_davanti_a_curva", linea({"- nota -, curvad2, 500, 300"}), 0, -1,
-                  [](const auto& r) { EXPECT_EQ(r.dati.profilo_linea.valore(0, 501), 0.0002); }},
+                  [](const auto& r) { EXPECT_EQ(laterale(r, 501), 0.0002); }},
         CasoLinea{"curva_oltre_la_fine", linea({"curvad2, 46000, 900000"}), 0, -1,
                   [](const auto& r) {
-                    EXPECT_EQ(r.dati.profilo_linea.metri_pieni(), 46999);
+                    const auto piano = model::decodifica_piano(r.file_scritti.at("Vela_Colle Ombra_linea.dat"));
+                    EXPECT_EQ(piano.valore->righe[0][46998].tag, 5);
+                    EXPECT_EQ(piano.valore->righe[0][46999].tag, 0);
                     EXPECT_EQ(r.file_scritti.at("Vela_Colle Ombra_linea.dat").size(), 939964u);
                   }}),
     [](const auto& info) { return std::string(info.param.nome); });
