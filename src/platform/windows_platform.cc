@@ -75,12 +75,12 @@ std::wstring system_sans_serif() {
   return metrics.lfMessageFont.lfFaceName;
 }
 
-HFONT create_label_font(const WindowSpec& spec, Resolution resolution) {
-  std::wstring face = to_wide_replacing(spec.font_name);
+HFONT create_label_font(const WindowSpec& window, Resolution resolution) {
+  std::wstring face = to_wide_replacing(window.font_name);
   if (!font_installed(face)) face = system_sans_serif();
   LOGFONTW font{};
-  font.lfHeight = -::MulDiv(spec.font_points, resolution.y, points_per_inch);
-  font.lfWeight = spec.font_bold ? FW_BOLD : FW_NORMAL;
+  font.lfHeight = -::MulDiv(window.font_points, resolution.y, points_per_inch);
+  font.lfWeight = window.font_bold ? FW_BOLD : FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;  // guides the mapper when the face is empty
   std::wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
@@ -119,18 +119,18 @@ bool write_to_standard_error(const std::string& line) {
 // the way a windowless label control is.
 class WindowsPlatform::Window {
  public:
-  explicit Window(const WindowSpec& spec) : label_(to_wide_replacing(spec.label)) {
+  explicit Window(const WindowSpec& window) : label_(to_wide_replacing(window.label)) {
     const Resolution resolution = screen_resolution();
-    font_ = create_label_font(spec, resolution);
-    label_area_ = {twips_to_pixels(spec.label_left_twips, resolution.x),
-                   twips_to_pixels(spec.label_top_twips, resolution.y),
-                   twips_to_pixels(spec.label_left_twips + spec.label_width_twips, resolution.x),
-                   twips_to_pixels(spec.label_top_twips + spec.label_height_twips, resolution.y)};
-    RECT frame{0, 0, twips_to_pixels(spec.client_width_twips, resolution.x),
-               twips_to_pixels(spec.client_height_twips, resolution.y)};
+    font_ = create_label_font(window, resolution);
+    label_area_ = {twips_to_pixels(window.label_left_twips, resolution.x),
+                   twips_to_pixels(window.label_top_twips, resolution.y),
+                   twips_to_pixels(window.label_left_twips + window.label_width_twips, resolution.x),
+                   twips_to_pixels(window.label_top_twips + window.label_height_twips, resolution.y)};
+    RECT frame{0, 0, twips_to_pixels(window.client_width_twips, resolution.x),
+               twips_to_pixels(window.client_height_twips, resolution.y)};
     ::AdjustWindowRectEx(&frame, style, FALSE, 0);
     register_window_class(&Window::procedure);
-    handle_ = ::CreateWindowExW(0, window_class_name, to_wide_replacing(spec.title).c_str(), style,
+    handle_ = ::CreateWindowExW(0, window_class_name, to_wide_replacing(window.title).c_str(), style,
                                 CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
   }
