@@ -62,6 +62,8 @@ TEST(Decodifica, RefusesSizesThatDoNotFitTheLayout) {
   EXPECT_FALSE(decodifica_stazioni(std::string(87 * 34 + 1, '\0')).valore);
   EXPECT_FALSE(decodifica_piano(std::string("\x05\0\0", 3)).valore);
   EXPECT_FALSE(decodifica_piano(std::string("\x07\0\0\0", 4)).valore);
+  // A last tag with no value bytes at all is a cut element, not a shorter plan.
+  EXPECT_FALSE(decodifica_piano(std::string(16, '\0') + std::string("\x02\0", 2)).valore);
   EXPECT_NE(decodifica_celle(std::string(16, '\0')).errore.find("15"), std::string::npos);
 }
 

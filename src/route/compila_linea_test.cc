@@ -78,6 +78,10 @@ struct CasoLinea {
   std::function<void(const testing::Risultato&)> verifica = nullptr;
 };
 
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const CasoLinea& caso, std::ostream* os) { *os << caso.nome; }
+
+
 class RifiutiLinea : public ::testing::TestWithParam<CasoLinea> {};
 
 TEST_P(RifiutiLinea, CodePositionAndTables) {

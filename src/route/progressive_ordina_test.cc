@@ -16,6 +16,12 @@ struct CasoOrdine {
   Terne atteso;
 };
 
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const CasoOrdine& caso, std::ostream* os) {
+  for (const auto& t : caso.ingresso) *os << "(" << t[0] << ", " << t[1] << ", " << t[2] << ") ";
+}
+
+
 class ProgressiveOrdina : public ::testing::TestWithParam<CasoOrdine> {};
 
 TEST_P(ProgressiveOrdina, OrdersAndAdjusts) {

@@ -95,6 +95,10 @@ struct CasoServizio {
   std::function<void(const model::DatiScenario&)> verifica = nullptr;
 };
 
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const CasoServizio& caso, std::ostream* os) { *os << caso.nome; }
+
+
 class RifiutiServizio : public ::testing::TestWithParam<CasoServizio> {};
 
 TEST_P(RifiutiServizio, CodePositionAndTables) {

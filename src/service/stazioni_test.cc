@@ -57,6 +57,10 @@ struct CasoStazione {
   std::int32_t posizione;  // nessuna: unchanged from the initial 0
 };
 
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const CasoStazione& caso, std::ostream* os) { *os << caso.nome; }
+
+
 class RifiutiStazione : public ::testing::TestWithParam<CasoStazione> {};
 
 TEST_P(RifiutiStazione, Code) {

@@ -56,6 +56,15 @@ Cartella corsa_precedente(const Cartella& corsa_pulita) {
   return precedente;
 }
 
+// The file an operation was for: a temporary file stands for the file it
+// replaces, which is the one a person looks for in the report.
+std::string file_finale(const std::string& percorso, const std::set<std::string>& finali) {
+  for (const auto& finale : finali) {
+    if (platform::temporary_path_for(finale) == percorso) return finale;
+  }
+  return percorso;
+}
+
 struct CorsaPulita {
   Cartella file;
   // Each operation's paths, in call order.
@@ -101,7 +110,7 @@ void ogni_operazione_fallisce(const Cartella& iniziale) {
 
       EXPECT_EQ(esegui(p), platform::exit_file_failure);
       ASSERT_EQ(p.reports.size(), 1u);
-      EXPECT_NE(p.reports[0].find(percorso), std::string::npos) << p.reports[0];
+      EXPECT_NE(p.reports[0].find(file_finale(percorso, finali)), std::string::npos) << p.reports[0];
       EXPECT_NE(p.reports[0].find("injected failure"), std::string::npos) << p.reports[0];
       EXPECT_TRUE(p.boxes.empty());
 

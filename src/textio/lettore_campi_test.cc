@@ -76,6 +76,10 @@ struct CasoNumero {
   std::int32_t valore;
 };
 
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const CasoNumero& caso, std::ostream* os) { *os << '"' << caso.testo << '"'; }
+
+
 class LeggiNumero : public ::testing::TestWithParam<CasoNumero> {};
 
 TEST_P(LeggiNumero, ConvertsOrFails) {

@@ -2,9 +2,11 @@
 // occurrence: status 3, a message naming the file, the author's texts
 // untouched, and in the output folder only whole files, never a temporary one.
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
