@@ -52,8 +52,6 @@ class Compilazione {
   std::int16_t leggi_16() { return lettore().leggi_16(); }
   std::uint8_t leggi_byte() { return lettore().leggi_byte(); }
   bool fine_file() const { return !lettore_ || lettore_->fine_file(); }
-  // Byte offset of the next read, for reporting a read failure.
-  std::size_t posizione_lettura() const { return lettore_ ? lettore_->posizione() : 0; }
 
   // True when p is negative or (p + margine) / 50 lies beyond the last cell. Throws
   // ErroreEsecuzione when the cells were never sized.
