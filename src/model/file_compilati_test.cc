@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/confronta_file.h"
+
 namespace scenario::model {
 namespace {
 
@@ -65,6 +67,32 @@ TEST(Decodifica, RefusesSizesThatDoNotFitTheLayout) {
   // A last tag with no value bytes at all is a cut element, not a shorter plan.
   EXPECT_FALSE(decodifica_piano(std::string(16, '\0') + std::string("\x02\0", 2)).valore);
   EXPECT_NE(decodifica_celle(std::string(16, '\0')).errore.find("15"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace scenario::model
+
+namespace scenario::model {
+namespace {
+
+TEST(PrimaDifferenza, IsToldInTheFilesOwnTerms) {
+  TabellaCelle celle;
+  celle.dimensiona(9);
+  const std::string attese = codifica_celle(celle);
+  celle[5].valore_2 = 3;
+  EXPECT_EQ(testing::differenza_celle(attese, codifica_celle(celle)), "cella 5: valore_2 atteso 0, ottenuto 3");
+  TabellaStazioni stazioni{};
+  const std::string prima = codifica_stazioni(stazioni);
+  stazioni[84].fine_stazione = 40000;
+  EXPECT_EQ(testing::differenza_stazioni(prima, codifica_stazioni(stazioni)),
+            "record 84: fine_stazione atteso 0, ottenuto 40000");
+  ProfiloLinea piano;
+  piano.dimensiona(4);
+  piano.imposta_primi_punti();
+  const std::string vuoto = codifica_piano(piano);
+  piano.aggiungi_punto(0.25, 2);
+  EXPECT_EQ(testing::differenza_piano(vuoto, codifica_piano(piano)).substr(0, 34),
+            "riga 0, metro 2: atteso tipo 0 val");
 }
 
 }  // namespace

@@ -46,6 +46,22 @@ struct cella {
   bool operator==(const cella&) const = default;
 };
 
+// Calls f(name, &cella::member) for every member of a cell, in file order.
+template <typename F>
+void membri_cella(F&& f) {
+  f("tipo_cella", &cella::tipo_cella);
+  f("valore_1", &cella::valore_1);
+  f("valore_2", &cella::valore_2);
+  f("valore_3", &cella::valore_3);
+  f("valore_4", &cella::valore_4);
+  f("tempo_segnale", &cella::tempo_segnale);
+  f("ripetizione", &cella::ripetizione);
+  f("tipo_montagna", &cella::tipo_montagna);
+  f("limite_velocita", &cella::limite_velocita);
+  f("valore_pendenza", &cella::valore_pendenza);
+  f("coeff_aderenza", &cella::coeff_aderenza);
+}
+
 // `celle_percorso`: cells 0 to N, one per 50 m. It has no cells until the
 // route compile sizes it; every access is checked, so a compile that reaches
 // outside it leaves through its failure exit instead of corrupting memory.
@@ -139,6 +155,27 @@ struct record_stazione {
 
   bool operator==(const record_stazione&) const = default;
 };
+
+// Calls f(name, &record_stazione::member) for every numeric member of a
+// record, in file order; the text sits after opzione_a.
+template <typename F>
+void membri_numerici_record(F&& f) {
+  f("tipo_stazione", &record_stazione::tipo_stazione);
+  f("inizio_stazione", &record_stazione::inizio_stazione);
+  f("fine_stazione", &record_stazione::fine_stazione);
+  f("posizione_stazione", &record_stazione::posizione_stazione);
+  f("opzione_a", &record_stazione::opzione_a);
+  f("terna_a1", &record_stazione::terna_a1);
+  f("terna_a2", &record_stazione::terna_a2);
+  f("terna_b1", &record_stazione::terna_b1);
+  f("terna_b2", &record_stazione::terna_b2);
+  f("terna_b3", &record_stazione::terna_b3);
+  f("terna_a3", &record_stazione::terna_a3);
+  f("sosta", &record_stazione::sosta);
+  f("opzione_c", &record_stazione::opzione_c);
+  f("opzione_b", &record_stazione::opzione_b);
+  f("orario", &record_stazione::orario);
+}
 
 inline constexpr int numero_record = 87;
 using TabellaStazioni = std::array<record_stazione, numero_record>;

@@ -7,11 +7,18 @@
 namespace scenario::testing {
 namespace {
 
-#define CONFRONTA(membro)                                                                  \
-  if (a.membro != b.membro) {                                                              \
-    return fmt::format("{} {}: {} atteso {}, ottenuto {}", cosa, numero, #membro, a.membro, \
-                       b.membro);                                                          \
-  }
+// The first member in which two cells or two records differ, or "".
+template <typename T, typename Membri>
+std::string primo_membro_diverso(const char* cosa, std::size_t numero, const T& a, const T& b, Membri membri) {
+  std::string differenza;
+  membri([&](const char* nome, auto puntatore) {
+    if (differenza.empty() && a.*puntatore != b.*puntatore) {
+      differenza = fmt::format("{} {}: {} atteso {}, ottenuto {}", cosa, numero, nome, +(a.*puntatore),
+                               +(b.*puntatore));
+    }
+  });
+  return differenza;
+}
 
 std::string dimensioni(std::string_view attesi, std::string_view ottenuti) {
   return fmt::format("{} byte attesi, {} ottenuti", attesi.size(), ottenuti.size());
@@ -24,13 +31,10 @@ std::string differenza_celle(std::string_view attesi, std::string_view ottenuti)
   const auto x = model::decodifica_celle(attesi);
   const auto y = model::decodifica_celle(ottenuti);
   if (!x.valore || !y.valore) return dimensioni(attesi, ottenuti) + " " + x.errore + y.errore;
-  const char* cosa = "cella";
   for (std::size_t numero = 0; numero < std::min(x.valore->size(), y.valore->size()); ++numero) {
-    const auto& a = (*x.valore)[numero];
-    const auto& b = (*y.valore)[numero];
-    CONFRONTA(tipo_cella) CONFRONTA(valore_1) CONFRONTA(valore_2) CONFRONTA(valore_3)
-    CONFRONTA(valore_4) CONFRONTA(tempo_segnale) CONFRONTA(ripetizione) CONFRONTA(tipo_montagna)
-    CONFRONTA(limite_velocita) CONFRONTA(valore_pendenza) CONFRONTA(coeff_aderenza)
+    const auto differenza = primo_membro_diverso("cella", numero, (*x.valore)[numero], (*y.valore)[numero],
+                                                 [](auto f) { model::membri_cella(f); });
+    if (!differenza.empty()) return differenza;
   }
   return fmt::format("{} celle attese, {} ottenute", x.valore->size(), y.valore->size());
 }
@@ -40,14 +44,16 @@ std::string differenza_stazioni(std::string_view attesi, std::string_view ottenu
   const auto x = model::decodifica_stazioni(attesi);
   const auto y = model::decodifica_stazioni(ottenuti);
   if (!x.valore || !y.valore) return dimensioni(attesi, ottenuti) + " " + x.errore + y.errore;
-  const char* cosa = "record";
   for (std::size_t numero = 0; numero < x.valore->size(); ++numero) {
     const auto& a = (*x.valore)[numero];
     const auto& b = (*y.valore)[numero];
-    CONFRONTA(tipo_stazione) CONFRONTA(inizio_stazione) CONFRONTA(fine_stazione)
-    CONFRONTA(posizione_stazione) CONFRONTA(opzione_a) CONFRONTA(nome_stazione) CONFRONTA(terna_a1)
-    CONFRONTA(terna_a2) CONFRONTA(terna_b1) CONFRONTA(terna_b2) CONFRONTA(terna_b3)
-    CONFRONTA(terna_a3) CONFRONTA(sosta) CONFRONTA(opzione_c) CONFRONTA(opzione_b) CONFRONTA(orario)
+    if (a.nome_stazione != b.nome_stazione) {
+      return fmt::format("record {}: nome_stazione atteso «{}», ottenuto «{}»", numero, a.nome_stazione,
+                         b.nome_stazione);
+    }
+    const auto differenza = primo_membro_diverso("record", numero, a, b,
+                                                 [](auto f) { model::membri_numerici_record(f); });
+    if (!differenza.empty()) return differenza;
   }
   return dimensioni(attesi, ottenuti);
 }

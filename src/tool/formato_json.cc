@@ -16,42 +16,6 @@ using json = nlohmann::ordered_json;
 using model::cella;
 using model::record_stazione;
 
-// Members of a cell in file order.
-template <typename F>
-void per_membro(F&& f, cella& c) {
-  f("tipo_cella", c.tipo_cella);
-  f("valore_1", c.valore_1);
-  f("valore_2", c.valore_2);
-  f("valore_3", c.valore_3);
-  f("valore_4", c.valore_4);
-  f("tempo_segnale", c.tempo_segnale);
-  f("ripetizione", c.ripetizione);
-  f("tipo_montagna", c.tipo_montagna);
-  f("limite_velocita", c.limite_velocita);
-  f("valore_pendenza", c.valore_pendenza);
-  f("coeff_aderenza", c.coeff_aderenza);
-}
-
-// Numeric members of a record in file order (the text sits after opzione_a).
-template <typename F>
-void per_membro(F&& f, record_stazione& r) {
-  f("tipo_stazione", r.tipo_stazione);
-  f("inizio_stazione", r.inizio_stazione);
-  f("fine_stazione", r.fine_stazione);
-  f("posizione_stazione", r.posizione_stazione);
-  f("opzione_a", r.opzione_a);
-  f("terna_a1", r.terna_a1);
-  f("terna_a2", r.terna_a2);
-  f("terna_b1", r.terna_b1);
-  f("terna_b2", r.terna_b2);
-  f("terna_b3", r.terna_b3);
-  f("terna_a3", r.terna_a3);
-  f("sosta", r.sosta);
-  f("opzione_c", r.opzione_c);
-  f("opzione_b", r.opzione_b);
-  f("orario", r.orario);
-}
-
 // Stores a value, refusing one its width cannot hold.
 template <typename T>
 void leggi_intero(std::int64_t v, const char* nome, T& membro) {
@@ -132,7 +96,7 @@ json celle_in_json(const std::vector<cella>& celle) {
     j["cella"] = i;
     const char* nome = model::nome_tipo_cella(c.tipo_cella);
     j["nome_tipo"] = nome ? nome : "sconosciuto";
-    per_membro([&](const char* membro, auto v) { j[membro] = static_cast<std::int64_t>(v); }, c);
+    model::membri_cella([&](const char* membro, auto puntatore) { j[membro] = static_cast<std::int64_t>(c.*puntatore); });
     lista.push_back(std::move(j));
   }
   return {{"tipo", "celle"}, {"celle", std::move(lista)}};
@@ -142,7 +106,7 @@ std::vector<cella> celle_da_json(const json& j) {
   std::vector<cella> celle;
   for (const auto& oggetto : j.at("celle")) {
     cella c;
-    per_membro([&](const char* membro, auto& v) { leggi_membro(oggetto, membro, v); }, c);
+    model::membri_cella([&](const char* membro, auto puntatore) { leggi_membro(oggetto, membro, c.*puntatore); });
     celle.push_back(c);
   }
   return celle;
@@ -154,7 +118,8 @@ json stazioni_in_json(const model::TabellaStazioni& stazioni) {
     record_stazione r = stazioni[i];
     json j;
     j["record"] = i;
-    per_membro([&](const char* membro, auto v) { j[membro] = static_cast<std::int64_t>(v); }, r);
+    model::membri_numerici_record(
+        [&](const char* membro, auto puntatore) { j[membro] = static_cast<std::int64_t>(r.*puntatore); });
     j["nome_stazione"] = textio::from_cp1252(r.nome_stazione);
     lista.push_back(std::move(j));
   }
@@ -173,7 +138,8 @@ model::TabellaStazioni stazioni_da_json(const json& j) {
   model::TabellaStazioni stazioni{};
   for (std::size_t i = 0; i < stazioni.size(); ++i) {
     auto& r = stazioni[i];
-    per_membro([&](const char* membro, auto& v) { leggi_membro(lista[i], membro, v); }, r);
+    model::membri_numerici_record(
+        [&](const char* membro, auto puntatore) { leggi_membro(lista[i], membro, r.*puntatore); });
     const auto testo = textio::try_to_cp1252(lista[i].at("nome_stazione").get<std::string>());
     if (!testo) throw std::invalid_argument(fmt::format("record {}: testo fuori dalla code page 1252", i));
     r.nome_stazione = *testo;
