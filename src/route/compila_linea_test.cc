@@ -163,7 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(cella(r, 23).tipo_cella, model::cella_cartello);
                     EXPECT_EQ(cella(r, 27).tipo_cella, model::cella_marca_montagna);
                   }},
-        CasoLinea{"cartello_su_indicatore", linea({"indicatori_vmax, 4800, 65, 70, 75, 0, , , , 0", "cartello_indicatore, 4790, (A)"}), 6, 4790},
+        CasoLinea{"cartello_su_indicatore", linea({"indicatori_vmax, 4800, 65, 70, 75, 0, , , , 0", "cartello_indicatore, 4790, (A)"}), 6, 4790,
+                  [](const auto& r) {
+                    // A refusal returns at once: no end fill, no service half.
+                    EXPECT_EQ(cella(r, 10).valore_pendenza, 0);
+                    EXPECT_EQ(r.fs.files().count(percorso_servizio), 1u);
+                  }},
         CasoLinea{"due_cartelli", linea({"cartello_indicatore, 1000, (A)", "cartello_indicatore, 2000,   (B) "}), 0, -1,
                   [](const auto& r) {
                     EXPECT_EQ(cella(r, 21).valore_1, 80);
