@@ -37,7 +37,7 @@ std::string testo_segnali(int righe) {
 void BM_LettoreCampi(benchmark::State& state) {
   const std::string testo = testo_segnali(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    textio::lettore_campi lettore(testo);
+    textio::LettoreCampi lettore(testo);
     std::int64_t somma = 0;
     while (!lettore.fine_file()) {
       benchmark::DoNotOptimize(lettore.leggi_testo());

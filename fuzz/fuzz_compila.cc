@@ -54,7 +54,9 @@ void compila(std::string_view linea, std::string_view servizio, std::int32_t j, 
   servizi.memorizza_dati = [&](model::DatiScenario& dati) {
     route::memorizza_dati(dati, testi, service::compila_servizio);
   };
-  servizi.errore = [&](model::DatiScenario&, std::string_view numero) { e.errori_finali.emplace_back(numero); };
+  servizi.errore = [&](model::DatiScenario&, std::string_view numero) {
+    e.errori_finali.emplace_back(numero);
+  };
   servizi.scrivi_file = [&](const std::string& nome, std::string_view bytes) {
     richiedi(e.file_scritti.emplace(nome, std::string(bytes)).second);
   };
@@ -153,8 +155,7 @@ void controlla(std::string_view linea, std::string_view servizio, std::int32_t j
       richiedi(e.file_scritti.empty());
       richiedi((e.esito == model::EsitoMemorizza::errore_finale) == !e.errori_finali.empty());
       return;
-    case model::EsitoMemorizza::file_scritti:
-      break;
+    case model::EsitoMemorizza::file_scritti: break;
   }
   richiedi(e.errori_finali.empty());
   richiedi(e.file_scritti.size() == (j != 0 ? 3u : 2u));
@@ -169,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const auto separatore = input.find('\0');
   const auto linea = input.substr(0, separatore);
-  const auto servizio = separatore == std::string_view::npos ? std::string_view{} : input.substr(separatore + 1);
+  const auto servizio =
+      separatore == std::string_view::npos ? std::string_view{} : input.substr(separatore + 1);
   controlla(linea, servizio, 1);
   controlla(linea, servizio, 0);
   return 0;

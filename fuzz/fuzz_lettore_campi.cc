@@ -16,7 +16,7 @@
 namespace {
 
 using scenario::textio::Larghezza;
-using scenario::textio::lettore_campi;
+using scenario::textio::LettoreCampi;
 
 void richiedi(bool condizione) {
   if (!condizione) std::abort();
@@ -32,7 +32,7 @@ bool nei_limiti(std::int32_t valore, Larghezza larghezza) {
 }
 
 // One read chosen by `scelta`; checks what the field may hold.
-void leggi(lettore_campi& lettore, std::uint8_t scelta) {
+void leggi(LettoreCampi& lettore, std::uint8_t scelta) {
   switch (scelta % 4) {
     case 0: {
       const std::string campo = lettore.leggi_testo();
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* scelta = data + 1;
   const std::string_view testo(reinterpret_cast<const char*>(data + 1 + scelte), size - 1 - scelte);
 
-  lettore_campi lettore(testo);
+  LettoreCampi lettore(testo);
   std::size_t prossima = 0;
   try {
     while (!lettore.fine_file()) {

@@ -31,16 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (const auto celle = model::decodifica_celle(bytes); celle.valore) {
     richiedi(!tool::testo_celle(*celle.valore).empty());
-    richiedi(model::codifica_celle(tool::celle_da_json(rilette(tool::celle_in_json(*celle.valore)))) == bytes);
+    richiedi(model::codifica_celle(tool::celle_da_json(rilette(tool::celle_in_json(*celle.valore)))) ==
+             bytes);
   }
   if (const auto stazioni = model::decodifica_stazioni(bytes); stazioni.valore) {
     richiedi(!tool::testo_stazioni(*stazioni.valore).empty());
-    richiedi(model::codifica_stazioni(tool::stazioni_da_json(rilette(tool::stazioni_in_json(*stazioni.valore)))) ==
-             bytes);
+    richiedi(model::codifica_stazioni(
+                 tool::stazioni_da_json(rilette(tool::stazioni_in_json(*stazioni.valore)))) == bytes);
   }
   if (const auto piano = model::decodifica_piano(bytes); piano.valore) {
     richiedi(!tool::testo_piano(*piano.valore).empty());
-    richiedi(model::codifica_piano(tool::piano_da_json(rilette(tool::piano_in_json(*piano.valore)))) == bytes);
+    richiedi(model::codifica_piano(tool::piano_da_json(rilette(tool::piano_in_json(*piano.valore)))) ==
+             bytes);
   }
   return 0;
 }

@@ -10,7 +10,7 @@
 namespace scenario::documents {
 
 // The notes' 25 lines, end marker after them.
-textio::tabella_righe tabella_note();
+textio::TabellaRighe tabella_note();
 
 // Name of the notes' file in the program folder; the only part of the notes
 // that depends on the scenario's names.

@@ -9,7 +9,7 @@ constexpr std::string_view riga_vuota =
 
 }  // namespace
 
-textio::tabella_righe tabella_rallentamenti() {
+textio::TabellaRighe tabella_rallentamenti() {
   // The order is reproduced as issued, misprint in note D included; its rows
   // are not derived from the slowdown lines of the service text, and the
   // notes keep the form's order A, B, D, C.
@@ -28,11 +28,30 @@ textio::tabella_righe tabella_rallentamenti() {
       " |___|____________________________|____________|__________|_________|____________|",
       " | 1 |  DUE FONTANE-POGGIOALBANO  |     20     |   60     |   600   |    A       |",
       " | 2 |        VALLE SCURA         |     30     |   30     |   300   |    A       |",
-      riga_vuota, riga_vuota, riga_vuota, riga_vuota, riga_vuota,
-      riga_vuota, riga_vuota, riga_vuota, riga_vuota, riga_vuota,
-      riga_vuota, riga_vuota, riga_vuota, riga_vuota, riga_vuota,
-      riga_vuota, riga_vuota, riga_vuota, riga_vuota, riga_vuota,
-      riga_vuota, riga_vuota, riga_vuota, riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
       " |___|____________________________|____________|__________|_________|____________|",
       "",
       "              Prescrizioni specifiche",
@@ -44,8 +63,7 @@ textio::tabella_righe tabella_rallentamenti() {
   });
 }
 
-std::string nome_file_rallentamenti(std::string_view nome_scenario,
-                                    std::string_view numero_treno) {
+std::string nome_file_rallentamenti(std::string_view nome_scenario, std::string_view numero_treno) {
   return std::string(nome_scenario) + "_" + std::string(numero_treno) + "_rallentamenti.txt";
 }
 

@@ -9,7 +9,7 @@
 namespace scenario::documents {
 
 // The order's 46 lines, end marker after them.
-textio::tabella_righe tabella_rallentamenti();
+textio::TabellaRighe tabella_rallentamenti();
 
 // Name of the order's file in the program folder; the only part of the order
 // that depends on the scenario's names.

@@ -9,7 +9,7 @@ constexpr std::string_view riga_vuota =
 
 }  // namespace
 
-textio::tabella_righe tabella_scheda_treno() {
+textio::TabellaRighe tabella_scheda_treno() {
   // The card is the document as issued for train 40318: its numbers and
   // times are not derived from the service text or the compiled tables.
   // Trailing blanks (entries 12 and 29) belong to the issued text.
@@ -47,15 +47,26 @@ textio::tabella_righe tabella_scheda_treno() {
       " |     |     |   25.550 |POGGIOALBANO-CASTINA    |10.21     10.22 |    /    |           |",
       " |     |     |   31.000 |Valle Scura             |10.26     10.26+|         |           |",
       " |     |     |   37.150 |COLLE OMBRA             |          10.33 |         |           |",
-      riga_vuota, riga_vuota, riga_vuota, riga_vuota, riga_vuota,
-      riga_vuota, riga_vuota, riga_vuota, riga_vuota, riga_vuota,
-      riga_vuota, riga_vuota, riga_vuota, riga_vuota, riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
+      riga_vuota,
       " |_____|_____|__________|________________________|________________|_________|___________|",
   });
 }
 
-std::string nome_file_scheda_treno(std::string_view nome_scenario,
-                                   std::string_view numero_treno) {
+std::string nome_file_scheda_treno(std::string_view nome_scenario, std::string_view numero_treno) {
   return std::string(nome_scenario) + "_" + std::string(numero_treno) + "_scheda_treno.txt";
 }
 

@@ -10,7 +10,7 @@
 namespace scenario::documents {
 
 // The card's 49 lines, end marker after them.
-textio::tabella_righe tabella_scheda_treno();
+textio::TabellaRighe tabella_scheda_treno();
 
 // Name of the card's file in the program folder; the only part of the card
 // that depends on the scenario's names.

@@ -8,9 +8,8 @@ namespace {
 TEST(Arrotonda, HalvesGoToTheEvenNeighbour) {
   const struct {
     std::int64_t numeratore, atteso;
-  } casi[] = {{7025, 140}, {7075, 142}, {47000, 940}, {47025, 940}, {47075, 942},
-              {125, 2},    {175, 4},    {25, 0},      {75, 2},      {-25, 0},
-              {-75, -2},   {-26, -1},   {-1, 0},      {74, 1}};
+  } casi[] = {{7025, 140}, {7075, 142}, {47000, 940}, {47025, 940}, {47075, 942}, {125, 2}, {175, 4},
+              {25, 0},     {75, 2},     {-25, 0},     {-75, -2},    {-26, -1},    {-1, 0},  {74, 1}};
   for (const auto& c : casi) EXPECT_EQ(arrotonda(c.numeratore, 50), c.atteso) << c.numeratore;
 }
 

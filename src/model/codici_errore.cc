@@ -39,8 +39,8 @@ const char* significato_codice(std::int32_t codice) {
 
 std::string descrivi_rifiuto(const DatiScenario& dati) {
   const char* significato = significato_codice(dati.codice_errore);
-  std::string testo = fmt::format("codice {} ({})", dati.codice_errore,
-                                  significato ? significato : "codice sconosciuto");
+  std::string testo =
+      fmt::format("codice {} ({})", dati.codice_errore, significato ? significato : "codice sconosciuto");
   if (dati.origine_errore.con_posizione) testo += fmt::format(" a {} m", dati.posizione_errore);
   return testo;
 }

@@ -52,7 +52,7 @@ void Compilazione::elimina_se_esiste(Testo testo) {
   if (esiste(testo)) testi.fs->remove_file(percorso(testo));
 }
 
-textio::lettore_campi& Compilazione::lettore() {
+textio::LettoreCampi& Compilazione::lettore() {
   if (!lettore_) throw ErroreEsecuzione("nessun testo aperto");
   return *lettore_;
 }
@@ -68,9 +68,7 @@ bool Compilazione::fuori_dalle_celle(std::int64_t posizione, std::int64_t margin
   return posizione < 0 || posizione + margine > 50 * ultima;
 }
 
-void Compilazione::rifiuta(std::int32_t codice) {
-  model::rifiuta(dati, codice, ultimo_letto_, inizio_riga_);
-}
+void Compilazione::rifiuta(std::int32_t codice) { model::rifiuta(dati, codice, ultimo_letto_, inizio_riga_); }
 
 void Compilazione::rifiuta(std::int32_t codice, std::int32_t posizione) {
   model::rifiuta(dati, codice, posizione, ultimo_letto_, inizio_riga_);

@@ -65,11 +65,11 @@ class Compilazione {
   std::size_t inizio_riga() const { return inizio_riga_; }
 
  private:
-  textio::lettore_campi& lettore();
+  textio::LettoreCampi& lettore();
   const std::string& percorso(Testo testo) const;
 
   std::string contenuto_;
-  std::optional<textio::lettore_campi> lettore_;
+  std::optional<textio::LettoreCampi> lettore_;
   Testo aperto_ = Testo::nessuno;
   Testo ultimo_letto_ = Testo::nessuno;
   std::size_t inizio_riga_ = 0;

@@ -14,6 +14,6 @@ void rifiuta(DatiScenario& dati, std::int32_t codice, std::int32_t posizione, Te
   dati.origine_errore = OrigineErrore{testo, offset, -1, true};
 }
 
-void azzera_stazioni(TabellaStazioni& stazioni) { stazioni.fill(record_stazione{}); }
+void azzera_stazioni(TabellaStazioni& stazioni) { stazioni.fill(RecordStazione{}); }
 
 }  // namespace scenario::model

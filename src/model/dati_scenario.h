@@ -17,8 +17,8 @@ enum class Testo { nessuno, linea, servizio };
 // The compile itself never reads it.
 struct OrigineErrore {
   Testo testo = Testo::nessuno;
-  std::size_t offset = 0;   // byte offset of the keyword field of the line
-  std::int32_t cella = -1;  // the cell, for refusals of the spacing pass
+  std::size_t offset = 0;      // byte offset of the keyword field of the line
+  std::int32_t cella = -1;     // the cell, for refusals of the spacing pass
   bool con_posizione = false;  // whether this refusal set posizione_errore
 };
 
@@ -36,17 +36,16 @@ struct DatiScenario {
   std::int32_t posizione_errore = 0;
   std::int32_t j = 0;  // the plan flag: 0 builds no route plan
 
-  std::string testo_lavoro;     // scratch text; the codes leave their work text here
-  int risposta_errore = 0;      // what the error box answered
+  std::string testo_lavoro;  // scratch text; the codes leave their work text here
+  int risposta_errore = 0;   // what the error box answered
   OrigineErrore origine_errore;
 };
 
 // Records a refusal without a position; posizione_errore keeps its value.
-void rifiuta(DatiScenario& dati, std::int32_t codice, Testo testo = Testo::nessuno,
-             std::size_t offset = 0);
+void rifiuta(DatiScenario& dati, std::int32_t codice, Testo testo = Testo::nessuno, std::size_t offset = 0);
 // Records a refusal with its position in metres.
-void rifiuta(DatiScenario& dati, std::int32_t codice, std::int32_t posizione,
-             Testo testo = Testo::nessuno, std::size_t offset = 0);
+void rifiuta(DatiScenario& dati, std::int32_t codice, std::int32_t posizione, Testo testo = Testo::nessuno,
+             std::size_t offset = 0);
 
 // Resets every record to zeros and empty texts.
 void azzera_stazioni(TabellaStazioni& stazioni);

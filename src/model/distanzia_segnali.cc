@@ -7,8 +7,7 @@ constexpr std::int16_t valore_punto = 180;
 
 class Passo {
  public:
-  explicit Passo(DatiScenario& dati)
-      : dati_(dati), celle_(dati.celle_percorso), n_(celle_.ultima_cella()) {}
+  explicit Passo(DatiScenario& dati) : dati_(dati), celle_(dati.celle_percorso), n_(celle_.ultima_cella()) {}
 
   void esegui() {
     for (std::int32_t i = 1; i <= n_ - 2; ++i) {
@@ -61,9 +60,7 @@ class Passo {
 
   // B: a point in the first free cell of each window ahead of a start board.
   void punti_di_avvicinamento(std::int32_t i) {
-    static constexpr struct {
-      std::int32_t soglia, primo;
-    } finestre[] = {{7, 5}, {13, 11}, {20, 18}};
+    static constexpr struct { std::int32_t soglia, primo; } finestre[] = {{7, 5}, {13, 11}, {20, 18}};
     for (const auto& f : finestre) {
       if (i <= f.soglia) continue;
       bool messo = false;

@@ -10,7 +10,7 @@ namespace {
 class Passo : public ::testing::Test {
  protected:
   void SetUp() override { dati_.celle_percorso.dimensiona(940); }
-  cella& c(int i) { return dati_.celle_percorso[i]; }
+  Cella& c(int i) { return dati_.celle_percorso[i]; }
   void metti(int i, std::uint8_t tipo, std::int16_t valore_1 = 0) {
     c(i).tipo_cella = tipo;
     c(i).valore_1 = valore_1;

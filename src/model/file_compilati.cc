@@ -90,7 +90,7 @@ char* metti_i16(char* out, std::int16_t v) { return metti_u16(out, static_cast<s
 
 // Written into a buffer sized in advance: the cell file is 15 bytes for
 // every 50 m of route.
-char* metti_cella(char* out, const cella& c) {
+char* metti_cella(char* out, const Cella& c) {
   out = metti_u8(out, c.tipo_cella);
   out = metti_i16(out, c.valore_1);
   out = metti_i16(out, c.valore_2);
@@ -104,8 +104,8 @@ char* metti_cella(char* out, const cella& c) {
   return metti_u8(out, c.coeff_aderenza);
 }
 
-cella leggi_cella(Lettore& in) {
-  cella c;
+Cella leggi_cella(Lettore& in) {
+  Cella c;
   c.tipo_cella = in.u8();
   c.valore_1 = in.i16();
   c.valore_2 = in.i16();
@@ -235,7 +235,7 @@ std::string codifica_stazioni(const TabellaStazioni& stazioni) {
   return out.prendi();
 }
 
-std::string codifica_celle(const std::vector<cella>& celle) {
+std::string codifica_celle(const std::vector<Cella>& celle) {
   std::string bytes(celle.size() * byte_per_cella, '\0');
   char* out = bytes.data();
   for (const auto& c : celle) out = metti_cella(out, c);
@@ -256,13 +256,13 @@ std::string codifica_piano(const PianoDecodificato& piano) {
   return out.prendi();
 }
 
-Decodifica<std::vector<cella>> decodifica_celle(std::string_view bytes) {
+Decodifica<std::vector<Cella>> decodifica_celle(std::string_view bytes) {
   if (bytes.empty() || bytes.size() % byte_per_cella != 0) {
     return {std::nullopt,
             fmt::format("{} byte: un file di celle ha un multiplo positivo di 15 byte (15 per cella)",
                         bytes.size())};
   }
-  std::vector<cella> celle;
+  std::vector<Cella> celle;
   celle.reserve(bytes.size() / byte_per_cella);
   Lettore in(bytes);
   while (in.restano(byte_per_cella)) celle.push_back(leggi_cella(in));
@@ -303,8 +303,8 @@ Decodifica<TabellaStazioni> decodifica_stazioni(std::string_view bytes) {
     r.orario = in.i32();
   }
   if (in.resto() != 0) {
-    return {std::nullopt, fmt::format("{} byte: dopo gli 87 record restano {} byte in più",
-                                      bytes.size(), in.resto())};
+    return {std::nullopt,
+            fmt::format("{} byte: dopo gli 87 record restano {} byte in più", bytes.size(), in.resto())};
   }
   return {stazioni, {}};
 }
@@ -335,8 +335,8 @@ Decodifica<PianoDecodificato> decodifica_piano(std::string_view bytes) {
     elementi.push_back(e);
   }
   if (elementi.empty() || elementi.size() % 2 != 0) {
-    return {std::nullopt, fmt::format("{} elementi: il piano ha due righe di E + 1 metri ciascuna",
-                                      elementi.size())};
+    return {std::nullopt,
+            fmt::format("{} elementi: il piano ha due righe di E + 1 metri ciascuna", elementi.size())};
   }
   PianoDecodificato piano;
   const auto meta = elementi.begin() + static_cast<std::ptrdiff_t>(elementi.size() / 2);

@@ -49,11 +49,11 @@ struct Decodifica {
   std::string errore;
 };
 
-Decodifica<std::vector<cella>> decodifica_celle(std::string_view bytes);
+Decodifica<std::vector<Cella>> decodifica_celle(std::string_view bytes);
 Decodifica<TabellaStazioni> decodifica_stazioni(std::string_view bytes);
 Decodifica<PianoDecodificato> decodifica_piano(std::string_view bytes);
 
 std::string codifica_piano(const PianoDecodificato& piano);
-std::string codifica_celle(const std::vector<cella>& celle);
+std::string codifica_celle(const std::vector<Cella>& celle);
 
 }  // namespace scenario::model

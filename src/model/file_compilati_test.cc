@@ -24,7 +24,8 @@ TEST(FileStazioni, MembersAreLaidOutInOrderLittleEndian) {
   auto& r = stazioni[0];
   r = {1, 0x02030405, 6, 7, 8, "ab", 0x0A09, 11, 12, 13, 14, 15, 16, 17, 18, 0x13141516};
   const std::string atteso =
-      std::string("\x01\x05\x04\x03\x02\x06\0\0\0\x07\0\0\0\x08\x02\0ab\x09\x0A\x0B\0\x0C\0\x0D\0\x0E\0", 28) +
+      std::string("\x01\x05\x04\x03\x02\x06\0\0\0\x07\0\0\0\x08\x02\0ab\x09\x0A\x0B\0\x0C\0\x0D\0\x0E\0",
+                  28) +
       std::string("\x0F\x10\x11\x12\x16\x15\x14\x13", 8);
   EXPECT_EQ(codifica_stazioni(stazioni).substr(0, 36), atteso);
   const auto decodificate = decodifica_stazioni(codifica_stazioni(stazioni));
@@ -37,7 +38,8 @@ TEST(FileCelle, FifteenBytesPerCell) {
   celle.dimensiona(1);
   celle[1] = {14, 80, -1, 3, 4, 5, 6, 7, 8, 9, 10};
   const std::string bytes = codifica_celle(celle);
-  EXPECT_EQ(bytes, std::string(15, '\0') + std::string("\x0E\x50\0\xFF\xFF\x03\0\x04\0\x05\x06\x07\x08\x09\x0A", 15));
+  EXPECT_EQ(bytes, std::string(15, '\0') +
+                       std::string("\x0E\x50\0\xFF\xFF\x03\0\x04\0\x05\x06\x07\x08\x09\x0A", 15));
 }
 
 TEST(FilePiano, TagsFollowTheFilledMetres) {
@@ -80,7 +82,8 @@ TEST(PrimaDifferenza, IsToldInTheFilesOwnTerms) {
   celle.dimensiona(9);
   const std::string attese = codifica_celle(celle);
   celle[5].valore_2 = 3;
-  EXPECT_EQ(testing::differenza_celle(attese, codifica_celle(celle)), "cella 5: valore_2 atteso 0, ottenuto 3");
+  EXPECT_EQ(testing::differenza_celle(attese, codifica_celle(celle)),
+            "cella 5: valore_2 atteso 0, ottenuto 3");
   TabellaStazioni stazioni{};
   const std::string prima = codifica_stazioni(stazioni);
   stazioni[84].fine_stazione = 40000;

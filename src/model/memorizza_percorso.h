@@ -22,13 +22,12 @@ struct ServiziMemorizza {
 };
 
 enum class EsitoMemorizza {
-  file_scritti,       // every compiled file written
-  celle_assenti,      // the compile never sized the cells: no file written
-  errore_finale,      // a final check failed (only when errore returns)
+  file_scritti,   // every compiled file written
+  celle_assenti,  // the compile never sized the cells: no file written
+  errore_finale,  // a final check failed (only when errore returns)
 };
 
 // After the files are written the route plan is left unsized.
-EsitoMemorizza memorizza_percorso(DatiScenario& dati, const std::int32_t& j,
-                                  const ServiziMemorizza& servizi);
+EsitoMemorizza memorizza_percorso(DatiScenario& dati, const std::int32_t& j, const ServiziMemorizza& servizi);
 
 }  // namespace scenario::model

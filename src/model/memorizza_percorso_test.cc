@@ -55,8 +55,9 @@ TEST(MemorizzaPercorso, WithoutThePlanFlagNoPlanFileIsWritten) {
 }
 
 TEST(MemorizzaPercorso, RefusedCompileStillWritesFromWhatTheTablesHold) {
-  auto r = testing::compila(righe({"[generale]", "lunghezza percorso, 0", "ripetizione segnali, 1, 0", "[x]"}),
-                            righe({"[generale]"}));
+  auto r =
+      testing::compila(righe({"[generale]", "lunghezza percorso, 0", "ripetizione segnali, 1, 0", "[x]"}),
+                       righe({"[generale]"}));
   EXPECT_EQ(r.dati.codice_errore, 3);
   ASSERT_EQ(r.file_scritti.size(), 3u);
   // The plan was sized but never filled: every element empty.
@@ -89,8 +90,8 @@ TEST(DescriviRifiuto, NamesTheCodeItsMeaningAndThePositionWhenThisRefusalSetOne)
   EXPECT_EQ(descrivi_rifiuto(dati), "codice 15 (posizione oltre la fine del percorso) a 47000 m");
   rifiuta(dati, 24);
   EXPECT_EQ(descrivi_rifiuto(dati), "codice 24 (punto di fermata della stazione fuori dal percorso)");
-  for (std::int32_t codice : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25,
-                              101, 102, 103}) {
+  for (std::int32_t codice :
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 101, 102, 103}) {
     EXPECT_NE(significato_codice(codice), nullptr) << codice;
   }
 }

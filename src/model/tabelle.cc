@@ -48,7 +48,7 @@ void prepara_memoria(const void* inizio, std::size_t byte) {
 }
 
 void TabellaCelle::dimensiona(std::int32_t ultima) {
-  celle_.assign(static_cast<std::size_t>(ultima) + 1, cella{});
+  celle_.assign(static_cast<std::size_t>(ultima) + 1, Cella{});
 }
 
 std::int32_t TabellaCelle::ultima_cella() const {
@@ -56,14 +56,14 @@ std::int32_t TabellaCelle::ultima_cella() const {
   return static_cast<std::int32_t>(celle_.size()) - 1;
 }
 
-cella& TabellaCelle::operator[](std::int64_t indice) {
+Cella& TabellaCelle::operator[](std::int64_t indice) {
   if (!contiene(indice)) {
     throw ErroreEsecuzione(fmt::format("cella {} fuori da celle_percorso", indice));
   }
   return celle_[static_cast<std::size_t>(indice)];
 }
 
-const cella& TabellaCelle::operator[](std::int64_t indice) const {
+const Cella& TabellaCelle::operator[](std::int64_t indice) const {
   return const_cast<TabellaCelle&>(*this)[indice];
 }
 

@@ -9,8 +9,8 @@
 
 namespace scenario::model {
 
-// Kinds of object a cell can hold (`tipo_cella`).
-enum tipo_cella_valori : std::uint8_t {
+// Kinds of object a cell can hold (the values of `tipo_cella`).
+enum TipoCella : std::uint8_t {
   cella_vuota = 0,
   cella_segnale = 1,
   cella_fine_rallentamento = 2,
@@ -28,7 +28,8 @@ enum tipo_cella_valori : std::uint8_t {
 // The name of a cell kind, or nullptr for a number no kind has.
 const char* nome_tipo_cella(std::uint8_t tipo);
 
-struct cella {
+// `cella`: one 50 m cell of the route, its members in file order.
+struct Cella {
   std::uint8_t tipo_cella = 0;
   std::int16_t valore_1 = 0;
   std::int16_t valore_2 = 0;
@@ -43,23 +44,23 @@ struct cella {
 
   // A new object may go into a cell that holds nothing or a scenery marker.
   bool libera() const { return tipo_cella == cella_vuota || tipo_cella == cella_marca_montagna; }
-  bool operator==(const cella&) const = default;
+  bool operator==(const Cella&) const = default;
 };
 
-// Calls f(name, &cella::member) for every member of a cell, in file order.
+// Calls f(name, &Cella::member) for every member of a cell, in file order.
 template <typename F>
 void membri_cella(F&& f) {
-  f("tipo_cella", &cella::tipo_cella);
-  f("valore_1", &cella::valore_1);
-  f("valore_2", &cella::valore_2);
-  f("valore_3", &cella::valore_3);
-  f("valore_4", &cella::valore_4);
-  f("tempo_segnale", &cella::tempo_segnale);
-  f("ripetizione", &cella::ripetizione);
-  f("tipo_montagna", &cella::tipo_montagna);
-  f("limite_velocita", &cella::limite_velocita);
-  f("valore_pendenza", &cella::valore_pendenza);
-  f("coeff_aderenza", &cella::coeff_aderenza);
+  f("tipo_cella", &Cella::tipo_cella);
+  f("valore_1", &Cella::valore_1);
+  f("valore_2", &Cella::valore_2);
+  f("valore_3", &Cella::valore_3);
+  f("valore_4", &Cella::valore_4);
+  f("tempo_segnale", &Cella::tempo_segnale);
+  f("ripetizione", &Cella::ripetizione);
+  f("tipo_montagna", &Cella::tipo_montagna);
+  f("limite_velocita", &Cella::limite_velocita);
+  f("valore_pendenza", &Cella::valore_pendenza);
+  f("coeff_aderenza", &Cella::coeff_aderenza);
 }
 
 // `celle_percorso`: cells 0 to N, one per 50 m. It has no cells until the
@@ -73,16 +74,16 @@ class TabellaCelle {
   // N, the last index. Throws ErroreEsecuzione when the table is unsized.
   std::int32_t ultima_cella() const;
   // Throws ErroreEsecuzione for an index outside 0 to N.
-  cella& operator[](std::int64_t indice);
-  const cella& operator[](std::int64_t indice) const;
+  Cella& operator[](std::int64_t indice);
+  const Cella& operator[](std::int64_t indice) const;
   bool contiene(std::int64_t indice) const {
     return indice >= 0 && indice < static_cast<std::int64_t>(celle_.size());
   }
-  const std::vector<cella>& celle() const { return celle_; }
-  std::vector<cella>& celle() { return celle_; }
+  const std::vector<Cella>& celle() const { return celle_; }
+  std::vector<Cella>& celle() { return celle_; }
 
  private:
-  std::vector<cella> celle_;
+  std::vector<Cella> celle_;
 };
 
 // `profilo_linea`: for every metre 0 to E, the lateral coordinate (row 0) and
@@ -135,7 +136,8 @@ class ProfiloLinea {
 // The contents never change.
 void prepara_memoria(const void* inizio, std::size_t byte);
 
-struct record_stazione {
+// `record_stazione`: one record of the station file, members in file order.
+struct RecordStazione {
   std::uint8_t tipo_stazione = 0;
   std::int32_t inizio_stazione = 0;
   std::int32_t fine_stazione = 0;
@@ -153,32 +155,32 @@ struct record_stazione {
   std::uint8_t opzione_b = 0;
   std::int32_t orario = 0;
 
-  bool operator==(const record_stazione&) const = default;
+  bool operator==(const RecordStazione&) const = default;
 };
 
-// Calls f(name, &record_stazione::member) for every numeric member of a
+// Calls f(name, &RecordStazione::member) for every numeric member of a
 // record, in file order; the text sits after opzione_a.
 template <typename F>
 void membri_numerici_record(F&& f) {
-  f("tipo_stazione", &record_stazione::tipo_stazione);
-  f("inizio_stazione", &record_stazione::inizio_stazione);
-  f("fine_stazione", &record_stazione::fine_stazione);
-  f("posizione_stazione", &record_stazione::posizione_stazione);
-  f("opzione_a", &record_stazione::opzione_a);
-  f("terna_a1", &record_stazione::terna_a1);
-  f("terna_a2", &record_stazione::terna_a2);
-  f("terna_b1", &record_stazione::terna_b1);
-  f("terna_b2", &record_stazione::terna_b2);
-  f("terna_b3", &record_stazione::terna_b3);
-  f("terna_a3", &record_stazione::terna_a3);
-  f("sosta", &record_stazione::sosta);
-  f("opzione_c", &record_stazione::opzione_c);
-  f("opzione_b", &record_stazione::opzione_b);
-  f("orario", &record_stazione::orario);
+  f("tipo_stazione", &RecordStazione::tipo_stazione);
+  f("inizio_stazione", &RecordStazione::inizio_stazione);
+  f("fine_stazione", &RecordStazione::fine_stazione);
+  f("posizione_stazione", &RecordStazione::posizione_stazione);
+  f("opzione_a", &RecordStazione::opzione_a);
+  f("terna_a1", &RecordStazione::terna_a1);
+  f("terna_a2", &RecordStazione::terna_a2);
+  f("terna_b1", &RecordStazione::terna_b1);
+  f("terna_b2", &RecordStazione::terna_b2);
+  f("terna_b3", &RecordStazione::terna_b3);
+  f("terna_a3", &RecordStazione::terna_a3);
+  f("sosta", &RecordStazione::sosta);
+  f("opzione_c", &RecordStazione::opzione_c);
+  f("opzione_b", &RecordStazione::opzione_b);
+  f("orario", &RecordStazione::orario);
 }
 
 inline constexpr int numero_record = 87;
-using TabellaStazioni = std::array<record_stazione, numero_record>;
+using TabellaStazioni = std::array<RecordStazione, numero_record>;
 
 // Records of the general block and the first sign record.
 inline constexpr int record_progressiva_tre = 81;

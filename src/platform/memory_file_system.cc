@@ -18,9 +18,7 @@ void MemoryFileSystem::fail(Operation operation, int occurrence, std::string rea
   fault_ = Fault{operation, occurrence, std::move(reason)};
 }
 
-int MemoryFileSystem::count(Operation operation) const {
-  return counts_[static_cast<int>(operation)];
-}
+int MemoryFileSystem::count(Operation operation) const { return counts_[static_cast<int>(operation)]; }
 
 void MemoryFileSystem::enter(Operation operation, const std::string& path) {
   const int n = ++counts_[static_cast<int>(operation)];

@@ -13,16 +13,16 @@ namespace scenario::platform {
 
 // The window shown while the generator works.
 struct WindowSpec {
-  std::string title;          // "Form1"
-  std::string label;          // "Attendere"
-  int client_width_twips;     // 4200
-  int client_height_twips;    // 2688
-  int label_left_twips;       // 960
-  int label_top_twips;        // 960
-  int label_width_twips;      // 2652
-  int label_height_twips;     // 792
-  std::string font_name;      // "MS Sans Serif"
-  int font_points;            // 24
+  std::string title;        // "Form1"
+  std::string label;        // "Attendere"
+  int client_width_twips;   // 4200
+  int client_height_twips;  // 2688
+  int label_left_twips;     // 960
+  int label_top_twips;      // 960
+  int label_width_twips;    // 2652
+  int label_height_twips;   // 792
+  std::string font_name;    // "MS Sans Serif"
+  int font_points;          // 24
   bool font_bold;
 };
 

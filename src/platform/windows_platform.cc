@@ -49,7 +49,9 @@ Resolution screen_resolution() {
   return resolution;
 }
 
-int twips_to_pixels(int twips, int pixels_per_inch) { return ::MulDiv(twips, pixels_per_inch, twips_per_inch); }
+int twips_to_pixels(int twips, int pixels_per_inch) {
+  return ::MulDiv(twips, pixels_per_inch, twips_per_inch);
+}
 
 int CALLBACK note_font_found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;
@@ -130,9 +132,10 @@ class WindowsPlatform::Window {
                twips_to_pixels(window.client_height_twips, resolution.y)};
     ::AdjustWindowRectEx(&frame, style, FALSE, 0);
     register_window_class(&Window::procedure);
-    handle_ = ::CreateWindowExW(0, window_class_name, to_wide_replacing(window.title).c_str(), style,
-                                CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                                nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    handle_ =
+        ::CreateWindowExW(0, window_class_name, to_wide_replacing(window.title).c_str(), style, CW_USEDEFAULT,
+                          CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                          ::GetModuleHandleW(nullptr), this);
   }
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

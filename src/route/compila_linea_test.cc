@@ -38,7 +38,7 @@ TEST(CompilaLinea, BuiltInRouteGivesTheListedValues) {
   const auto& c = dati.celle_percorso;
   const struct {
     int cella, v1, v2, v3, v4;
-  } tabelloni[] = {{97, 1300, 1400, 1500, 0},  {149, 2000, 2100, 2200, 0}, {295, 1900, 2000, 2100, 20},
+  } tabelloni[] = {{97, 1300, 1400, 1500, 0},   {149, 2000, 2100, 2200, 0}, {295, 1900, 2000, 2100, 20},
                    {301, 1900, 2000, 2100, 10}, {307, 1900, 2000, 2100, 0}, {500, 2100, 2200, 2300, 0}};
   for (const auto& t : tabelloni) {
     SCOPED_TRACE(t.cella);
@@ -55,7 +55,8 @@ TEST(CompilaLinea, BuiltInRouteGivesTheListedValues) {
   }
   const struct {
     int da, a, valore;
-  } pendenze[] = {{0, 99, 100}, {100, 117, 105}, {118, 137, 107}, {138, 209, 110}, {740, 937, 100}, {938, 940, 0}};
+  } pendenze[] = {{0, 99, 100},    {100, 117, 105}, {118, 137, 107},
+                  {138, 209, 110}, {740, 937, 100}, {938, 940, 0}};
   for (const auto& p : pendenze) {
     for (int i = p.da; i <= p.a; ++i) ASSERT_EQ(c[i].valore_pendenza, p.valore) << "cella " << i;
   }
@@ -81,7 +82,6 @@ struct CasoLinea {
 // Names the case in failure messages instead of dumping its bytes.
 void PrintTo(const CasoLinea& caso, std::ostream* os) { *os << caso.nome; }
 
-
 class RifiutiLinea : public ::testing::TestWithParam<CasoLinea> {};
 
 TEST_P(RifiutiLinea, CodePositionAndTables) {
@@ -95,7 +95,7 @@ TEST_P(RifiutiLinea, CodePositionAndTables) {
   if (caso.verifica) caso.verifica(r);
 }
 
-const auto& cella = [](const testing::Risultato& r, int i) -> const model::cella& {
+const auto& cella = [](const testing::Risultato& r, int i) -> const model::Cella& {
   return r.dati.celle_percorso[i];
 };
 
@@ -219,7 +219,8 @@ TEST(CompilaLinea, MissingRouteTextIsRefusedWithoutTouchingTheServiceText) {
 }
 
 TEST(CompilaLinea, WithoutThePlanCurvesArePassedOverAndNoPlanFileIsWritten) {
-  auto r = testing::compila(linea({"curvad7, 500, 300", "pendenza, 1000, 4"}).c_str(), servizio_vuoto.c_str(), 0);
+  auto r =
+      testing::compila(linea({"curvad7, 500, 300", "pendenza, 1000, 4"}).c_str(), servizio_vuoto.c_str(), 0);
   EXPECT_EQ(r.dati.codice_errore, 0);
   EXPECT_FALSE(r.dati.profilo_linea.dimensionato());
   EXPECT_EQ(r.file_scritti.count("Vela_Colle Ombra_linea.dat"), 0u);
@@ -236,8 +237,8 @@ TEST(CompilaLinea, SignLimitAndOverlongSignText) {
   EXPECT_EQ(troppi.tabella_stazioni[0].nome_stazione, "");
   EXPECT_EQ(troppi.tabella_stazioni[1].nome_stazione, "t");
 
-  const auto lungo = testing::compila_solo(linea({"cartello_indicatore, 1000, " + std::string(65536, 'x')}),
-                                           servizio_vuoto);
+  const auto lungo =
+      testing::compila_solo(linea({"cartello_indicatore, 1000, " + std::string(65536, 'x')}), servizio_vuoto);
   EXPECT_EQ(lungo.codice_errore, 25);
   EXPECT_EQ(lungo.tabella_stazioni[80].nome_stazione, "");
   EXPECT_EQ(lungo.celle_percorso[21].tipo_cella, model::cella_cartello);

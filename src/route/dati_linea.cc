@@ -2,7 +2,7 @@
 
 namespace scenario::route {
 
-textio::tabella_righe tabella_linea() {
+textio::TabellaRighe tabella_linea() {
   return textio::tabella_da_righe({
       "[generale]",
       "lunghezza percorso,    40000",

@@ -7,6 +7,6 @@
 namespace scenario::route {
 
 // The route text's 63 lines, end marker after them.
-textio::tabella_righe tabella_linea();
+textio::TabellaRighe tabella_linea();
 
 }  // namespace scenario::route

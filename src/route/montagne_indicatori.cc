@@ -16,8 +16,8 @@ std::int16_t velocita_impacchettata(std::int32_t sinistra, std::int32_t destra) 
 
 }  // namespace
 
-void memo_montagna(model::DatiScenario& dati, StatoLinea& stato, std::int32_t& inizio,
-                   std::int32_t& fine, std::int32_t& tipo) {
+void memo_montagna(model::DatiScenario& dati, StatoLinea& stato, std::int32_t& inizio, std::int32_t& fine,
+                   std::int32_t& tipo) {
   stato.montagna_marcata = false;
   if (tipo > 10) {
     tipo -= 10;
@@ -30,13 +30,13 @@ void memo_montagna(model::DatiScenario& dati, StatoLinea& stato, std::int32_t& i
   const std::int32_t numero = ++stato.numero_montagne;
   stato.inizi_montagne[numero] = inizio;
   stato.fini_montagne[numero] = fine;
-  if (numero > 1 &&
-      model::a_32(std::int64_t{inizio} - stato.fini_montagne[numero - 1], "distanza fra le montagne") <= 150) {
+  if (numero > 1 && model::a_32(std::int64_t{inizio} - stato.fini_montagne[numero - 1],
+                                "distanza fra le montagne") <= 150) {
     tipo = 3;
   }
   auto& celle = dati.celle_percorso;
-  const std::int64_t ultima = std::min<std::int64_t>(model::arrotonda(std::int64_t{fine} - 50, 50),
-                                                     celle.ultima_cella());
+  const std::int64_t ultima =
+      std::min<std::int64_t>(model::arrotonda(std::int64_t{fine} - 50, 50), celle.ultima_cella());
   const std::int64_t prima = model::cella_di(inizio);
   for (std::int64_t i = prima, k = 1; i <= ultima; ++i, ++k) {
     auto& c = celle[i];

@@ -12,8 +12,8 @@ namespace scenario::route {
 // past cell N). A tipo above 10 means tipo - 10 with markers; a stretch that
 // starts 150 m or less after the previous one ends takes type 3. Sets code
 // 21 for an 81st stretch, which has no place in the lists.
-void memo_montagna(model::DatiScenario& dati, StatoLinea& stato, std::int32_t& inizio,
-                   std::int32_t& fine, std::int32_t& tipo);
+void memo_montagna(model::DatiScenario& dati, StatoLinea& stato, std::int32_t& inizio, std::int32_t& fine,
+                   std::int32_t& tipo);
 
 // Places a board in cell posizione / 50 + 1 with its packed speeds; sets code
 // 21 when the cell is taken.

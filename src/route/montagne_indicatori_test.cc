@@ -13,7 +13,7 @@ class Montagne : public ::testing::Test {
   void montagna(std::int32_t inizio, std::int32_t fine, std::int32_t tipo) {
     memo_montagna(dati_, stato_, inizio, fine, tipo);
   }
-  const model::cella& c(int i) { return dati_.celle_percorso[i]; }
+  const model::Cella& c(int i) { return dati_.celle_percorso[i]; }
   model::DatiScenario dati_;
   StatoLinea stato_;
 };

@@ -33,8 +33,7 @@ void punti(model::ProfiloLinea& piano, std::int64_t da, std::int64_t a, double k
 // The points of metres contatore_metri to `fino`, but none past metre
 // 1,000,000 once at least one is computed: false when the counter has
 // passed that metre.
-bool avanza_fino(model::ProfiloLinea& piano, StatoLinea& stato, std::int64_t fino, double k,
-                 bool in_curva) {
+bool avanza_fino(model::ProfiloLinea& piano, StatoLinea& stato, std::int64_t fino, double k, bool in_curva) {
   if (stato.contatore_metri > fino) return true;
   const std::int64_t ultimo = std::max(std::min(fino, ultimo_metro_consentito), stato.contatore_metri);
   punti(piano, stato.contatore_metri, ultimo, k, in_curva);
@@ -51,8 +50,7 @@ double curvatura_classe(int classe) {
   return curvature[classe - 1];
 }
 
-bool passo_curva(model::DatiScenario& dati, StatoLinea& stato, std::int64_t s, std::int64_t n,
-                 double k) {
+bool passo_curva(model::DatiScenario& dati, StatoLinea& stato, std::int64_t s, std::int64_t n, double k) {
   auto& piano = dati.profilo_linea;
   const std::int64_t ultimo = piano.ultimo_metro() - 2;
   return avanza_fino(piano, stato, std::min(s, ultimo), k, false) &&

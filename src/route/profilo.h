@@ -15,8 +15,7 @@ double curvatura_classe(int classe);
 // Computes straight metres up to s and curved metres s + 1 to s + n (never
 // past metre E - 2). Returns false when the plan passes metre 1,000,000,
 // after that metre's point has been stored.
-bool passo_curva(model::DatiScenario& dati, StatoLinea& stato, std::int64_t s, std::int64_t n,
-                 double k);
+bool passo_curva(model::DatiScenario& dati, StatoLinea& stato, std::int64_t s, std::int64_t n, double k);
 // Straight metres up to E - 2.
 void riempimento_finale_piano(model::DatiScenario& dati, StatoLinea& stato);
 

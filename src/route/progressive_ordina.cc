@@ -15,11 +15,11 @@ struct Terna {
   std::int32_t primo = 0, secondo = 0, terzo = 0;
 };
 
-Terna leggi(const model::record_stazione& r) {
+Terna leggi(const model::RecordStazione& r) {
   return {r.inizio_stazione, r.fine_stazione, r.posizione_stazione};
 }
 
-void scrivi(model::record_stazione& r, const Terna& t) {
+void scrivi(model::RecordStazione& r, const Terna& t) {
   r.inizio_stazione = t.primo;
   r.fine_stazione = t.secondo;
   r.posizione_stazione = t.terzo;
@@ -56,10 +56,9 @@ void progressive_ordina(model::DatiScenario& dati) {
   const Terna tre = leggi(stazioni[record_progressiva_tre]);
   const Terna due = leggi(stazioni[record_progressiva_due]);
   const Terna uno = leggi(stazioni[record_progressiva_uno]);
-  const std::int32_t somma =
-      model::a_32(std::int64_t{model::a_32(std::int64_t{tre.primo} + due.primo, "somma delle progressive")} +
-                      uno.primo,
-                  "somma delle progressive");
+  const std::int32_t somma = model::a_32(
+      std::int64_t{model::a_32(std::int64_t{tre.primo} + due.primo, "somma delle progressive")} + uno.primo,
+      "somma delle progressive");
   const auto ordinate = somma != 0 ? ordina_per_posizione(tre, due, uno) : ordina_per_valore(tre, due, uno);
   const int records[] = {record_progressiva_tre, record_progressiva_due, record_progressiva_uno};
   for (int i = 0; i < 3; ++i) {

@@ -76,10 +76,10 @@ class CompilatoreServizio {
     }
     if (contiene_senza_maiuscole(campo, "vetture")) treno.posizione_stazione = c_.leggi_32();
     if (contiene_senza_maiuscole(campo, "velocit")) {
-      if (!riga_profilo(velocita_, &model::cella::limite_velocita, byte_velocita)) return Seguito::fine_testo;
+      if (!riga_profilo(velocita_, &model::Cella::limite_velocita, byte_velocita)) return Seguito::fine_testo;
     }
     if (contiene_senza_maiuscole(campo, "aderenza")) {
-      if (!riga_profilo(aderenza_, &model::cella::coeff_aderenza, byte_aderenza)) return Seguito::fine_testo;
+      if (!riga_profilo(aderenza_, &model::Cella::coeff_aderenza, byte_aderenza)) return Seguito::fine_testo;
     }
     if (contiene_senza_maiuscole(campo, "orologio")) {
       servizio.terna_b1 = c_.leggi_16();
@@ -108,7 +108,7 @@ class CompilatoreServizio {
 
   // A speed-limit or adhesion line; false when its position is out of range.
   template <typename Converti>
-  bool riga_profilo(Profilo& profilo, std::uint8_t model::cella::*membro, Converti converti) {
+  bool riga_profilo(Profilo& profilo, std::uint8_t model::Cella::*membro, Converti converti) {
     const std::int32_t p = c_.leggi_32();
     const std::int32_t valore = c_.leggi_32();
     if (fuori(p)) return false;
@@ -126,7 +126,7 @@ class CompilatoreServizio {
   }
 
   template <typename Converti>
-  void coda(Profilo& profilo, std::uint8_t model::cella::*membro, Converti converti) {
+  void coda(Profilo& profilo, std::uint8_t model::Cella::*membro, Converti converti) {
     auto& celle = dati_.celle_percorso;
     const std::int32_t ultima = celle.ultima_cella();
     do {
@@ -169,8 +169,8 @@ class CompilatoreServizio {
 
   void fine_testo() {
     c_.chiudi_ed_elimina(Testo::servizio);
-    coda(velocita_, &model::cella::limite_velocita, byte_velocita);
-    coda(aderenza_, &model::cella::coeff_aderenza, byte_aderenza);
+    coda(velocita_, &model::Cella::limite_velocita, byte_velocita);
+    coda(aderenza_, &model::Cella::coeff_aderenza, byte_aderenza);
     const int records[] = {model::record_progressiva_tre, model::record_progressiva_due,
                            model::record_progressiva_uno};
     for (const int numero : records) {

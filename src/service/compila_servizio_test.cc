@@ -24,7 +24,7 @@ struct Tratto {
   int da, a, valore;
 };
 
-void controlla_tratti(const model::TabellaCelle& celle, std::uint8_t model::cella::*membro,
+void controlla_tratti(const model::TabellaCelle& celle, std::uint8_t model::Cella::*membro,
                       std::initializer_list<Tratto> tratti) {
   for (const auto& t : tratti) {
     for (int i = t.da; i <= t.a; ++i) ASSERT_EQ(celle[i].*membro, t.valore) << "cella " << i;
@@ -45,7 +45,7 @@ TEST(CompilaServizio, BuiltInTextGivesTheListedValues) {
   const struct {
     int inizio, fine, orario;
     const char* nome;
-  } stazioni[] = {{4250, 4800, 35700, "VELA PONENTALE"}, {7050, 7350, 36150, "Vela Gallesana"},
+  } stazioni[] = {{4250, 4800, 35700, "VELA PONENTALE"},  {7050, 7350, 36150, "Vela Gallesana"},
                   {10100, 10400, 36420, "Borgo Tavella"}, {12600, 12900, 36600, "Tarsio"},
                   {16050, 16450, 36840, "DUE FONTANE"},   {25450, 25750, 37320, "POGGIOALBANO"},
                   {30850, 31150, 37590, "Valle Scura"},   {37000, 37300, 37980, "COLLE OMBRA"}};
@@ -58,7 +58,7 @@ TEST(CompilaServizio, BuiltInTextGivesTheListedValues) {
   }
   EXPECT_EQ(st[1].opzione_b, 0);
   EXPECT_EQ(st[1].opzione_c, 0);
-  EXPECT_EQ(st[9], model::record_stazione{});
+  EXPECT_EQ(st[9], model::RecordStazione{});
 
   const auto& c = d.celle_percorso;
   const std::pair<int, int> fermate[] = {{95, 1}, {328, 5}, {514, 6}, {745, 8}};
@@ -67,10 +67,16 @@ TEST(CompilaServizio, BuiltInTextGivesTheListedValues) {
     EXPECT_EQ(c[cella].valore_1, record);
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(c[cella - k].ripetizione, 80 + k);
   }
-  controlla_tratti(c, &model::cella::limite_velocita,
-                   {{0, 89, 6}, {90, 142, 14}, {143, 324, 21}, {325, 498, 20}, {499, 937, 22}, {938, 940, 0}});
-  controlla_tratti(c, &model::cella::coeff_aderenza,
-                   {{0, 89, 100}, {90, 139, 90}, {140, 219, 80}, {220, 359, 85}, {360, 479, 79}, {480, 937, 85},
+  controlla_tratti(
+      c, &model::Cella::limite_velocita,
+      {{0, 89, 6}, {90, 142, 14}, {143, 324, 21}, {325, 498, 20}, {499, 937, 22}, {938, 940, 0}});
+  controlla_tratti(c, &model::Cella::coeff_aderenza,
+                   {{0, 89, 100},
+                    {90, 139, 90},
+                    {140, 219, 80},
+                    {220, 359, 85},
+                    {360, 479, 79},
+                    {480, 937, 85},
                     {938, 940, 0}});
   EXPECT_EQ(c[305].tipo_cella, model::cella_segnale);
   EXPECT_EQ(c[305].tempo_segnale, 230);
@@ -98,7 +104,6 @@ struct CasoServizio {
 // Names the case in failure messages instead of dumping its bytes.
 void PrintTo(const CasoServizio& caso, std::ostream* os) { *os << caso.nome; }
 
-
 class RifiutiServizio : public ::testing::TestWithParam<CasoServizio> {};
 
 TEST_P(RifiutiServizio, CodePositionAndTables) {
@@ -120,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoServizio{"vuoto", linea_40000, "", 25, -1},
         CasoServizio{"senza_generale", linea_40000, righe({"velocita, 0, 50"}), 0, -1,
                      [](const auto& d) { EXPECT_EQ(d.celle_percorso[0].limite_velocita, 0); }},
-        CasoServizio{"stessa_posizione", linea_40000, servizio({"velocita, 0, 50", "velocita, 1000, 60", "velocita, 1000, 70"}), 0, -1,
+        CasoServizio{"stessa_posizione", linea_40000,
+                     servizio({"velocita, 0, 50", "velocita, 1000, 60", "velocita, 1000, 70"}), 0, -1,
                      [](const auto& d) {
                        EXPECT_EQ(d.celle_percorso[19].limite_velocita, 10);
                        EXPECT_EQ(d.celle_percorso[20].limite_velocita, 12);
@@ -128,30 +134,41 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         CasoServizio{"velocita_negativa", linea_40000, servizio({"velocita, 0, -2"}), 0, -1},
         CasoServizio{"velocita_fuori_byte", linea_40000, servizio({"velocita, 0, -3"}), 25, -1},
-        CasoServizio{"velocita_fuori", linea_40000, servizio({"aderenza, 0, 90", "velocita, 0, 50", "velocita, 46901, 60", "velocita, 2000, 70"}), 15, 46901,
-                     [](const auto& d) {
-                       EXPECT_EQ(d.celle_percorso[937].limite_velocita, 10);
-                       EXPECT_EQ(d.celle_percorso[937].coeff_aderenza, 90);
-                       EXPECT_EQ(d.celle_percorso[938].limite_velocita, 0);
-                     }},
-        CasoServizio{"abbattimento", linea_40000, servizio({"abbattimento, 6000, 0", "abbattimento, 7000, 70000"}), 0, -1,
+        CasoServizio{
+            "velocita_fuori", linea_40000,
+            servizio({"aderenza, 0, 90", "velocita, 0, 50", "velocita, 46901, 60", "velocita, 2000, 70"}), 15,
+            46901,
+            [](const auto& d) {
+              EXPECT_EQ(d.celle_percorso[937].limite_velocita, 10);
+              EXPECT_EQ(d.celle_percorso[937].coeff_aderenza, 90);
+              EXPECT_EQ(d.celle_percorso[938].limite_velocita, 0);
+            }},
+        CasoServizio{"abbattimento", linea_40000,
+                     servizio({"abbattimento, 6000, 0", "abbattimento, 7000, 70000"}), 0, -1,
                      [](const auto& d) {
                        EXPECT_EQ(d.celle_percorso[120].tipo_cella, model::cella_abbattimento_nullo);
                        EXPECT_EQ(d.celle_percorso[140].tipo_cella, model::cella_abbattimento);
                        EXPECT_EQ(d.celle_percorso[140].valore_1, static_cast<std::int16_t>(70000 & 0xFFFF));
                      }},
-        CasoServizio{"abbattimento_occupato", linea_40000, servizio({segnale_a_6000, "abbattimento, 6050, 1"}), 7, 6050},
-        CasoServizio{"segnale_occupato", linea_40000, servizio({segnale_a_6000, "segnale, 5990, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0"}), 16, 5990},
-        CasoServizio{"segnale_vicino_all_inizio", linea_40000, servizio({"segnale, 200, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0"}), 0, -1,
+        CasoServizio{"abbattimento_occupato", linea_40000,
+                     servizio({segnale_a_6000, "abbattimento, 6050, 1"}), 7, 6050},
+        CasoServizio{"segnale_occupato", linea_40000,
+                     servizio({segnale_a_6000, "segnale, 5990, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0"}), 16, 5990},
+        CasoServizio{"segnale_vicino_all_inizio", linea_40000,
+                     servizio({"segnale, 200, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0"}), 0, -1,
                      [](const auto& d) {
                        EXPECT_EQ(d.celle_percorso[5].tipo_cella, model::cella_segnale);
                        EXPECT_EQ(d.celle_percorso[3].ripetizione, 31);
                        EXPECT_EQ(d.celle_percorso[1].ripetizione, 32);
                      }},
-        CasoServizio{"segnale_fuori_16_bit", linea_40000, servizio({"segnale, 6000, 2, 4000, 1, 1, 0, 0, 0, 0, 0, 0"}), 25, -1},
-        CasoServizio{"rallentamento_fine_fuori", linea_40000, servizio({"rallentamento, 20000, 60, 100000, 0, 0, 0"}), 19, 20000,
+        CasoServizio{"segnale_fuori_16_bit", linea_40000,
+                     servizio({"segnale, 6000, 2, 4000, 1, 1, 0, 0, 0, 0, 0, 0"}), 25, -1},
+        CasoServizio{"rallentamento_fine_fuori", linea_40000,
+                     servizio({"rallentamento, 20000, 60, 100000, 0, 0, 0"}), 19, 20000,
                      [](const auto& d) { EXPECT_EQ(d.celle_percorso[401].tipo_cella, model::cella_vuota); }},
-        CasoServizio{"progressiva_non_multipla", righe({"[generale]", "lunghezza percorso, 40000", "progressiva chilometrica uno, 10, 0, 0", "[x]"}),
+        CasoServizio{"progressiva_non_multipla",
+                     righe({"[generale]", "lunghezza percorso, 40000",
+                            "progressiva chilometrica uno, 10, 0, 0", "[x]"}),
                      servizio({"velocita, 46901, 60"}), 2, 46901},
         CasoServizio{"quindici_dalla_linea_ferma_al_segnale",
                      righe({"[generale]", "lunghezza percorso, 40000", "[x]", "pendenza, 99999, 1"}),

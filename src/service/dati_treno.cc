@@ -2,7 +2,7 @@
 
 namespace scenario::service {
 
-textio::tabella_righe tabella_treno() {
+textio::TabellaRighe tabella_treno() {
   // The clock line separates its numbers by blanks alone; its trailing blank
   // is part of the line.
   return textio::tabella_da_righe({

@@ -7,6 +7,6 @@
 namespace scenario::service {
 
 // The service text's 45 lines, end marker after them.
-textio::tabella_righe tabella_treno();
+textio::TabellaRighe tabella_treno();
 
 }  // namespace scenario::service

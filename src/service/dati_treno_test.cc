@@ -19,9 +19,7 @@ TEST(DatiTreno, EndMarkerFollowsTheFortyFiveLines) {
   EXPECT_EQ(tabella[45], textio::marcatore_fine);
 }
 
-TEST(DatiTreno, ClockLineKeepsItsTrailingBlank) {
-  EXPECT_EQ(tabella_treno()[4].back(), ' ');
-}
+TEST(DatiTreno, ClockLineKeepsItsTrailingBlank) { EXPECT_EQ(tabella_treno()[4].back(), ' '); }
 
 }  // namespace
 }  // namespace scenario::service

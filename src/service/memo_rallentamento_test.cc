@@ -8,7 +8,7 @@ namespace {
 class Rallentamenti : public ::testing::Test {
  protected:
   void SetUp() override { dati_.celle_percorso.dimensiona(940); }
-  const model::cella& c(int i) { return dati_.celle_percorso[i]; }
+  const model::Cella& c(int i) { return dati_.celle_percorso[i]; }
   model::DatiScenario dati_;
 };
 

@@ -8,7 +8,7 @@ namespace {
 using model::a_32;
 
 // Station zone by kind; opzione_c is cleared for kinds 5 to 8.
-void zona(model::record_stazione& r, std::int64_t p, std::int64_t l) {
+void zona(model::RecordStazione& r, std::int64_t p, std::int64_t l) {
   switch (r.tipo_stazione) {
     case 5:
     case 6:
@@ -31,17 +31,18 @@ void zona(model::record_stazione& r, std::int64_t p, std::int64_t l) {
 }
 
 // The cell fine_stazione / 50 - scarto, rounded.
-std::int64_t cella_prima_della_fine(const model::record_stazione& r, std::int64_t scarto) {
+std::int64_t cella_prima_della_fine(const model::RecordStazione& r, std::int64_t scarto) {
   return model::arrotonda(std::int64_t{r.fine_stazione} - 50 * scarto, 50);
 }
 
 // fine_stazione / 50 - scarto > 1, as an exact fraction.
-bool oltre_la_cella_1(const model::record_stazione& r, std::int64_t scarto) {
+bool oltre_la_cella_1(const model::RecordStazione& r, std::int64_t scarto) {
   return std::int64_t{r.fine_stazione} - 50 * scarto > 50;
 }
 
 std::int32_t orario(std::int32_t ore, std::int32_t minuti, std::int32_t secondi) {
-  const std::int32_t in_minuti = a_32(std::int64_t{a_32(std::int64_t{ore} * 60, "orario")} + minuti, "orario");
+  const std::int32_t in_minuti =
+      a_32(std::int64_t{a_32(std::int64_t{ore} * 60, "orario")} + minuti, "orario");
   return a_32(std::int64_t{a_32(std::int64_t{in_minuti} * 60, "orario")} + secondi, "orario");
 }
 
@@ -113,9 +114,8 @@ EsitoStazione memo_stazione(model::Compilazione& c, std::int32_t& contatore) {
     punto.valore_1 = static_cast<std::int16_t>(r_numero);
   }
 
-  if (r_numero > 1 &&
-      a_32(std::int64_t{r.inizio_stazione} - 350, "inizio_stazione - 350") <
-          dati.tabella_stazioni[static_cast<std::size_t>(r_numero - 1)].fine_stazione) {
+  if (r_numero > 1 && a_32(std::int64_t{r.inizio_stazione} - 350, "inizio_stazione - 350") <
+                          dati.tabella_stazioni[static_cast<std::size_t>(r_numero - 1)].fine_stazione) {
     return fermata(22, p);
   }
   ++contatore;

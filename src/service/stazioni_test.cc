@@ -22,7 +22,8 @@ std::string stazione(int posizione, int tipo, int lunghezza, int opzione_c = 0) 
 }
 
 TEST(Stazioni, ZonesByKindAndStoppingPoints) {
-  const auto d = compila_stazioni({stazione(1000, 5, 300), stazione(3000, 7, 300), stazione(6000, 4, 600, 1)});
+  const auto d =
+      compila_stazioni({stazione(1000, 5, 300), stazione(3000, 7, 300), stazione(6000, 4, 600, 1)});
   ASSERT_EQ(d.codice_errore, 0);
   const auto& st = d.tabella_stazioni;
   EXPECT_EQ(std::make_pair(st[1].inizio_stazione, st[1].fine_stazione), std::make_pair(700, 1150));
@@ -60,7 +61,6 @@ struct CasoStazione {
 // Names the case in failure messages instead of dumping its bytes.
 void PrintTo(const CasoStazione& caso, std::ostream* os) { *os << caso.nome; }
 
-
 class RifiutiStazione : public ::testing::TestWithParam<CasoStazione> {};
 
 TEST_P(RifiutiStazione, Code) {
@@ -79,11 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoStazione{"negativa", {stazione(-50, 4, 300)}, 15, -50},
                       CasoStazione{"fermata_in_cella_1", {stazione(50, 4, 100)}, 24, nessuna},
                       CasoStazione{"fermata_oltre_le_celle", {stazione(1000, 4, 100000)}, 24, nessuna},
-                      CasoStazione{"troppo_vicine", {stazione(1000, 4, 300), stazione(1400, 4, 300)}, 22, 1400},
+                      CasoStazione{
+                          "troppo_vicine", {stazione(1000, 4, 300), stazione(1400, 4, 300)}, 22, 1400},
                       CasoStazione{"tipo_fuori_byte", {stazione(1000, 256, 300)}, 25, nessuna},
                       CasoStazione{"orario_fuori_32_bit",
                                    {"stazione, 1000, 4, 300, 0, 0, 0, 0,0,0, 0,0,0, 0, 2147483647, 0, 0, X"},
-                                   25, nessuna}),
+                                   25,
+                                   nessuna}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(Stazioni, CounterReachingTheFirstSignRecordStopsWithCode10) {

@@ -23,7 +23,7 @@ using platform::MemoryFileSystem;
 using Operation = MemoryFileSystem::Operation;
 using Cartella = std::map<std::string, std::string>;
 
-constexpr Operation operazioni[] = {Operation::create, Operation::write, Operation::flush,
+constexpr Operation operazioni[] = {Operation::create, Operation::write,  Operation::flush,
                                     Operation::rename, Operation::remove, Operation::read};
 const std::string nome = "Vela_Colle Ombra";
 const std::string treno = "40318";
@@ -102,7 +102,8 @@ void ogni_operazione_fallisce(const Cartella& iniziale) {
     const auto& percorsi = pulita.percorsi.at(op);
     for (std::size_t volta = 1; volta <= percorsi.size(); ++volta) {
       const std::string& percorso = percorsi[volta - 1];
-      SCOPED_TRACE(std::string(platform::operation_name(op)) + " #" + std::to_string(volta) + " on " + percorso);
+      SCOPED_TRACE(std::string(platform::operation_name(op)) + " #" + std::to_string(volta) + " on " +
+                   percorso);
       FakePlatform p;
       p.files.files() = iniziale;
       p.files.fail(op, static_cast<int>(volta), "injected failure");
@@ -120,8 +121,9 @@ void ogni_operazione_fallisce(const Cartella& iniziale) {
         const auto intero = interi.find(file);
         const bool come_prima = prima != iniziale.end() && prima->second == bytes;
         const bool come_nuovo = intero != interi.end() && intero->second == bytes;
-        EXPECT_TRUE(come_prima || come_nuovo) << file << " holds " << bytes.size() << " bytes that are neither "
-                                              << "the earlier file nor the whole new one";
+        EXPECT_TRUE(come_prima || come_nuovo)
+            << file << " holds " << bytes.size() << " bytes that are neither "
+            << "the earlier file nor the whole new one";
       }
       // An earlier run's files are never deleted, only replaced whole.
       for (const auto& [file, _] : iniziale) EXPECT_EQ(p.files.files().count(file), 1u) << file;

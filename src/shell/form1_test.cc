@@ -39,10 +39,11 @@ TEST(Form1, RunLeavesExactlyTheSixFilesAndSaysOnlyAttendere) {
   EXPECT_EQ(esegui(p), 0);
   std::vector<std::string> nomi;
   for (const auto& [nome, _] : p.files.files()) nomi.push_back(nome);
-  EXPECT_EQ(nomi, (std::vector<std::string>{
-                      "/prog/Vela_Colle Ombra_40318.dat", "/prog/Vela_Colle Ombra_40318.sim",
-                      "/prog/Vela_Colle Ombra_40318_note.txt", "/prog/Vela_Colle Ombra_40318_rallentamenti.txt",
-                      "/prog/Vela_Colle Ombra_40318_scheda_treno.txt", "/prog/Vela_Colle Ombra_linea.dat"}));
+  EXPECT_EQ(nomi,
+            (std::vector<std::string>{
+                "/prog/Vela_Colle Ombra_40318.dat", "/prog/Vela_Colle Ombra_40318.sim",
+                "/prog/Vela_Colle Ombra_40318_note.txt", "/prog/Vela_Colle Ombra_40318_rallentamenti.txt",
+                "/prog/Vela_Colle Ombra_40318_scheda_treno.txt", "/prog/Vela_Colle Ombra_linea.dat"}));
   ASSERT_EQ(p.windows.size(), 1u);
   EXPECT_EQ(p.windows[0].label, "Attendere");
   EXPECT_EQ(p.windows[0].title, "Form1");
@@ -58,7 +59,8 @@ TEST(Form1, CompiledFilesMatchTheGoldenFilesByteForByte) {
   EXPECT_EQ(f.at(nome_stazioni).size(), 3127u);
   EXPECT_EQ(f.at(nome_celle).size(), 14115u);
   EXPECT_EQ(testing::differenza_piano(leggi_testdata("Vela_Colle Ombra_linea.dat"), f.at(nome_piano)), "");
-  EXPECT_EQ(testing::differenza_stazioni(leggi_testdata("Vela_Colle Ombra_40318.sim"), f.at(nome_stazioni)), "");
+  EXPECT_EQ(testing::differenza_stazioni(leggi_testdata("Vela_Colle Ombra_40318.sim"), f.at(nome_stazioni)),
+            "");
   EXPECT_EQ(testing::differenza_celle(leggi_testdata("Vela_Colle Ombra_40318.dat"), f.at(nome_celle)), "");
 }
 
@@ -71,9 +73,7 @@ TEST(Form1, SecondRunReplacesEveryFileWithTheSameBytes) {
   EXPECT_EQ(p.files.files(), prima);
 }
 
-TEST(Form1, ErrorBoxTextKeepsItsLeadingBlank) {
-  EXPECT_EQ(testo_errore("1251"), " Errore n. 1251");
-}
+TEST(Form1, ErrorBoxTextKeepsItsLeadingBlank) { EXPECT_EQ(testo_errore("1251"), " Errore n. 1251"); }
 
 TEST(Form1, PathsKeepTheFolderAsGivenWithItsSeparator) {
   FakePlatform p("C:\\");

@@ -41,7 +41,8 @@ std::int32_t posizione_cartello(int i) { return 1000 + 100 * i; }
 Righe cartelli(int quanti) {
   Righe r;
   for (int i = 0; i < quanti; ++i) {
-    r.push_back("cartello_indicatore, " + std::to_string(posizione_cartello(i)) + ", (KM " + std::to_string(i) + ")");
+    r.push_back("cartello_indicatore, " + std::to_string(posizione_cartello(i)) + ", (KM " +
+                std::to_string(i) + ")");
   }
   return r;
 }
@@ -50,8 +51,8 @@ std::int32_t inizio_montagna(int i) { return 1000 * (i + 1); }
 Righe montagne(int quanti) {
   Righe r;
   for (int i = 0; i < quanti; ++i) {
-    r.push_back("montagna, " + std::to_string(inizio_montagna(i)) + ", " + std::to_string(inizio_montagna(i) + 500) +
-                ", 1");
+    r.push_back("montagna, " + std::to_string(inizio_montagna(i)) + ", " +
+                std::to_string(inizio_montagna(i) + 500) + ", 1");
   }
   return r;
 }
@@ -60,8 +61,8 @@ Righe montagne(int quanti) {
 Righe stazioni(int quanti) {
   Righe r;
   for (int i = 0; i < quanti; ++i) {
-    r.push_back("stazione, " + std::to_string(1000 * (i + 1)) + ", 27, 100, 0,0,0, 0,0,0, 0,0,0, 0, 8,0,0, S" +
-                std::to_string(i));
+    r.push_back("stazione, " + std::to_string(1000 * (i + 1)) +
+                ", 27, 100, 0,0,0, 0,0,0, 0,0,0, 0, 8,0,0, S" + std::to_string(i));
   }
   return r;
 }
@@ -119,7 +120,8 @@ TEST_P(Limiti, CompileGivesTheExpectedCode) {
 
 INSTANTIATE_TEST_SUITE_P(Testi, Limiti, ::testing::ValuesIn(limiti), [](const auto& info) {
   std::string nome;
-  for (const char c : std::string(info.param.caso)) nome += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  for (const char c : std::string(info.param.caso))
+    nome += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return nome;
 });
 

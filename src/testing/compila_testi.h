@@ -19,9 +19,9 @@ std::string righe(std::initializer_list<std::string_view> linee);
 struct Risultato {
   model::DatiScenario dati;
   model::EsitoMemorizza esito = model::EsitoMemorizza::file_scritti;
-  std::vector<std::string> errori_finali;            // "1250" / "1251"
-  std::map<std::string, std::string> file_scritti;   // compiled files by name
-  platform::MemoryFileSystem fs;                      // the texts' folder afterwards
+  std::vector<std::string> errori_finali;           // "1250" / "1251"
+  std::map<std::string, std::string> file_scritti;  // compiled files by name
+  platform::MemoryFileSystem fs;                    // the texts' folder afterwards
 };
 
 inline constexpr const char* percorso_linea = "/t/linea.txt";
@@ -34,8 +34,7 @@ Risultato compila(const char* linea, const char* servizio, std::int32_t j = 1,
 Risultato compila(const std::string& linea, const std::string& servizio, std::int32_t j = 1);
 
 // Only the compile (memorizza_dati), without the pass, checks and files.
-model::DatiScenario compila_solo(const std::string& linea, const std::string& servizio,
-                                 std::int32_t j = 1);
+model::DatiScenario compila_solo(const std::string& linea, const std::string& servizio, std::int32_t j = 1);
 
 // The built-in texts as the generator writes them.
 std::string testo_linea_predefinito();

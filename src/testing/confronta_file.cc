@@ -9,7 +9,8 @@ namespace {
 
 // The first member in which two cells or two records differ, or "".
 template <typename T, typename Membri>
-std::string primo_membro_diverso(const char* cosa, std::size_t numero, const T& a, const T& b, Membri membri) {
+std::string primo_membro_diverso(const char* cosa, std::size_t numero, const T& a, const T& b,
+                                 Membri membri) {
   std::string differenza;
   membri([&](const char* nome, auto puntatore) {
     if (differenza.empty() && a.*puntatore != b.*puntatore) {
@@ -51,8 +52,8 @@ std::string differenza_stazioni(std::string_view attesi, std::string_view ottenu
       return fmt::format("record {}: nome_stazione atteso «{}», ottenuto «{}»", numero, a.nome_stazione,
                          b.nome_stazione);
     }
-    const auto differenza = primo_membro_diverso("record", numero, a, b,
-                                                 [](auto f) { model::membri_numerici_record(f); });
+    const auto differenza =
+        primo_membro_diverso("record", numero, a, b, [](auto f) { model::membri_numerici_record(f); });
     if (!differenza.empty()) return differenza;
   }
   return dimensioni(attesi, ottenuti);
@@ -68,8 +69,9 @@ std::string differenza_piano(std::string_view attesi, std::string_view ottenuti)
     const auto& b = y.valore->righe[riga];
     for (std::size_t metro = 0; metro < std::min(a.size(), b.size()); ++metro) {
       if (a[metro] != b[metro]) {
-        return fmt::format("riga {}, metro {}: atteso tipo {} valore {:.17g}, ottenuto tipo {} valore {:.17g}",
-                           riga, metro, a[metro].tag, a[metro].valore, b[metro].tag, b[metro].valore);
+        return fmt::format(
+            "riga {}, metro {}: atteso tipo {} valore {:.17g}, ottenuto tipo {} valore {:.17g}", riga, metro,
+            a[metro].tag, a[metro].valore, b[metro].tag, b[metro].valore);
       }
     }
     if (a.size() != b.size()) {

@@ -19,9 +19,12 @@ inline std::string riga_leggibile(std::string_view testo, std::size_t inizio) {
   const auto riga = from_cp1252(testo.substr(inizio, fine == testo.npos ? fine : fine + 1 - inizio));
   std::string leggibile;
   for (const char c : riga) {
-    if (c == '\r') leggibile += "\\r";
-    else if (c == '\n') leggibile += "\\n";
-    else leggibile += c;
+    if (c == '\r')
+      leggibile += "\\r";
+    else if (c == '\n')
+      leggibile += "\\n";
+    else
+      leggibile += c;
   }
   return leggibile;
 }

@@ -21,26 +21,25 @@ Limiti limiti_di(Larghezza larghezza) {
 
 }  // namespace
 
-void lettore_campi::inizia_lettura() {
+void LettoreCampi::inizia_lettura() {
   if (fine_file()) throw ErroreLettura("lettura oltre la fine del testo", posizione_);
   salta_spazi();
   inizio_campo_ = posizione_;
 }
 
-void lettore_campi::salta_spazi() {
+void LettoreCampi::salta_spazi() {
   while (posizione_ < testo_.size() && spazio(testo_[posizione_])) ++posizione_;
 }
 
-bool lettore_campi::a_fine_riga() const {
+bool LettoreCampi::a_fine_riga() const {
   if (posizione_ >= testo_.size()) return false;
   if (testo_[posizione_] == '\n') return true;
-  return testo_[posizione_] == '\r' && posizione_ + 1 < testo_.size() &&
-         testo_[posizione_ + 1] == '\n';
+  return testo_[posizione_] == '\r' && posizione_ + 1 < testo_.size() && testo_[posizione_ + 1] == '\n';
 }
 
-void lettore_campi::consuma_fine_riga() { posizione_ += testo_[posizione_] == '\r' ? 2 : 1; }
+void LettoreCampi::consuma_fine_riga() { posizione_ += testo_[posizione_] == '\r' ? 2 : 1; }
 
-std::string lettore_campi::leggi_testo() {
+std::string LettoreCampi::leggi_testo() {
   inizia_lettura();
   const std::size_t inizio = posizione_;
   while (posizione_ < testo_.size() && testo_[posizione_] != ',' && !a_fine_riga()) ++posizione_;
@@ -55,7 +54,7 @@ std::string lettore_campi::leggi_testo() {
   return campo;
 }
 
-std::int32_t lettore_campi::leggi_numero(Larghezza larghezza) {
+std::int32_t LettoreCampi::leggi_numero(Larghezza larghezza) {
   const std::size_t inizio_lettura = posizione_;
   inizia_lettura();
   if (posizione_ < testo_.size() && testo_[posizione_] == ',') {

@@ -27,10 +27,11 @@ class ErroreLettura : public std::runtime_error {
 
 enum class Larghezza { byte8, intero16, intero32 };
 
-class lettore_campi {
+// `lettore_campi`: reads one description text field by field, forward only.
+class LettoreCampi {
  public:
   // The reader only views `testo`, which must outlive it.
-  explicit lettore_campi(std::string_view testo) : testo_(testo) {}
+  explicit LettoreCampi(std::string_view testo) : testo_(testo) {}
 
   // A text field: from the first non-blank character to the next comma or
   // line end, which is consumed.

@@ -6,7 +6,7 @@ namespace scenario::textio {
 namespace {
 
 TEST(LettoreCampi, ReadsTextThenNumberAndMovesToTheNextLine) {
-  lettore_campi r("lunghezza percorso,    40000\r\nprogressiva chilometrica uno,    0\r\n");
+  LettoreCampi r("lunghezza percorso,    40000\r\nprogressiva chilometrica uno,    0\r\n");
   EXPECT_EQ(r.leggi_testo(), "lunghezza percorso");
   EXPECT_EQ(r.leggi_32(), 40000);
   EXPECT_EQ(r.leggi_testo(), "progressiva chilometrica uno");
@@ -16,7 +16,7 @@ TEST(LettoreCampi, ReadsTextThenNumberAndMovesToTheNextLine) {
 }
 
 TEST(LettoreCampi, NumbersSeparatedByBlanksAndTrailingBlankBeforeLineEnd) {
-  lettore_campi r("orologio,    9               54            30 \r\nx");
+  LettoreCampi r("orologio,    9               54            30 \r\nx");
   EXPECT_EQ(r.leggi_testo(), "orologio");
   EXPECT_EQ(r.leggi_16(), 9);
   EXPECT_EQ(r.leggi_16(), 54);
@@ -25,7 +25,7 @@ TEST(LettoreCampi, NumbersSeparatedByBlanksAndTrailingBlankBeforeLineEnd) {
 }
 
 TEST(LettoreCampi, BlanksBeforeACommaBelongToTheFieldBeforeIt) {
-  lettore_campi r("ripetizione segnali 4 codici,    0    ,0\r\n");
+  LettoreCampi r("ripetizione segnali 4 codici,    0    ,0\r\n");
   EXPECT_EQ(r.leggi_testo(), "ripetizione segnali 4 codici");
   EXPECT_EQ(r.leggi_32(), 0);
   EXPECT_EQ(r.leggi_32(), 0);
@@ -33,7 +33,7 @@ TEST(LettoreCampi, BlanksBeforeACommaBelongToTheFieldBeforeIt) {
 }
 
 TEST(LettoreCampi, EmptyNumberFieldsReadAsZeroOneCommaEach) {
-  lettore_campi r("indicatori_vmax,  4800,  65,  70,  75,  0,  ,  ,  ,  0\r\n");
+  LettoreCampi r("indicatori_vmax,  4800,  65,  70,  75,  0,  ,  ,  ,  0\r\n");
   EXPECT_EQ(r.leggi_testo(), "indicatori_vmax");
   const int attesi[] = {4800, 65, 70, 75, 0, 0, 0, 0, 0};
   for (int atteso : attesi) EXPECT_EQ(r.leggi_32(), atteso);
@@ -41,7 +41,7 @@ TEST(LettoreCampi, EmptyNumberFieldsReadAsZeroOneCommaEach) {
 }
 
 TEST(LettoreCampi, TextKeepsInnerAndTrailingBlanksButNotLeadingOnes) {
-  lettore_campi r("cartello_indicatore,  25000,   (CIPPO KM)( 24.929 )  \r\n\t a b ,c");
+  LettoreCampi r("cartello_indicatore,  25000,   (CIPPO KM)( 24.929 )  \r\n\t a b ,c");
   EXPECT_EQ(r.leggi_testo(), "cartello_indicatore");
   EXPECT_EQ(r.leggi_32(), 25000);
   EXPECT_EQ(r.leggi_testo(), "(CIPPO KM)( 24.929 )  ");
@@ -51,7 +51,7 @@ TEST(LettoreCampi, TextKeepsInnerAndTrailingBlanksButNotLeadingOnes) {
 }
 
 TEST(LettoreCampi, LoneLineFeedEndsALineAndEmptyLinesAreEmptyFields) {
-  lettore_campi r("a\n\r\nb,5\nc");
+  LettoreCampi r("a\n\r\nb,5\nc");
   EXPECT_EQ(r.leggi_testo(), "a");
   EXPECT_EQ(r.leggi_testo(), "");
   EXPECT_EQ(r.leggi_testo(), "b");
@@ -60,10 +60,10 @@ TEST(LettoreCampi, LoneLineFeedEndsALineAndEmptyLinesAreEmptyFields) {
 }
 
 TEST(LettoreCampi, OnlyBlanksLeftGiveEmptyOrZeroWithoutFailing) {
-  lettore_campi testo("   ");
+  LettoreCampi testo("   ");
   EXPECT_EQ(testo.leggi_testo(), "");
   EXPECT_TRUE(testo.fine_file());
-  lettore_campi numero("  ");
+  LettoreCampi numero("  ");
   EXPECT_EQ(numero.leggi_32(), 0);
   EXPECT_TRUE(numero.fine_file());
   EXPECT_THROW(numero.leggi_32(), ErroreLettura);
@@ -79,12 +79,11 @@ struct CasoNumero {
 // Names the case in failure messages instead of dumping its bytes.
 void PrintTo(const CasoNumero& caso, std::ostream* os) { *os << '"' << caso.testo << '"'; }
 
-
 class LeggiNumero : public ::testing::TestWithParam<CasoNumero> {};
 
 TEST_P(LeggiNumero, ConvertsOrFails) {
   const auto& caso = GetParam();
-  lettore_campi r(caso.testo);
+  LettoreCampi r(caso.testo);
   if (caso.fallisce) {
     EXPECT_THROW(r.leggi_numero(caso.larghezza), ErroreLettura);
   } else {
@@ -94,26 +93,21 @@ TEST_P(LeggiNumero, ConvertsOrFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forme, LeggiNumero,
-    ::testing::Values(CasoNumero{"-5,", Larghezza::intero32, false, -5},
-                      CasoNumero{"007", Larghezza::intero32, false, 7},
-                      CasoNumero{"abc,", Larghezza::intero32, false, 0},
-                      CasoNumero{"-", Larghezza::intero32, false, 0},
-                      CasoNumero{"+", Larghezza::intero32, false, 0},
-                      CasoNumero{"12ab", Larghezza::intero32, true, 0},
-                      CasoNumero{"+5", Larghezza::intero32, true, 0},
-                      CasoNumero{"1.5", Larghezza::intero32, true, 0},
-                      CasoNumero{"--5", Larghezza::intero32, true, 0},
-                      CasoNumero{"2147483647", Larghezza::intero32, false, 2147483647},
-                      CasoNumero{"-2147483648", Larghezza::intero32, false, INT32_MIN},
-                      CasoNumero{"2147483648", Larghezza::intero32, true, 0},
-                      CasoNumero{"99999999999999999999999", Larghezza::intero32, true, 0},
-                      CasoNumero{"32767", Larghezza::intero16, false, 32767},
-                      CasoNumero{"40000", Larghezza::intero16, true, 0},
-                      CasoNumero{"-32768", Larghezza::intero16, false, -32768},
-                      CasoNumero{"255", Larghezza::byte8, false, 255},
-                      CasoNumero{"256", Larghezza::byte8, true, 0},
-                      CasoNumero{"-1", Larghezza::byte8, true, 0},
-                      CasoNumero{"-0", Larghezza::byte8, false, 0}));
+    ::testing::Values(
+        CasoNumero{"-5,", Larghezza::intero32, false, -5}, CasoNumero{"007", Larghezza::intero32, false, 7},
+        CasoNumero{"abc,", Larghezza::intero32, false, 0}, CasoNumero{"-", Larghezza::intero32, false, 0},
+        CasoNumero{"+", Larghezza::intero32, false, 0}, CasoNumero{"12ab", Larghezza::intero32, true, 0},
+        CasoNumero{"+5", Larghezza::intero32, true, 0}, CasoNumero{"1.5", Larghezza::intero32, true, 0},
+        CasoNumero{"--5", Larghezza::intero32, true, 0},
+        CasoNumero{"2147483647", Larghezza::intero32, false, 2147483647},
+        CasoNumero{"-2147483648", Larghezza::intero32, false, INT32_MIN},
+        CasoNumero{"2147483648", Larghezza::intero32, true, 0},
+        CasoNumero{"99999999999999999999999", Larghezza::intero32, true, 0},
+        CasoNumero{"32767", Larghezza::intero16, false, 32767},
+        CasoNumero{"40000", Larghezza::intero16, true, 0},
+        CasoNumero{"-32768", Larghezza::intero16, false, -32768},
+        CasoNumero{"255", Larghezza::byte8, false, 255}, CasoNumero{"256", Larghezza::byte8, true, 0},
+        CasoNumero{"-1", Larghezza::byte8, true, 0}, CasoNumero{"-0", Larghezza::byte8, false, 0}));
 
 }  // namespace
 }  // namespace scenario::textio

@@ -6,18 +6,18 @@
 
 namespace scenario::textio {
 
-tabella_righe tabella_da_righe(std::initializer_list<std::string_view> righe) {
-  if (righe.size() >= std::tuple_size_v<tabella_righe>) {
+TabellaRighe tabella_da_righe(std::initializer_list<std::string_view> righe) {
+  if (righe.size() >= std::tuple_size_v<TabellaRighe>) {
     throw std::invalid_argument("a line table holds at most 1000 lines");
   }
-  tabella_righe tabella;
+  TabellaRighe tabella;
   std::size_t indice = 0;
   for (const auto riga : righe) tabella[indice++] = riga;
   tabella[indice] = marcatore_fine;
   return tabella;
 }
 
-std::string testo_tabella_righe(const tabella_righe& tabella) {
+std::string testo_tabella_righe(const TabellaRighe& tabella) {
   std::string bytes;
   for (const auto& riga : tabella) {
     if (riga == marcatore_fine) break;
@@ -28,7 +28,7 @@ std::string testo_tabella_righe(const tabella_righe& tabella) {
 }
 
 void scrivi_tabella_righe(platform::FileSystem& fs, const std::string& percorso,
-                          const tabella_righe& tabella) {
+                          const TabellaRighe& tabella) {
   platform::replace_file(fs, percorso, testo_tabella_righe(tabella));
 }
 

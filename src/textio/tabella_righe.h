@@ -13,20 +13,19 @@ namespace scenario::textio {
 // Entry that ends a table's lines; it is never written.
 inline constexpr std::string_view marcatore_fine = "riferimento fine del file";
 
-// Up to 1000 lines (entries 0 to 1000, the last one for the end marker),
+// `tabella_righe`: up to 1000 lines (entries 0 to 1000, the last one for the end marker),
 // held as UTF-8 and written in code page 1252.
-using tabella_righe = std::array<std::string, 1001>;
+using TabellaRighe = std::array<std::string, 1001>;
 
 // A table holding `righe` from entry 0 on, then the end marker.
-tabella_righe tabella_da_righe(std::initializer_list<std::string_view> righe);
+TabellaRighe tabella_da_righe(std::initializer_list<std::string_view> righe);
 
 // The bytes of the file a table gives: each entry before the end marker in
 // code page 1252, followed by CR LF. Throws std::invalid_argument for a
 // character the code page cannot hold.
-std::string testo_tabella_righe(const tabella_righe& tabella);
+std::string testo_tabella_righe(const TabellaRighe& tabella);
 
 // Replaces the file at `percorso` with the table's lines.
-void scrivi_tabella_righe(platform::FileSystem& fs, const std::string& percorso,
-                          const tabella_righe& tabella);
+void scrivi_tabella_righe(platform::FileSystem& fs, const std::string& percorso, const TabellaRighe& tabella);
 
 }  // namespace scenario::textio

@@ -12,15 +12,15 @@ TEST(TabellaRighe, EndMarkerFirstGivesAnEmptyFile) {
 }
 
 TEST(TabellaRighe, LinesAreWrittenAsTheyStandWithCrLf) {
-  const auto tabella = tabella_da_righe({"", "  due  ", "RIFERIMENTO FINE DEL FILE",
-                                         "riferimento fine del file!", "città °"});
+  const auto tabella =
+      tabella_da_righe({"", "  due  ", "RIFERIMENTO FINE DEL FILE", "riferimento fine del file!", "città °"});
   EXPECT_EQ(testo_tabella_righe(tabella),
             "\r\n  due  \r\nRIFERIMENTO FINE DEL FILE\r\nriferimento fine del file!\r\n"
             "citt\xE0 \xB0\r\n");
 }
 
 TEST(TabellaRighe, StopsAtTheLastEntryWithoutAMarker) {
-  tabella_righe tabella;
+  TabellaRighe tabella;
   tabella.fill("x");
   EXPECT_EQ(testo_tabella_righe(tabella).size(), 1001u * 3);
 }

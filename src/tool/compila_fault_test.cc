@@ -24,7 +24,7 @@ using platform::FakePlatform;
 using Operation = platform::MemoryFileSystem::Operation;
 using Cartella = std::map<std::string, std::string>;
 
-constexpr Operation operazioni[] = {Operation::create, Operation::write, Operation::flush,
+constexpr Operation operazioni[] = {Operation::create, Operation::write,  Operation::flush,
                                     Operation::rename, Operation::remove, Operation::read};
 const std::string linea = "/autore/linea.txt";
 const std::string servizio = "/autore/servizio.txt";
@@ -83,7 +83,8 @@ void ogni_operazione_fallisce(const Cartella& iniziale) {
   for (const auto& [op, lista] : percorsi) {
     for (std::size_t volta = 1; volta <= lista.size(); ++volta) {
       const std::string& percorso = lista[volta - 1];
-      SCOPED_TRACE(std::string(platform::operation_name(op)) + " #" + std::to_string(volta) + " on " + percorso);
+      SCOPED_TRACE(std::string(platform::operation_name(op)) + " #" + std::to_string(volta) + " on " +
+                   percorso);
       const Esito e = compila(iniziale, std::make_pair(op, static_cast<int>(volta)));
       ++casi;
       EXPECT_EQ(e.stato, platform::exit_file_failure);
@@ -93,11 +94,13 @@ void ogni_operazione_fallisce(const Cartella& iniziale) {
       for (const auto& [file, bytes] : e.file) {
         const auto prima = iniziale.find(file);
         const auto nuovo = pulito.file.find(file);
-        EXPECT_TRUE(prima != iniziale.end() || nuovo != pulito.file.end()) << "unexpected file left: " << file;
+        EXPECT_TRUE(prima != iniziale.end() || nuovo != pulito.file.end())
+            << "unexpected file left: " << file;
         const bool come_prima = prima != iniziale.end() && prima->second == bytes;
         const bool come_nuovo = nuovo != pulito.file.end() && nuovo->second == bytes;
-        EXPECT_TRUE(come_prima || come_nuovo) << file << " holds " << bytes.size() << " bytes that are neither "
-                                              << "the earlier file nor the whole new one";
+        EXPECT_TRUE(come_prima || come_nuovo)
+            << file << " holds " << bytes.size() << " bytes that are neither "
+            << "the earlier file nor the whole new one";
       }
       // The author's texts and an earlier run's files are never deleted.
       for (const auto& [file, _] : iniziale) EXPECT_EQ(e.file.count(file), 1u) << file;

@@ -48,7 +48,7 @@ class Compila : public ::testing::Test {
   Esito compila(const char* linea, const char* servizio, std::vector<std::string> altre = {}) {
     if (linea) cartella_.scrivi("linea.txt", linea);
     if (servizio) cartella_.scrivi("servizio.txt", servizio);
-    std::vector<std::string> args = {"compila", "--linea", percorso_linea(), "--servizio",
+    std::vector<std::string> args = {"compila",           "--linea",  percorso_linea(), "--servizio",
                                      percorso_servizio(), "--uscita", uscita()};
     args.insert(args.end(), altre.begin(), altre.end());
     return scenario(args);
@@ -58,8 +58,8 @@ class Compila : public ::testing::Test {
   std::string uscita() const { return cartella_ / "uscita"; }
   std::string scritti() const {
     std::string testo;
-    for (const auto& nome : {"Vela_Colle Ombra_linea.dat", "Vela_Colle Ombra_40318.sim",
-                             "Vela_Colle Ombra_40318.dat"}) {
+    for (const auto& nome :
+         {"Vela_Colle Ombra_linea.dat", "Vela_Colle Ombra_40318.sim", "Vela_Colle Ombra_40318.dat"}) {
       testo += "scritto: " + uscita() + "/" + nome + "\n";
     }
     return testo;
@@ -75,8 +75,9 @@ TEST_F(Compila, BuiltInTextsGiveTheGeneratorsBytes) {
     SCOPED_TRACE(senza_piano);
     std::filesystem::remove_all(uscita());
     const auto atteso = testing::compila(linea.c_str(), servizio.c_str(), senza_piano ? 0 : 1);
-    const auto esito = compila(linea.c_str(), servizio.c_str(),
-                               senza_piano ? std::vector<std::string>{"--senza-piano"} : std::vector<std::string>{});
+    const auto esito =
+        compila(linea.c_str(), servizio.c_str(),
+                senza_piano ? std::vector<std::string>{"--senza-piano"} : std::vector<std::string>{});
     EXPECT_EQ(esito.stato, 0) << esito.err;
     EXPECT_EQ(esito.err, "");
     ASSERT_EQ(file_in(uscita()).size(), atteso.file_scritti.size());
@@ -93,7 +94,7 @@ TEST_F(Compila, NamesGoIntoFileNamesAsGivenAndIntoRecordsAsCodePage1252) {
   const auto esito = compila(linea.c_str(), servizio.c_str(), {"--nome", "Città alta", "--treno", "12 bis"});
   ASSERT_EQ(esito.stato, 0) << esito.err;
   EXPECT_EQ(file_in(uscita()), (std::vector<std::string>{"Città alta_12 bis.dat", "Città alta_12 bis.sim",
-                                                        "Città alta_linea.dat"}));
+                                                         "Città alta_linea.dat"}));
   for (const auto& [nome, bytes] : atteso.file_scritti) {
     EXPECT_TRUE(cartella_.leggi("uscita/" + nome) == bytes) << nome;
   }
@@ -102,8 +103,12 @@ TEST_F(Compila, NamesGoIntoFileNamesAsGivenAndIntoRecordsAsCodePage1252) {
 
 TEST_F(Compila, NamesTheRecordsCannotHoldAreUsageErrors) {
   const std::string lunghissimo(65536, 'a');
-  for (const auto& [opzione, valore] : std::vector<std::pair<std::string, std::string>>{
-           {"--nome", "Ωmega"}, {"--treno", "4\xff"}, {"--nome", lunghissimo}, {"--treno", "a/b"}, {"--nome", "a\\b"}}) {
+  for (const auto& [opzione, valore] :
+       std::vector<std::pair<std::string, std::string>>{{"--nome", "Ωmega"},
+                                                        {"--treno", "4\xff"},
+                                                        {"--nome", lunghissimo},
+                                                        {"--treno", "a/b"},
+                                                        {"--nome", "a\\b"}}) {
     SCOPED_TRACE(opzione + " " + valore.substr(0, 10));
     const auto esito = compila("", "", {opzione, valore});
     EXPECT_EQ(esito.stato, 64);
@@ -132,12 +137,13 @@ const std::string servizio_vuoto = righe({"[generale]"});
 const std::string cartelli_doppi =
     righe({"[generale]", "lunghezza percorso, 40000", "[cartelli]", "cartello_indicatore, 10750, (A)",
            "  cartello_indicatore,  10750, (B)"});
-const std::string segnali_doppi = righe({"[generale]", "[segnali]", "segnale, 6000, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0",
-                                         "segnale, 6000, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0"});
+const std::string segnali_doppi =
+    righe({"[generale]", "[segnali]", "segnale, 6000, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0",
+           "segnale, 6000, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0"});
 const std::string oltre_la_fine = righe({"[generale]", "aderenza, 0, 100", "aderenza, 50000, 90"});
-const std::string finestra_piena =
-    righe({"[generale]", "rallentamento, 20700, 60, 600, 1, 1, 0", "segnale, 20350, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0",
-           "segnale, 20400, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0", "segnale, 20450, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0"});
+const std::string finestra_piena = righe(
+    {"[generale]", "rallentamento, 20700, 60, 600, 1, 1, 0", "segnale, 20350, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0",
+     "segnale, 20400, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0", "segnale, 20450, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0"});
 const std::string lunghezza_illeggibile = righe({"[generale]", "lunghezza percorso,    4x000", "[oggetti]"});
 const std::string lunghezza_enorme = righe({"[generale]", "lunghezza percorso, 2000000"});
 const std::string progressiva_storta =
@@ -219,8 +225,8 @@ TEST_F(Compila, RefusalsNameFileLineAndCodeAndLeaveTheAuthorsFilesAlone) {
     std::string atteso = sostituisci(caso.atteso, "LINEA", percorso_linea());
     atteso = sostituisci(atteso, "SERVIZIO", percorso_servizio());
     atteso = sostituisci(atteso, "SCRITTI", scritti());
-    atteso += "codice_errore: " + std::to_string(caso.codice) + "\nposizione_errore: " +
-              std::to_string(caso.posizione) + "\n";
+    atteso += "codice_errore: " + std::to_string(caso.codice) +
+              "\nposizione_errore: " + std::to_string(caso.posizione) + "\n";
     EXPECT_EQ(esito.out, atteso);
     EXPECT_EQ(esito.stato, caso.stato);
     EXPECT_EQ(esito.err, caso.stato == 2 ? " Errore n. 1250\n" : "");

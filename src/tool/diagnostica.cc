@@ -30,8 +30,8 @@ const TestoAutore& testo_del_rifiuto(const model::DatiScenario& dati, const Test
 
 std::string messaggio(const model::DatiScenario& dati, const TestoAutore& testo) {
   const char* significato = model::significato_codice(dati.codice_errore);
-  std::string riga = fmt::format("codice {}: {}", dati.codice_errore,
-                                 significato ? significato : "codice sconosciuto");
+  std::string riga =
+      fmt::format("codice {}: {}", dati.codice_errore, significato ? significato : "codice sconosciuto");
   const auto& origine = dati.origine_errore;
   if (origine.cella >= 0) {
     riga += fmt::format(" (cella {}, a {} m)", origine.cella, dati.posizione_errore);
@@ -81,8 +81,7 @@ std::string diagnostica(const model::DatiScenario& dati, const TestoAutore& line
                         const TestoAutore& servizio) {
   const TestoAutore& testo = testo_del_rifiuto(dati, linea, servizio);
   const auto& origine = dati.origine_errore;
-  const bool con_riga = origine.testo != Testo::nessuno && testo.contenuto &&
-                        !senza_riga(dati.codice_errore);
+  const bool con_riga = origine.testo != Testo::nessuno && testo.contenuto && !senza_riga(dati.codice_errore);
   if (!con_riga) return fmt::format("{}: {}\n", testo.percorso, messaggio(dati, testo));
   const std::string_view contenuto = *testo.contenuto;
   // A failed read starts before the blanks that lead to its field.

@@ -45,7 +45,8 @@ TEST(Diagnostica, RefusalsWithoutALineNameTheirText) {
   const TestoAutore servizio{"s.txt", std::string("[generale]\r\n")};
   const TestoAutore assente{"nessuno.txt", std::nullopt};
   EXPECT_EQ(diagnostica(rifiuto(13, model::Testo::nessuno, 0, true, 84), linea, servizio),
-            "s.txt: codice 13: nessuna cella libera per l'abbattimento nel rallentamento o dopo (cella 84, a 4200 m)\n");
+            "s.txt: codice 13: nessuna cella libera per l'abbattimento nel rallentamento o dopo (cella 84, a "
+            "4200 m)\n");
   EXPECT_EQ(diagnostica(rifiuto(25, model::Testo::nessuno, 0, false), linea, assente),
             "nessuno.txt: codice 25: errore di lettura o di esecuzione (il file non esiste)\n");
   EXPECT_EQ(diagnostica(rifiuto(25, model::Testo::nessuno, 0, false), linea, servizio),

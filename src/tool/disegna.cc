@@ -12,7 +12,7 @@
 namespace scenario::tool {
 namespace {
 
-using model::cella;
+using model::Cella;
 
 constexpr double larghezza_pagina = 1600;
 constexpr double margine_sinistro = 120;
@@ -42,20 +42,22 @@ std::string xml(std::string_view testo) {
 std::string leggibile(const std::string& cp1252) { return textio::from_cp1252(cp1252); }
 
 std::size_t caratteri(std::string_view utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(
+      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 double larghezza_testo(std::string_view utf8, double dimensione) {
   return static_cast<double>(caratteri(utf8)) * dimensione * larghezza_carattere;
 }
 
-std::string km(std::int64_t metri) { return fmt::format("km {},{:03}", metri / 1000, std::abs(metri % 1000)); }
+std::string km(std::int64_t metri) {
+  return fmt::format("km {},{:03}", metri / 1000, std::abs(metri % 1000));
+}
 
 // The position an object's cell stands for. Point objects go to the cell
 // after their position's quotient, so the position the author wrote is one
 // cell back; abbattimento points and stopping points count from the quotient.
-std::int64_t posizione_cella(std::size_t indice, const cella& c) {
+std::int64_t posizione_cella(std::size_t indice, const Cella& c) {
   const auto i = static_cast<std::int64_t>(indice);
   switch (c.tipo_cella) {
     case model::cella_abbattimento:
@@ -118,41 +120,45 @@ class Disegnatore {
 
  private:
   double x_di(std::int64_t metri) const {
-    return margine_sinistro + static_cast<double>(metri) / static_cast<double>(fine_asse_) *
-                                  (destra_grafico - margine_sinistro);
+    return margine_sinistro +
+           static_cast<double>(metri) / static_cast<double>(fine_asse_) * (destra_grafico - margine_sinistro);
   }
 
   void scritta(double x, double y, double dimensione, const std::string& testo, const char* classe,
                const char* peso = "normal") {
-    corpo_ += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"{}\" font-weight=\"{}\" class=\"{}\">{}</text>\n",
-                          x, y, dimensione, peso, classe, xml(testo));
-    scritte_.push_back({x, y - dimensione * 0.8, x + larghezza_testo(testo, dimensione), y + dimensione * 0.25, testo});
+    corpo_ += fmt::format(
+        "<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"{}\" font-weight=\"{}\" class=\"{}\">{}</text>\n", x, y,
+        dimensione, peso, classe, xml(testo));
+    scritte_.push_back(
+        {x, y - dimensione * 0.8, x + larghezza_testo(testo, dimensione), y + dimensione * 0.25, testo});
   }
 
   void raccogli_oggetti() {
-    tracce_ = {{"stazione", "stazioni", {}},      {"segnale", "segnali", {}},
-               {"indicatore", "indicatori", {}},  {"rallentamento", "rallentamenti", {}},
-               {"cartello", "cartelli", {}},      {"abbattimento", "abbattimenti", {}}};
+    tracce_ = {{"stazione", "stazioni", {}},     {"segnale", "segnali", {}},
+               {"indicatore", "indicatori", {}}, {"rallentamento", "rallentamenti", {}},
+               {"cartello", "cartelli", {}},     {"abbattimento", "abbattimenti", {}}};
     for (int r = 1; r < model::record_progressiva_tre; ++r) {
       const auto& rec = s_.stazioni[static_cast<std::size_t>(r)];
-      model::record_stazione senza_testo = rec;
+      model::RecordStazione senza_testo = rec;
       senza_testo.nome_stazione.clear();
-      if (senza_testo == model::record_stazione{}) continue;  // empty or a sign's text
-      tracce_[0].oggetti.push_back({rec.posizione_stazione, -1, leggibile(rec.nome_stazione),
-                                    fmt::format("record {}, zona {}-{} m", r, rec.inizio_stazione, rec.fine_stazione)});
+      if (senza_testo == model::RecordStazione{}) continue;  // empty or a sign's text
+      tracce_[0].oggetti.push_back(
+          {rec.posizione_stazione, -1, leggibile(rec.nome_stazione),
+           fmt::format("record {}, zona {}-{} m", r, rec.inizio_stazione, rec.fine_stazione)});
       zone_.emplace_back(rec.inizio_stazione, rec.fine_stazione);
     }
     std::optional<Oggetto> rallentamento;
     for (std::size_t i = 0; i < s_.celle.size(); ++i) {
-      const cella& c = s_.celle[i];
+      const Cella& c = s_.celle[i];
       const auto p = posizione_cella(i, c);
       switch (c.tipo_cella) {
         case model::cella_segnale:
           tracce_[1].oggetti.push_back({p, -1, km(p), fmt::format("cella {}", i)});
           break;
         case model::cella_indicatore_velocita:
-          tracce_[2].oggetti.push_back({p, -1, fmt::format("{}/{}/{}", c.valore_1 / 20, c.valore_2 / 20, c.valore_3 / 20),
-                                        fmt::format("cella {}", i)});
+          tracce_[2].oggetti.push_back(
+              {p, -1, fmt::format("{}/{}/{}", c.valore_1 / 20, c.valore_2 / 20, c.valore_3 / 20),
+               fmt::format("cella {}", i)});
           break;
         case model::cella_inizio_rallentamento:
           rallentamento = Oggetto{p, -1, fmt::format("{} km/h", c.valore_1), fmt::format("cella {}", i)};
@@ -190,10 +196,12 @@ class Disegnatore {
   // The route plan seen from above, scaled to fit with equal axes.
   double piano(double alto) {
     constexpr double altezza = 360;
-    scritta(margine_sinistro, alto + 14, 14, "Piano della linea visto dall'alto (m)", "titolo-sezione", "bold");
+    scritta(margine_sinistro, alto + 14, 14, "Piano della linea visto dall'alto (m)", "titolo-sezione",
+            "bold");
     const double cima = alto + 26;
-    corpo_ += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#fafafa\" stroke=\"#ccc\"/>\n",
-                          margine_sinistro, cima, destra_grafico - margine_sinistro, altezza);
+    corpo_ +=
+        fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#fafafa\" stroke=\"#ccc\"/>\n",
+                    margine_sinistro, cima, destra_grafico - margine_sinistro, altezza);
     std::vector<std::pair<double, double>> punti;  // (along, lateral) every 10 m
     if (s_.piano) {
       const auto& r0 = s_.piano->righe[0];
@@ -221,14 +229,17 @@ class Disegnatore {
     const double scala = std::min(w / std::max(max_a - min_a, 1.0), h / std::max(max_l - min_l, 1.0));
     const double x0 = margine_sinistro + bordo + (w - (max_a - min_a) * scala) / 2;
     const double y0 = cima + bordo + (h - (max_l - min_l) * scala) / 2;
-    const auto punto = [&](double a, double l) { return std::pair{x0 + (a - min_a) * scala, y0 + (l - min_l) * scala}; };
+    const auto punto = [&](double a, double l) {
+      return std::pair{x0 + (a - min_a) * scala, y0 + (l - min_l) * scala};
+    };
     std::string tratto;
     for (const auto& [a, l] : punti) {
       const auto [x, y] = punto(a, l);
       tratto += fmt::format("{}{:.1f},{:.1f}", tratto.empty() ? "" : " ", x, y);
     }
-    corpo_ += fmt::format("<polyline class=\"piano\" points=\"{}\" fill=\"none\" stroke=\"#1f5fa8\" stroke-width=\"2\"/>\n",
-                          tratto);
+    corpo_ += fmt::format(
+        "<polyline class=\"piano\" points=\"{}\" fill=\"none\" stroke=\"#1f5fa8\" stroke-width=\"2\"/>\n",
+        tratto);
     // Kilometre marks along the line and the stations on it.
     for (std::size_t m = 0; m / 10 < punti.size(); m += 5000) {
       const auto [x, y] = punto(punti[m / 10].first, punti[m / 10].second);
@@ -239,8 +250,9 @@ class Disegnatore {
       const auto m = static_cast<std::size_t>(std::max<std::int64_t>(o.posizione, 0)) / 10;
       if (m >= punti.size()) continue;
       const auto [x, y] = punto(punti[m].first, punti[m].second);
-      corpo_ += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"4\" fill=\"#c0392b\"><title>{}</title></circle>\n",
-                            x, y, xml(o.etichetta));
+      corpo_ += fmt::format(
+          "<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"4\" fill=\"#c0392b\"><title>{}</title></circle>\n", x, y,
+          xml(o.etichetta));
     }
     scritta(margine_sinistro + 8, cima + altezza - 8, 10,
             fmt::format("scala: 1 km = {:.1f} px · punti rossi: stazioni", scala * 1000), "legenda-piano");
@@ -261,22 +273,24 @@ class Disegnatore {
     const auto passo = passo_km();
     for (std::int64_t k = 0; k * 1000 <= fine_asse_; k += passo) {
       svg += fmt::format("<line class=\"griglia\" x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"{1}\" y2=\"{2}\"/>\n",
-                            x_di(k * 1000), alto, basso);
+                         x_di(k * 1000), alto, basso);
     }
     for (const auto& [inizio, fine] : zone_) {
-      svg += fmt::format("<rect x=\"{:.1f}\" y=\"{}\" width=\"{:.1f}\" height=\"{}\" fill=\"#f3e3c3\" opacity=\"0.5\"/>\n",
-                            x_di(inizio), alto, std::max(x_di(fine) - x_di(inizio), 1.0), basso - alto);
+      svg += fmt::format(
+          "<rect x=\"{:.1f}\" y=\"{}\" width=\"{:.1f}\" height=\"{}\" fill=\"#f3e3c3\" opacity=\"0.5\"/>\n",
+          x_di(inizio), alto, std::max(x_di(fine) - x_di(inizio), 1.0), basso - alto);
     }
     return svg;
   }
 
   double asse_km(double y) {
-    corpo_ += fmt::format("<line class=\"asse\" x1=\"{}\" x2=\"{}\" y1=\"{}\" y2=\"{}\"/>\n", margine_sinistro,
-                          destra_grafico, y, y);
+    corpo_ += fmt::format("<line class=\"asse\" x1=\"{}\" x2=\"{}\" y1=\"{}\" y2=\"{}\"/>\n",
+                          margine_sinistro, destra_grafico, y, y);
     const auto passo = passo_km();
     for (std::int64_t k = 0; k * 1000 <= fine_asse_; k += passo) {
       const double x = x_di(k * 1000);
-      corpo_ += fmt::format("<line class=\"asse\" x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"{1}\" y2=\"{2}\"/>\n", x, y, y + 5);
+      corpo_ += fmt::format("<line class=\"asse\" x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"{1}\" y2=\"{2}\"/>\n", x,
+                            y, y + 5);
       const std::string testo = std::to_string(k);
       scritta(x - larghezza_testo(testo, 11) / 2, y + 17, 11, testo, "km");
     }
@@ -287,14 +301,16 @@ class Disegnatore {
   struct Profilo {
     const char* titolo;
     const char* classe;
-    int (*valore)(const cella&);
+    int (*valore)(const Cella&);
   };
 
   double profili(double alto) {
     static const Profilo tutti[] = {
-        {"Pendenza (‰, in salita positiva)", "pendenza", [](const cella& c) { return c.valore_pendenza - 100; }},
-        {"Limite di velocità (km/h)", "velocita", [](const cella& c) { return c.limite_velocita * 5; }},
-        {"Aderenza (coeff_aderenza)", "aderenza", [](const cella& c) { return static_cast<int>(c.coeff_aderenza); }},
+        {"Pendenza (‰, in salita positiva)", "pendenza",
+         [](const Cella& c) { return c.valore_pendenza - 100; }},
+        {"Limite di velocità (km/h)", "velocita", [](const Cella& c) { return c.limite_velocita * 5; }},
+        {"Aderenza (coeff_aderenza)", "aderenza",
+         [](const Cella& c) { return static_cast<int>(c.coeff_aderenza); }},
     };
     constexpr double altezza = 110;
     double y = alto;
@@ -318,22 +334,24 @@ class Disegnatore {
     }
     if (minimo == massimo) --minimo, ++massimo;
     const auto y_di = [&](int v) { return fondo - (v - minimo) * (fondo - cima) / (massimo - minimo); };
-    corpo_ += fmt::format("<line class=\"asse\" x1=\"{0}\" x2=\"{0}\" y1=\"{1}\" y2=\"{2}\"/>\n", margine_sinistro,
-                          cima, fondo);
+    corpo_ += fmt::format("<line class=\"asse\" x1=\"{0}\" x2=\"{0}\" y1=\"{1}\" y2=\"{2}\"/>\n",
+                          margine_sinistro, cima, fondo);
     for (const int v : {minimo, massimo}) {
       const std::string testo = std::to_string(v);
       scritta(margine_sinistro - 8 - larghezza_testo(testo, 11), y_di(v) + 4, 11, testo, "valore-asse");
       corpo_ += fmt::format("<line class=\"asse\" x1=\"{0}\" x2=\"{1}\" y1=\"{2:.1f}\" y2=\"{2:.1f}\"/>\n",
                             margine_sinistro - 5, margine_sinistro, y_di(v));
     }
-    std::string tratto = fmt::format("M{:.1f},{:.1f}", x_di(0), y_di(ultima ? profilo.valore(s_.celle[0]) : 0));
+    std::string tratto =
+        fmt::format("M{:.1f},{:.1f}", x_di(0), y_di(ultima ? profilo.valore(s_.celle[0]) : 0));
     for (std::size_t i = 0; i < ultima; ++i) {
       const auto inizio = static_cast<std::int64_t>(i) * 50;
       tratto += fmt::format(" V{:.1f} H{:.1f}", y_di(profilo.valore(s_.celle[i])),
                             x_di(std::min<std::int64_t>(inizio + 50, fine_asse_)));
     }
-    corpo_ += fmt::format("<path class=\"profilo {}\" d=\"{}\" fill=\"none\" stroke=\"#2e7d32\" stroke-width=\"1.5\"/>\n",
-                          profilo.classe, tratto);
+    corpo_ += fmt::format(
+        "<path class=\"profilo {}\" d=\"{}\" fill=\"none\" stroke=\"#2e7d32\" stroke-width=\"1.5\"/>\n",
+        profilo.classe, tratto);
   }
 
   double oggetti(double alto) {
@@ -349,8 +367,8 @@ class Disegnatore {
   // One lane of markers and, below it, its labels in as many lanes as needed.
   double traccia(const Traccia& t, double y) {
     scritta(10, y + 4, 12, t.titolo, "titolo-traccia", "bold");
-    corpo_ += fmt::format("<line class=\"guida\" x1=\"{0}\" x2=\"{1}\" y1=\"{2}\" y2=\"{2}\"/>\n", margine_sinistro,
-                          destra_grafico, y);
+    corpo_ += fmt::format("<line class=\"guida\" x1=\"{0}\" x2=\"{1}\" y1=\"{2}\" y2=\"{2}\"/>\n",
+                          margine_sinistro, destra_grafico, y);
     std::vector<double> x, larghezze, sinistre;
     for (const auto& o : t.oggetti) {
       x.push_back(x_di(o.posizione) - 2);
@@ -363,11 +381,12 @@ class Disegnatore {
       const double xm = x_di(o.posizione);
       const double ye = y + 20 + corsia[i] * altezza_corsia;
       corsie_usate = std::max(corsie_usate, corsia[i] + 1);
-      corpo_ += fmt::format("<g class=\"marcatore {}\" data-posizione=\"{}\" data-dettaglio=\"{}\">\n", t.classe,
-                            o.posizione, xml(o.dettaglio));
+      corpo_ += fmt::format("<g class=\"marcatore {}\" data-posizione=\"{}\" data-dettaglio=\"{}\">\n",
+                            t.classe, o.posizione, xml(o.dettaglio));
       corpo_ += forma(t.classe, xm, y, o);
-      corpo_ += fmt::format("<line class=\"guida\" x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"{1:.1f}\" y2=\"{2:.1f}\"/>\n", xm,
-                            y + 5, ye - 9);
+      corpo_ +=
+          fmt::format("<line class=\"guida\" x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"{1:.1f}\" y2=\"{2:.1f}\"/>\n",
+                      xm, y + 5, ye - 9);
       scritta(sinistre[i], ye, dimensione_etichetta, o.etichetta, "etichetta");
       corpo_ += "</g>\n";
     }
@@ -380,21 +399,24 @@ class Disegnatore {
       return fmt::format("<path d=\"M{0:.1f},{1:.1f} l-5,-8 h10 z\" fill=\"#c0392b\"/>\n", x, y + 1);
     }
     if (classe == "segnale") {
-      return fmt::format("<line x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"{1}\" y2=\"{2}\" stroke=\"#222\" stroke-width=\"1.5\"/>"
-                         "<circle cx=\"{0:.1f}\" cy=\"{2}\" r=\"3.5\" fill=\"#d32f2f\"/>\n",
-                         x, y, y - 10);
+      return fmt::format(
+          "<line x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"{1}\" y2=\"{2}\" stroke=\"#222\" stroke-width=\"1.5\"/>"
+          "<circle cx=\"{0:.1f}\" cy=\"{2}\" r=\"3.5\" fill=\"#d32f2f\"/>\n",
+          x, y, y - 10);
     }
     if (classe == "indicatore") {
-      return fmt::format("<rect x=\"{:.1f}\" y=\"{}\" width=\"8\" height=\"8\" fill=\"#f9a825\" stroke=\"#222\"/>\n",
-                         x - 4, y - 4);
+      return fmt::format(
+          "<rect x=\"{:.1f}\" y=\"{}\" width=\"8\" height=\"8\" fill=\"#f9a825\" stroke=\"#222\"/>\n", x - 4,
+          y - 4);
     }
     if (classe == "rallentamento") {
       std::string s = fmt::format(
-          "<rect x=\"{:.1f}\" y=\"{}\" width=\"{:.1f}\" height=\"8\" fill=\"#ef6c00\" opacity=\"0.8\"/>\n", x, y - 4,
-          std::max(x_di(std::max(o.fine, o.posizione)) - x, 2.0));
+          "<rect x=\"{:.1f}\" y=\"{}\" width=\"{:.1f}\" height=\"8\" fill=\"#ef6c00\" opacity=\"0.8\"/>\n", x,
+          y - 4, std::max(x_di(std::max(o.fine, o.posizione)) - x, 2.0));
       for (const auto avviso : avvisi_) {
         if (avviso <= o.posizione && avviso > o.posizione - 3000) {
-          s += fmt::format("<path d=\"M{0:.1f},{1} l-4,8 h8 z\" fill=\"none\" stroke=\"#ef6c00\"/>\n", x_di(avviso), y - 4);
+          s += fmt::format("<path d=\"M{0:.1f},{1} l-4,8 h8 z\" fill=\"none\" stroke=\"#ef6c00\"/>\n",
+                           x_di(avviso), y - 4);
         }
       }
       return s;
@@ -402,8 +424,9 @@ class Disegnatore {
     if (classe == "cartello") {
       return fmt::format("<path d=\"M{0:.1f},{1} l5,5 l-5,5 l-5,-5 z\" fill=\"#6a1b9a\"/>\n", x, y - 5);
     }
-    return fmt::format("<path d=\"M{0:.1f},{1} l6,6 m0,-6 l-6,6\" stroke=\"#455a64\" stroke-width=\"1.5\"/>\n", x - 3,
-                       y - 3);
+    return fmt::format(
+        "<path d=\"M{0:.1f},{1} l6,6 m0,-6 l-6,6\" stroke=\"#455a64\" stroke-width=\"1.5\"/>\n", x - 3,
+        y - 3);
   }
 
   const ScenarioCompilato& s_;
@@ -449,8 +472,8 @@ struct OpzioniDisegna {
 
 // Reads and decodes one compiled file; false after telling why it cannot.
 template <typename T>
-bool carica(Contesto& contesto, const std::string& percorso, model::Decodifica<T> (*decodifica)(std::string_view),
-            T& valore, int& stato) {
+bool carica(Contesto& contesto, const std::string& percorso,
+            model::Decodifica<T> (*decodifica)(std::string_view), T& valore, int& stato) {
   std::string bytes;
   try {
     bytes = contesto.piattaforma.file_system().read_file(percorso);
@@ -476,8 +499,8 @@ int disegna(const OpzioniDisegna& o, Contesto& contesto) {
   s.nome_scenario = o.nome;
   s.numero_treno = o.treno;
   int stato = platform::exit_ok;
-  if (!carica(contesto, piattaforma.join(o.cartella, model::nome_file_celle(o.nome, o.treno)), model::decodifica_celle,
-              s.celle, stato) ||
+  if (!carica(contesto, piattaforma.join(o.cartella, model::nome_file_celle(o.nome, o.treno)),
+              model::decodifica_celle, s.celle, stato) ||
       !carica(contesto, piattaforma.join(o.cartella, model::nome_file_stazioni(o.nome, o.treno)),
               model::decodifica_stazioni, s.stazioni, stato)) {
     return stato;
@@ -510,7 +533,9 @@ Azione registra_disegna(CLI::App& comando) {
   comando.add_option("--treno", opzioni->treno, "Il numero del treno nei nomi dei file")
       ->capture_default_str()
       ->check(verifica_nome);
-  comando.footer("Stato d'uscita: 0 disegnato, 1 file compilato non valido, 3 file mancante o illeggibile, 64 uso errato.");
+  comando.footer(
+      "Stato d'uscita: 0 disegnato, 1 file compilato non valido, 3 file mancante o illeggibile, 64 uso "
+      "errato.");
   return [opzioni](Contesto& contesto) { return disegna(*opzioni, contesto); };
 }
 

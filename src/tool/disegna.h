@@ -17,7 +17,7 @@ namespace scenario::tool {
 struct ScenarioCompilato {
   std::string nome_scenario;
   std::string numero_treno;
-  std::vector<model::cella> celle;
+  std::vector<model::Cella> celle;
   model::TabellaStazioni stazioni{};
   std::optional<model::PianoDecodificato> piano;  // absent: the page says so
   std::string file_piano;                         // the plan's path, for that note

@@ -27,9 +27,11 @@ class Disegna : public ::testing::Test {
 
 // The label of every marker of one kind, in page order.
 std::vector<std::string> etichette(const std::string& svg, const std::string& classe) {
-  const std::regex marcatore("<g class=\"marcatore " + classe + "\"[^>]*>([^<]|<[^/t]|</[^g])*<text[^>]*>([^<]+)</text>");
+  const std::regex marcatore("<g class=\"marcatore " + classe +
+                             "\"[^>]*>([^<]|<[^/t]|</[^g])*<text[^>]*>([^<]+)</text>");
   std::vector<std::string> testi;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), marcatore); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), marcatore); it != std::sregex_iterator();
+       ++it) {
     testi.push_back((*it)[2]);
   }
   return testi;
@@ -47,8 +49,8 @@ TEST_F(Disegna, BuiltInScenarioGivesWellFormedSvgWithALabelledMarkerPerStationAn
   EXPECT_EQ(std::system(("xmllint --noout '" + svg() + "'").c_str()), 0);
   const std::string pagina = cartella_.leggi("linea.svg");
   EXPECT_EQ(etichette(pagina, "stazione"),
-            (std::vector<std::string>{"VELA PONENTALE", "Vela Gallesana", "Borgo Tavella", "Tarsio", "DUE FONTANE",
-                                      "POGGIOALBANO", "Valle Scura", "COLLE OMBRA"}));
+            (std::vector<std::string>{"VELA PONENTALE", "Vela Gallesana", "Borgo Tavella", "Tarsio",
+                                      "DUE FONTANE", "POGGIOALBANO", "Valle Scura", "COLLE OMBRA"}));
   EXPECT_EQ(conta(pagina, "class=\"marcatore stazione\""), 8u);
   const auto segnali = etichette(pagina, "segnale");
   EXPECT_EQ(conta(pagina, "class=\"marcatore segnale\""), 12u);
@@ -91,13 +93,15 @@ TEST(Corsie, LabelsThatWouldTouchGoToTheNextFreeLane) {
 TEST_F(Disegna, APageWithoutPlanSaysSoAndMissingFilesAreNamed) {
   std::filesystem::remove(cartella_.percorso() / "compilati" / "Vela_Colle Ombra_linea.dat");
   ASSERT_EQ(scenario({"disegna", compilati(), "--uscita", svg()}).stato, 0);
-  EXPECT_NE(cartella_.leggi("linea.svg").find("Piano della linea assente: " + compilati() +
-                                             "/Vela_Colle Ombra_linea.dat non c&apos;è"),
-            std::string::npos);
+  EXPECT_NE(
+      cartella_.leggi("linea.svg")
+          .find("Piano della linea assente: " + compilati() + "/Vela_Colle Ombra_linea.dat non c&apos;è"),
+      std::string::npos);
 
   const auto altro_treno = scenario({"disegna", compilati(), "--uscita", svg(), "--treno", "1"});
   EXPECT_EQ(altro_treno.stato, 3);
-  EXPECT_NE(altro_treno.err.find(compilati() + "/Vela_Colle Ombra_1.dat"), std::string::npos) << altro_treno.err;
+  EXPECT_NE(altro_treno.err.find(compilati() + "/Vela_Colle Ombra_1.dat"), std::string::npos)
+      << altro_treno.err;
 
   cartella_.scrivi("compilati/Vela_Colle Ombra_40318.dat", "corto");
   const auto rovinato = scenario({"disegna", compilati(), "--uscita", svg()});

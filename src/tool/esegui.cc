@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "textio/cp1252.h"
 #include "model/tabelle.h"
+#include "textio/cp1252.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -13,8 +13,7 @@ namespace {
 constexpr Sottocomando sottocomandi[] = {
     {"compila", "Compila un testo della linea e un testo del servizio nei tre file compilati",
      registra_compila},
-    {"mostra", "Decodifica un file compilato (celle, stazioni o piano) in testo o JSON",
-     registra_mostra},
+    {"mostra", "Decodifica un file compilato (celle, stazioni o piano) in testo o JSON", registra_mostra},
     {"disegna", "Disegna in SVG il piano e i profili dello scenario compilato in una cartella",
      registra_disegna},
     {"testi", "Scrive in una cartella i due testi dello scenario predefinito, da cui partire",
@@ -46,9 +45,10 @@ std::string verifica_nome(const std::string& valore) {
 
 int esegui(std::vector<std::string> args, std::ostream& out, std::ostream& err,
            platform::Platform& piattaforma) {
-  CLI::App app("Lo strumento degli autori: compila i propri testi, legge i file compilati, "
-               "disegna la linea.",
-               "scenario");
+  CLI::App app(
+      "Lo strumento degli autori: compila i propri testi, legge i file compilati, "
+      "disegna la linea.",
+      "scenario");
   app.require_subcommand(1);
   Azione azione;
   for (const auto& s : sottocomandi) {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "tool/cartella_temporanea.h"
 #include "testing/compila_testi.h"
+#include "tool/cartella_temporanea.h"
 #include "tool/prova_strumento.h"
 
 namespace scenario::tool {
@@ -20,7 +20,8 @@ TEST(Esegui, HelpListsEverySubcommandAndEachSubcommandItsOptions) {
   const struct {
     const char* comando;
     const char* opzione;
-  } casi[] = {{"compila", "--senza-piano"}, {"mostra", "--tipo"}, {"disegna", "--uscita"}, {"testi", "CARTELLA"}};
+  } casi[] = {
+      {"compila", "--senza-piano"}, {"mostra", "--tipo"}, {"disegna", "--uscita"}, {"testi", "CARTELLA"}};
   for (const auto& c : casi) {
     const auto sotto = scenario({c.comando, "--help"});
     EXPECT_EQ(sotto.stato, 0) << c.comando;

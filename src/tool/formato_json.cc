@@ -13,8 +13,8 @@ namespace scenario::tool {
 namespace {
 
 using json = nlohmann::ordered_json;
-using model::cella;
-using model::record_stazione;
+using model::Cella;
+using model::RecordStazione;
 
 // Stores a value, refusing one its width cannot hold.
 template <typename T>
@@ -52,7 +52,7 @@ model::ElementoPiano elemento_da_json(const json& j) {
   return {5, std::bit_cast<double>(std::stoull(testo.substr(2), nullptr, 16))};
 }
 
-const record_stazione& record(const model::TabellaStazioni& s, int numero) {
+const RecordStazione& record(const model::TabellaStazioni& s, int numero) {
   return s[static_cast<std::size_t>(numero)];
 }
 
@@ -60,53 +60,63 @@ const record_stazione& record(const model::TabellaStazioni& s, int numero) {
 
 const std::vector<MembroGenerale>& membri_generali() {
   static const std::vector<MembroGenerale> membri = {
-      {"progressiva_tre.inizio", 81, [](const record_stazione& r) -> std::int64_t { return r.inizio_stazione; }},
-      {"progressiva_tre.fine", 81, [](const record_stazione& r) -> std::int64_t { return r.fine_stazione; }},
-      {"progressiva_tre.posizione", 81, [](const record_stazione& r) -> std::int64_t { return r.posizione_stazione; }},
-      {"progressiva_due.inizio", 82, [](const record_stazione& r) -> std::int64_t { return r.inizio_stazione; }},
-      {"progressiva_due.fine", 82, [](const record_stazione& r) -> std::int64_t { return r.fine_stazione; }},
-      {"progressiva_due.posizione", 82, [](const record_stazione& r) -> std::int64_t { return r.posizione_stazione; }},
-      {"progressiva_uno.inizio", 83, [](const record_stazione& r) -> std::int64_t { return r.inizio_stazione; }},
-      {"progressiva_uno.fine", 83, [](const record_stazione& r) -> std::int64_t { return r.fine_stazione; }},
-      {"progressiva_uno.posizione", 83, [](const record_stazione& r) -> std::int64_t { return r.posizione_stazione; }},
-      {"percentuale_massa_frenata", 84, [](const record_stazione& r) -> std::int64_t { return r.inizio_stazione; }},
-      {"lunghezza_percorso", 84, [](const record_stazione& r) -> std::int64_t { return r.fine_stazione; }},
-      {"numero_vetture", 84, [](const record_stazione& r) -> std::int64_t { return r.posizione_stazione; }},
-      {"sfondo_uno", 85, [](const record_stazione& r) -> std::int64_t { return r.inizio_stazione; }},
-      {"sfondo_tre", 85, [](const record_stazione& r) -> std::int64_t { return r.fine_stazione; }},
-      {"sfondo_due", 85, [](const record_stazione& r) -> std::int64_t { return r.posizione_stazione; }},
-      {"timbro_stazioni", 85, [](const record_stazione& r) -> std::int64_t { return r.terna_a1; }},
-      {"codice_gara_st", 85, [](const record_stazione& r) -> std::int64_t { return r.orario; }},
-      {"inizio_ripetizione", 86, [](const record_stazione& r) -> std::int64_t { return r.inizio_stazione; }},
-      {"fine_ripetizione", 86, [](const record_stazione& r) -> std::int64_t { return r.fine_stazione; }},
-      {"codici_ripetizione", 86, [](const record_stazione& r) -> std::int64_t { return r.posizione_stazione; }},
-      {"sabbia_treno", 86, [](const record_stazione& r) -> std::int64_t { return r.terna_a1; }},
-      {"orologio_ore", 86, [](const record_stazione& r) -> std::int64_t { return r.terna_b1; }},
-      {"orologio_minuti", 86, [](const record_stazione& r) -> std::int64_t { return r.terna_b2; }},
-      {"orologio_secondi", 86, [](const record_stazione& r) -> std::int64_t { return r.terna_b3; }},
+      {"progressiva_tre.inizio", 81,
+       [](const RecordStazione& r) -> std::int64_t { return r.inizio_stazione; }},
+      {"progressiva_tre.fine", 81, [](const RecordStazione& r) -> std::int64_t { return r.fine_stazione; }},
+      {"progressiva_tre.posizione", 81,
+       [](const RecordStazione& r) -> std::int64_t { return r.posizione_stazione; }},
+      {"progressiva_due.inizio", 82,
+       [](const RecordStazione& r) -> std::int64_t { return r.inizio_stazione; }},
+      {"progressiva_due.fine", 82, [](const RecordStazione& r) -> std::int64_t { return r.fine_stazione; }},
+      {"progressiva_due.posizione", 82,
+       [](const RecordStazione& r) -> std::int64_t { return r.posizione_stazione; }},
+      {"progressiva_uno.inizio", 83,
+       [](const RecordStazione& r) -> std::int64_t { return r.inizio_stazione; }},
+      {"progressiva_uno.fine", 83, [](const RecordStazione& r) -> std::int64_t { return r.fine_stazione; }},
+      {"progressiva_uno.posizione", 83,
+       [](const RecordStazione& r) -> std::int64_t { return r.posizione_stazione; }},
+      {"percentuale_massa_frenata", 84,
+       [](const RecordStazione& r) -> std::int64_t { return r.inizio_stazione; }},
+      {"lunghezza_percorso", 84, [](const RecordStazione& r) -> std::int64_t { return r.fine_stazione; }},
+      {"numero_vetture", 84, [](const RecordStazione& r) -> std::int64_t { return r.posizione_stazione; }},
+      {"sfondo_uno", 85, [](const RecordStazione& r) -> std::int64_t { return r.inizio_stazione; }},
+      {"sfondo_tre", 85, [](const RecordStazione& r) -> std::int64_t { return r.fine_stazione; }},
+      {"sfondo_due", 85, [](const RecordStazione& r) -> std::int64_t { return r.posizione_stazione; }},
+      {"timbro_stazioni", 85, [](const RecordStazione& r) -> std::int64_t { return r.terna_a1; }},
+      {"codice_gara_st", 85, [](const RecordStazione& r) -> std::int64_t { return r.orario; }},
+      {"inizio_ripetizione", 86, [](const RecordStazione& r) -> std::int64_t { return r.inizio_stazione; }},
+      {"fine_ripetizione", 86, [](const RecordStazione& r) -> std::int64_t { return r.fine_stazione; }},
+      {"codici_ripetizione", 86,
+       [](const RecordStazione& r) -> std::int64_t { return r.posizione_stazione; }},
+      {"sabbia_treno", 86, [](const RecordStazione& r) -> std::int64_t { return r.terna_a1; }},
+      {"orologio_ore", 86, [](const RecordStazione& r) -> std::int64_t { return r.terna_b1; }},
+      {"orologio_minuti", 86, [](const RecordStazione& r) -> std::int64_t { return r.terna_b2; }},
+      {"orologio_secondi", 86, [](const RecordStazione& r) -> std::int64_t { return r.terna_b3; }},
   };
   return membri;
 }
 
-json celle_in_json(const std::vector<cella>& celle) {
+json celle_in_json(const std::vector<Cella>& celle) {
   json lista = json::array();
   for (std::size_t i = 0; i < celle.size(); ++i) {
-    cella c = celle[i];
+    Cella c = celle[i];
     json j;
     j["cella"] = i;
     const char* nome = model::nome_tipo_cella(c.tipo_cella);
     j["nome_tipo"] = nome ? nome : "sconosciuto";
-    model::membri_cella([&](const char* membro, auto puntatore) { j[membro] = static_cast<std::int64_t>(c.*puntatore); });
+    model::membri_cella(
+        [&](const char* membro, auto puntatore) { j[membro] = static_cast<std::int64_t>(c.*puntatore); });
     lista.push_back(std::move(j));
   }
   return {{"tipo", "celle"}, {"celle", std::move(lista)}};
 }
 
-std::vector<cella> celle_da_json(const json& j) {
-  std::vector<cella> celle;
+std::vector<Cella> celle_da_json(const json& j) {
+  std::vector<Cella> celle;
   for (const auto& oggetto : j.at("celle")) {
-    cella c;
-    model::membri_cella([&](const char* membro, auto puntatore) { leggi_membro(oggetto, membro, c.*puntatore); });
+    Cella c;
+    model::membri_cella(
+        [&](const char* membro, auto puntatore) { leggi_membro(oggetto, membro, c.*puntatore); });
     celle.push_back(c);
   }
   return celle;
@@ -115,7 +125,7 @@ std::vector<cella> celle_da_json(const json& j) {
 json stazioni_in_json(const model::TabellaStazioni& stazioni) {
   json lista = json::array();
   for (std::size_t i = 0; i < stazioni.size(); ++i) {
-    record_stazione r = stazioni[i];
+    RecordStazione r = stazioni[i];
     json j;
     j["record"] = i;
     model::membri_numerici_record(

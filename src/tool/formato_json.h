@@ -17,13 +17,13 @@
 
 namespace scenario::tool {
 
-nlohmann::ordered_json celle_in_json(const std::vector<model::cella>& celle);
+nlohmann::ordered_json celle_in_json(const std::vector<model::Cella>& celle);
 nlohmann::ordered_json stazioni_in_json(const model::TabellaStazioni& stazioni);
 nlohmann::ordered_json piano_in_json(const model::PianoDecodificato& piano);
 
 // The inverse of the above; they throw nlohmann::json::exception or
 // std::invalid_argument for JSON of another shape.
-std::vector<model::cella> celle_da_json(const nlohmann::ordered_json& json);
+std::vector<model::Cella> celle_da_json(const nlohmann::ordered_json& json);
 model::TabellaStazioni stazioni_da_json(const nlohmann::ordered_json& json);
 model::PianoDecodificato piano_da_json(const nlohmann::ordered_json& json);
 
@@ -31,7 +31,7 @@ model::PianoDecodificato piano_da_json(const nlohmann::ordered_json& json);
 struct MembroGenerale {
   const char* nome;
   int record;
-  std::int64_t (*valore)(const model::record_stazione&);
+  std::int64_t (*valore)(const model::RecordStazione&);
 };
 const std::vector<MembroGenerale>& membri_generali();
 

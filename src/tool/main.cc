@@ -7,8 +7,8 @@
 
 int main(int argc, char** argv) {
   scenario::platform::NativePlatform piattaforma;
-  const int stato = scenario::tool::esegui(scenario::platform::command_line_arguments(argc, argv),
-                                           std::cout, std::cerr, piattaforma);
+  const int stato = scenario::tool::esegui(scenario::platform::command_line_arguments(argc, argv), std::cout,
+                                           std::cerr, piattaforma);
   std::cout.flush();
   return stato;
 }

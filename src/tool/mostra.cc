@@ -12,20 +12,20 @@
 namespace scenario::tool {
 namespace {
 
-using model::cella;
-using model::record_stazione;
+using model::Cella;
+using model::RecordStazione;
 
 bool finisce_con(const std::string& testo, std::string_view fine) {
   return testo.size() >= fine.size() && testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
 }
 
 // A cell that holds anything besides its profile values.
-bool ha_oggetto(const cella& c) {
+bool ha_oggetto(const Cella& c) {
   return c.tipo_cella != 0 || c.valore_1 != 0 || c.valore_2 != 0 || c.valore_3 != 0 || c.valore_4 != 0 ||
          c.tempo_segnale != 0 || c.ripetizione != 0;
 }
 
-std::string riga_oggetto(std::size_t indice, const cella& c) {
+std::string riga_oggetto(std::size_t indice, const Cella& c) {
   const char* nome = model::nome_tipo_cella(c.tipo_cella);
   return fmt::format(
       "  cella {:>5} ({:>7} m): {} (tipo_cella {}), valore_1 {}, valore_2 {}, valore_3 {}, valore_4 {}, "
@@ -36,19 +36,20 @@ std::string riga_oggetto(std::size_t indice, const cella& c) {
 
 struct Profilo {
   const char* nome;
-  std::uint8_t cella::*membro;
+  std::uint8_t Cella::*membro;
   std::string (*leggibile)(int valore);
 };
 
 const Profilo profili[] = {
-    {"tipo_montagna", &cella::tipo_montagna, [](int) { return std::string(); }},
-    {"limite_velocita", &cella::limite_velocita, [](int v) { return fmt::format(" ({} km/h)", v * 5); }},
-    {"valore_pendenza", &cella::valore_pendenza, [](int v) { return fmt::format(" (pendenza {})", v - 100); }},
-    {"coeff_aderenza", &cella::coeff_aderenza, [](int) { return std::string(); }},
+    {"tipo_montagna", &Cella::tipo_montagna, [](int) { return std::string(); }},
+    {"limite_velocita", &Cella::limite_velocita, [](int v) { return fmt::format(" ({} km/h)", v * 5); }},
+    {"valore_pendenza", &Cella::valore_pendenza,
+     [](int v) { return fmt::format(" (pendenza {})", v - 100); }},
+    {"coeff_aderenza", &Cella::coeff_aderenza, [](int) { return std::string(); }},
 };
 
 // Runs of equal values of one profile member, one line each.
-std::string righe_profilo(const std::vector<cella>& celle, const Profilo& profilo) {
+std::string righe_profilo(const std::vector<Cella>& celle, const Profilo& profilo) {
   std::string testo = fmt::format("{}:\n", profilo.nome);
   std::size_t inizio = 0;
   for (std::size_t i = 1; i <= celle.size(); ++i) {
@@ -61,19 +62,20 @@ std::string righe_profilo(const std::vector<cella>& celle, const Profilo& profil
   return testo;
 }
 
-bool vuoto(const record_stazione& r) { return r == record_stazione{}; }
+bool vuoto(const RecordStazione& r) { return r == RecordStazione{}; }
 
-bool solo_testo(const record_stazione& r) {
-  record_stazione senza_testo = r;
+bool solo_testo(const RecordStazione& r) {
+  RecordStazione senza_testo = r;
   senza_testo.nome_stazione.clear();
   return vuoto(senza_testo) && !r.nome_stazione.empty();
 }
 
-std::string testo_leggibile(const record_stazione& r) { return textio::from_cp1252(r.nome_stazione); }
+std::string testo_leggibile(const RecordStazione& r) { return textio::from_cp1252(r.nome_stazione); }
 
-std::string riga_stazione(std::size_t numero, const record_stazione& r) {
+std::string riga_stazione(std::size_t numero, const RecordStazione& r) {
   return fmt::format(
-      "  record {:>2}: \"{}\": tipo_stazione {}, inizio_stazione {}, fine_stazione {}, posizione_stazione {}, "
+      "  record {:>2}: \"{}\": tipo_stazione {}, inizio_stazione {}, fine_stazione {}, posizione_stazione "
+      "{}, "
       "opzione_a {}, opzione_b {}, opzione_c {}, terna_a1 {}, terna_a2 {}, terna_a3 {}, terna_b1 {}, "
       "terna_b2 {}, terna_b3 {}, sosta {}, orario {} ({:02}:{:02}:{:02})\n",
       numero, testo_leggibile(r), r.tipo_stazione, r.inizio_stazione, r.fine_stazione, r.posizione_stazione,
@@ -128,7 +130,7 @@ std::optional<TipoFile> tipo_dal_nome(const std::string& percorso) {
   return std::nullopt;
 }
 
-std::string testo_celle(const std::vector<cella>& celle) {
+std::string testo_celle(const std::vector<Cella>& celle) {
   std::string testo = fmt::format("File di celle: {} celle (0-{}), una ogni 50 m\n\nOggetti:\n", celle.size(),
                                   celle.size() - 1);
   for (std::size_t i = 0; i < celle.size(); ++i) {
@@ -151,8 +153,8 @@ std::string testo_stazioni(const model::TabellaStazioni& stazioni) {
       elenco_stazioni += riga_stazione(i, r);
     }
   }
-  std::string testo = "File delle stazioni: 87 record\n\nStazioni:\n" + elenco_stazioni +
-                      "\nCartelli:\n" + elenco_cartelli + "\nBlocco generale (record 81-86):\n";
+  std::string testo = "File delle stazioni: 87 record\n\nStazioni:\n" + elenco_stazioni + "\nCartelli:\n" +
+                      elenco_cartelli + "\nBlocco generale (record 81-86):\n";
   int record_corrente = 0;
   for (const auto& m : membri_generali()) {
     if (m.record != record_corrente) {
@@ -161,10 +163,12 @@ std::string testo_stazioni(const model::TabellaStazioni& stazioni) {
     }
     testo += fmt::format("    {:<27} {}\n", m.nome, m.valore(stazioni[static_cast<std::size_t>(m.record)]));
     if (m.nome == std::string_view("codice_gara_st")) {
-      testo += fmt::format("    {:<27} \"{}\"\n", "nome_scenario", testo_leggibile(stazioni[model::record_sfondi]));
+      testo += fmt::format("    {:<27} \"{}\"\n", "nome_scenario",
+                           testo_leggibile(stazioni[model::record_sfondi]));
     }
   }
-  testo += fmt::format("    {:<27} \"{}\"\n", "numero_treno", testo_leggibile(stazioni[model::record_servizio]));
+  testo +=
+      fmt::format("    {:<27} \"{}\"\n", "numero_treno", testo_leggibile(stazioni[model::record_servizio]));
   testo += "\nRecord vuoti: " + intervalli(vuoti) + "\n";
   return testo;
 }
@@ -192,8 +196,8 @@ struct OpzioniMostra {
 };
 
 template <typename T>
-int stampa(Contesto& contesto, const std::string& file, const model::Decodifica<T>& decodifica,
-           bool json, nlohmann::ordered_json (*in_json)(const T&), std::string (*in_testo)(const T&)) {
+int stampa(Contesto& contesto, const std::string& file, const model::Decodifica<T>& decodifica, bool json,
+           nlohmann::ordered_json (*in_json)(const T&), std::string (*in_testo)(const T&)) {
   if (!decodifica.valore) {
     contesto.err << "scenario mostra: " << file << ": " << decodifica.errore << "\n";
     return platform::exit_refused;

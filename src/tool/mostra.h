@@ -17,7 +17,7 @@ enum class TipoFile { celle, stazioni, piano };
 // "_linea.dat" the plan, any other ".dat" the cells.
 std::optional<TipoFile> tipo_dal_nome(const std::string& percorso);
 
-std::string testo_celle(const std::vector<model::cella>& celle);
+std::string testo_celle(const std::vector<model::Cella>& celle);
 std::string testo_stazioni(const model::TabellaStazioni& stazioni);
 std::string testo_piano(const model::PianoDecodificato& piano);
 

@@ -24,7 +24,8 @@ const std::map<std::string, std::string>& file_predefiniti() {
 }
 
 // Decodes `bytes` with `mostra --json` and encodes the JSON again.
-std::string ricodifica(const CartellaTemporanea& cartella, const std::string& nome, const std::string& bytes) {
+std::string ricodifica(const CartellaTemporanea& cartella, const std::string& nome,
+                       const std::string& bytes) {
   cartella.scrivi(nome, bytes);
   const auto esito = scenario({"mostra", "--json", cartella / nome});
   EXPECT_EQ(esito.stato, 0) << esito.err;
@@ -47,8 +48,12 @@ TEST(Mostra, JsonOfTheGeneratorsFilesEncodesBackToTheSameBytes) {
 TEST(Mostra, JsonKeepsValuesJsonHasNoNumberForAndEveryTextByte) {
   CartellaTemporanea cartella;
   model::PianoDecodificato piano;
-  const double speciali[] = {-0.0, 0.1, 1e-310, -std::numeric_limits<double>::max(),
-                             std::numeric_limits<double>::infinity(), std::bit_cast<double>(0x7ff0000000000123ull)};
+  const double speciali[] = {-0.0,
+                             0.1,
+                             1e-310,
+                             -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::infinity(),
+                             std::bit_cast<double>(0x7ff0000000000123ull)};
   for (auto& riga : piano.righe) {
     riga.push_back({2, -32768});
     for (const double v : speciali) riga.push_back({5, v});
@@ -70,9 +75,10 @@ TEST(Mostra, PlainTextNamesKindsMeaningsAndRuns) {
   for (const auto& [nome, bytes] : file_predefiniti()) cartella.scrivi(nome, bytes);
   const auto celle = scenario({"mostra", cartella / "Vela_Colle Ombra_40318.dat"});
   ASSERT_EQ(celle.stato, 0) << celle.err;
-  EXPECT_NE(celle.out.find("  cella   121 (   6050 m): cella_segnale (tipo_cella 1), valore_1 40, valore_2 10, "
-                           "valore_3 10, valore_4 6, tempo_segnale 0, ripetizione 0\n"),
-            std::string::npos);
+  EXPECT_NE(
+      celle.out.find("  cella   121 (   6050 m): cella_segnale (tipo_cella 1), valore_1 40, valore_2 10, "
+                     "valore_3 10, valore_4 6, tempo_segnale 0, ripetizione 0\n"),
+      std::string::npos);
   EXPECT_NE(celle.out.find("limite_velocita:\n  celle 0-89      (       0-4450 m): 6 (30 km/h)\n"
                            "  celle 90-142    (    4500-7100 m): 14 (70 km/h)\n"),
             std::string::npos)
@@ -80,15 +86,18 @@ TEST(Mostra, PlainTextNamesKindsMeaningsAndRuns) {
 
   const auto stazioni = scenario({"mostra", cartella / "Vela_Colle Ombra_40318.sim"});
   ASSERT_EQ(stazioni.stato, 0);
-  for (const char* atteso : {"  record  1: \"VELA PONENTALE\": tipo_stazione 4, inizio_stazione 4250,", "  record 80: \"(VELA SMISTAMENTO)\"\n",
-                             "    lunghezza_percorso          40000\n", "    orologio_minuti             54\n",
-                             "    nome_scenario               \"Vela_Colle Ombra\"\n", "Record vuoti: 0, 9-77\n"}) {
+  for (const char* atteso :
+       {"  record  1: \"VELA PONENTALE\": tipo_stazione 4, inizio_stazione 4250,",
+        "  record 80: \"(VELA SMISTAMENTO)\"\n", "    lunghezza_percorso          40000\n",
+        "    orologio_minuti             54\n", "    nome_scenario               \"Vela_Colle Ombra\"\n",
+        "Record vuoti: 0, 9-77\n"}) {
     EXPECT_NE(stazioni.out.find(atteso), std::string::npos) << atteso;
   }
 
   const auto piano = scenario({"mostra", cartella / "Vela_Colle Ombra_linea.dat"});
   ASSERT_EQ(piano.stato, 0);
-  EXPECT_NE(piano.out.find("  metri 0-1          : intero (tag 2), da 0 a 0\n"), std::string::npos) << piano.out;
+  EXPECT_NE(piano.out.find("  metri 0-1          : intero (tag 2), da 0 a 0\n"), std::string::npos)
+      << piano.out;
   EXPECT_NE(piano.out.find("  metri 46999-47000  : vuoto (tag 0)\n"), std::string::npos);
 }
 

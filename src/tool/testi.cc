@@ -31,7 +31,8 @@ int scrivi_testi(const OpzioniTesti& o, Contesto& contesto) {
     contesto.err << "scenario testi: " << platform::describe(errore) << "\n";
     return platform::exit_file_failure;
   }
-  contesto.out << "scritto: " << linea << "\n" << "scritto: " << servizio << "\n";
+  contesto.out << "scritto: " << linea << "\n"
+               << "scritto: " << servizio << "\n";
   return platform::exit_ok;
 }
 
