@@ -29,4 +29,15 @@ void replace_file(FileSystem& fs, const std::string& path, std::string_view byte
   fs.sync_folder_of(path);
 }
 
+void replace_files(FileSystem& fs, const std::vector<FileToWrite>& files) {
+  // Held whole for now; replaced by a streaming set writer.
+  std::vector<std::string> contents;
+  for (const auto& file : files) {
+    StringSink sink;
+    file.write(sink);
+    contents.push_back(std::move(sink.bytes()));
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) replace_file(fs, files[i].path, contents[i]);
+}
+
 }  // namespace scenario::platform

@@ -3,9 +3,11 @@
 // any one of them.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scenario::platform {
 
@@ -56,5 +58,36 @@ std::string temporary_path_for(const std::string& path);
 // in the same folder, which is then renamed over `path`. On failure the
 // temporary file is removed and a FileError naming `path` is thrown.
 void replace_file(FileSystem& fs, const std::string& path, std::string_view bytes);
+
+// Where an encoder puts a file's bytes, chunk by chunk as it makes them, so a
+// large file never has to stand whole in memory.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void append(std::string_view bytes) = 0;
+};
+
+// A ByteSink that keeps everything, for tests and for callers that want the
+// bytes themselves.
+class StringSink : public ByteSink {
+ public:
+  void append(std::string_view bytes) override { bytes_.append(bytes); }
+  std::string& bytes() { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// One file of a set: its final path and what writes its content.
+struct FileToWrite {
+  std::string path;
+  std::function<void(ByteSink&)> write;
+};
+
+// Replaces every file of `files` as one set: each is written to a temporary
+// file in its own folder and made durable before the first of them is renamed
+// into place, so a failure before the renames leaves every old file as it was
+// and no temporary behind. Throws a FileError naming the final file.
+void replace_files(FileSystem& fs, const std::vector<FileToWrite>& files);
 
 }  // namespace scenario::platform
