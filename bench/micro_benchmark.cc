@@ -126,7 +126,9 @@ void BM_CodificaPianoRilasciando(benchmark::State& state) {
     state.PauseTiming();
     costruisci_piano(dati);
     state.ResumeTiming();
-    const std::string file = model::codifica_piano(std::move(dati.profilo_linea));
+    platform::StringSink sink;
+    model::codifica_piano(std::move(dati.profilo_linea), sink);
+    const std::string file = std::move(sink.bytes());
     byte = file.size();
     benchmark::DoNotOptimize(file.data());
   }

@@ -7,11 +7,10 @@
 
 #include <fmt/format.h>
 
+#include "compile/compila_scenario.h"
 #include "model/compilazione.h"
 #include "model/memorizza_percorso.h"
 #include "platform/memory_file_system.h"
-#include "route/compila_linea.h"
-#include "service/compila_servizio.h"
 #include "tool/diagnostica.h"
 #include "tool/sottocomandi.h"
 
@@ -69,19 +68,13 @@ class Compilatore {
     dati_.numero_treno = opzioni_.treno;
 
     std::optional<std::string> errore_finale;
-    model::ServiziMemorizza servizi;
-    servizi.memorizza_dati = [&](model::DatiScenario& dati) {
-      route::memorizza_dati(dati, testi, service::compila_servizio);
-    };
-    servizi.errore = [&](model::DatiScenario&, std::string_view numero) {
-      errore_finale = std::string(numero);
-    };
-    servizi.scrivi_file = [&](const std::string& nome, std::string_view bytes) { scrivi(nome, bytes); };
+    const auto errore = [&](std::string_view numero) { errore_finale = std::string(numero); };
+    const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) { scrivi(file); };
     const std::int32_t j = opzioni_.senza_piano ? 0 : 1;
     auto esito = model::EsitoMemorizza::file_scritti;
     std::optional<platform::FileError> guasto;
     try {
-      esito = model::memorizza_percorso(dati_, j, servizi);
+      esito = compile::compila_scenario(dati_, testi, j, scrivi_file, errore);
     } catch (const platform::FileError& errore) {
       guasto = errore;
     }
@@ -103,14 +96,14 @@ class Compilatore {
     return dati_.codice_errore == 0 ? platform::exit_ok : platform::exit_refused;
   }
 
-  void scrivi(const std::string& nome, std::string_view bytes) {
-    if (!cartella_pronta_) {
-      fs_.make_folder(opzioni_.uscita);
-      cartella_pronta_ = true;
+  void scrivi(const std::vector<model::FileCompilato>& file) {
+    fs_.make_folder(opzioni_.uscita);
+    std::vector<platform::FileToWrite> da_scrivere;
+    for (const auto& f : file) {
+      da_scrivere.push_back({contesto_.piattaforma.join(opzioni_.uscita, f.nome), f.codifica});
     }
-    const std::string percorso = contesto_.piattaforma.join(opzioni_.uscita, nome);
-    platform::replace_file(fs_, percorso, bytes);
-    scritti_.push_back(percorso);
+    platform::replace_files(fs_, da_scrivere);
+    for (const auto& f : da_scrivere) scritti_.push_back(f.path);
   }
 
   const OpzioniCompila& opzioni_;
@@ -119,7 +112,6 @@ class Compilatore {
   TestoAutore linea_;
   TestoAutore servizio_;
   model::DatiScenario dati_;
-  bool cartella_pronta_ = false;
   std::vector<std::string> scritti_;
 };
 
