@@ -6,6 +6,7 @@
 
 #include "model/aritmetica.h"
 #include "model/codici_errore.h"
+#include "textio/cp1252.h"
 
 namespace scenario::model {
 
@@ -20,13 +21,14 @@ void Compilazione::apri(Testo testo) {
     contenuto_ = testi.fs->read_file(percorso(testo));
   } catch (const platform::FileError& errore) {
     if (!errore.not_found()) throw;
-    throw ErroreEsecuzione("testo mancante: " + percorso(testo));
+    throw TestoMancante(testo, percorso(testo));
   }
   lettore_.emplace(contenuto_);
   aperto_ = testo;
   ultimo_letto_ = testo;
   chiave_ = {};
   riga_chiave_ = 0;
+  generale_ = {};
 }
 
 void Compilazione::chiudi() {
@@ -81,14 +83,23 @@ void Compilazione::dopo_valore(const TipoRiga& tipo, std::size_t indice, Sorgent
   if (!o) return;
   o->valore(tipo, indice, sorgente, numero, testo);
   const char* nome = indice < tipo.campi.size() ? tipo.campi[indice].nome : "valore";
-  if (fini_prima > sorgente.riga && !spezzata_) {
+  const bool qui_spezzata = fini_prima > sorgente.riga && !spezzata_;
+  if (qui_spezzata) {
     spezzata_ = true;
     avvisa(CodiceAvviso::riga_spezzata, sorgente, indice,
            std::string("il valore `") + nome + "` è letto dalla riga seguente: alla riga `" + tipo.nome +
                "` mancano dei valori",
            {{{sorgente.testo, sorgente.chiave}, "la riga comincia qui"}});
   }
-  if (testo.empty() && in.seguito_da_spazi() && !tipo.separati_da_spazi) {
+  const textio::Span campo = in.campo();
+  const std::string_view token(contenuto_.data() + campo.inizio, campo.fine - campo.inizio);
+  const bool numerico = indice >= tipo.campi.size() || tipo.campi[indice].formato != Formato::testo;
+  if (numerico && !qui_spezzata && !token.empty() &&
+      token.find_first_of("0123456789") == std::string_view::npos) {
+    avvisa(CodiceAvviso::valore_non_numerico, sorgente, indice,
+           fmt::format("`{}` non ha cifre: `{}` vale 0", textio::from_cp1252(token), nome));
+  }
+  if (numerico && in.seguito_da_spazi() && !tipo.separati_da_spazi) {
     avvisa(CodiceAvviso::valori_separati, sorgente, indice,
            std::string("dopo `") + nome + "` segue un altro valore senza virgola: è letto come campo a sé");
   }
@@ -240,7 +251,7 @@ void Compilazione::rifiuta_testo(std::int32_t codice, Testo testo, Dettagli dett
   if (!dati.osservatore) return;
   Rifiuto r;
   r.codice = codice;
-  r.punto = {testo, {}};
+  r.punto = {testo, senza_riga};
   r.dettaglio = std::move(dettagli.dettaglio);
   r.note = std::move(dettagli.note);
   dati.osservatore->rifiuto(r);
@@ -287,8 +298,9 @@ void Compilazione::sezione(std::span<const char* const> sezioni) {
     if (uguali_senza_maiuscole(t, s)) return;
   }
   const Sorgente riga = sorgente_chiave();
-  avvisa(CodiceAvviso::sezione_sconosciuta, riga, npos,
-         fmt::format("sezione `{}` sconosciuta: questo testo usa {}", t, elenco(sezioni)));
+  avvisa(
+      CodiceAvviso::sezione_sconosciuta, riga, npos,
+      fmt::format("sezione `{}` sconosciuta: questo testo usa {}", textio::from_cp1252(t), elenco(sezioni)));
 }
 
 void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezione sezione_corrente,
@@ -302,7 +314,8 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
   presa(Presa::ignorato);
   if (!dati.osservatore || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
   riga_ignorata_ = riga_chiave_;
-  std::string messaggio = fmt::format("campo `{}` ignorato: nessuna parola chiave lo riconosce", t);
+  const std::string leggibile = textio::from_cp1252(t);
+  std::string messaggio = fmt::format("campo `{}` ignorato: nessuna parola chiave lo riconosce", leggibile);
   // A keyword of the text's other part, or a near miss.
   const TipoRiga* altrove = nullptr;
   const TipoRiga* vicino = nullptr;
@@ -328,7 +341,7 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
   } else if (vicino && distanza_minima > 0) {
     messaggio += fmt::format("; forse `{}`?", vicino->scritta);
   } else if (!a_inizio_riga) {
-    messaggio = fmt::format("campo `{}` in più dopo i valori della riga: ignorato", t);
+    messaggio = fmt::format("campo `{}` in più dopo i valori della riga: ignorato", leggibile);
   }
   avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos, std::move(messaggio));
 }
@@ -341,7 +354,7 @@ void Compilazione::prima_di_generale(std::span<const TipoRiga* const> tipi) {
     riga_ignorata_ = riga_chiave_;
     avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos,
            fmt::format("`{}` viene prima di [generale]: tutto ciò che la precede è ignorato",
-                       senza_spazi(campo_corrente)));
+                       textio::from_cp1252(senza_spazi(campo_corrente))));
     return;
   }
 }
@@ -350,9 +363,9 @@ void Compilazione::ultimo_campo() {
   presa(Presa::non_letto);
   const auto t = senza_spazi(campo_corrente);
   if (!dati.osservatore || t.empty() || ha_forma_di_sezione(t)) return;
-  avvisa(
-      CodiceAvviso::campo_ignorato, sorgente_chiave(), npos,
-      fmt::format("`{}` è l'ultimo campo del testo: una parola chiave in fondo al testo non è mai letta", t));
+  avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos,
+         fmt::format("`{}` è l'ultimo campo del testo: una parola chiave in fondo al testo non è mai letta",
+                     textio::from_cp1252(t)));
 }
 
 void Compilazione::curva_senza_piano(const TipoRiga& tipo) {
@@ -364,7 +377,8 @@ void Compilazione::testo_vuoto(Testo testo, std::string messaggio) {
   if (!dati.osservatore) return;
   Sorgente riga;
   riga.testo = testo;
-  riga.chiave = generale_;
+  riga.chiave = generale_.fine > generale_.inizio ? generale_ : senza_riga;
+  if (generale_.fine <= generale_.inizio) messaggio += ": manca la sezione [generale]";
   avvisa(CodiceAvviso::testo_vuoto, riga, npos, std::move(messaggio));
 }
 

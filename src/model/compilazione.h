@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/aritmetica.h"
 #include "model/dati_scenario.h"
 #include "model/osservatore.h"
 #include "model/tipo_riga.h"
@@ -30,6 +31,20 @@ struct TestiDescrizione {
   std::string percorso_linea;
   std::string percorso_servizio;
 };
+
+// A description text that is not there when the compile opens it.
+class TestoMancante : public ErroreEsecuzione {
+ public:
+  TestoMancante(Testo testo, const std::string& percorso)
+      : ErroreEsecuzione("testo mancante: " + percorso), testo_(testo) {}
+  Testo testo() const { return testo_; }
+
+ private:
+  Testo testo_;
+};
+
+// A place that stands for a text as a whole, not a line of it.
+inline constexpr textio::Span senza_riga{static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
 
 // What a refusal says beyond its code, for the diagnostics.
 struct DettagliRifiuto {

@@ -51,18 +51,18 @@ struct Nota {
 
 struct Avviso {
   CodiceAvviso codice;
-  Punto punto;          // where the caret goes
+  Punto punto;  // where the caret goes
   std::string messaggio;
   std::vector<Nota> note;
 };
 
 // What a keyword field was taken as.
 enum class Presa {
-  riga,         // the keyword of a line kind
-  sezione,      // a section header
-  commento,     // a comment field, passed over
-  ignorato,     // a field that passes no test
-  non_letto,    // never tested: before "[generale]", or the text's last field
+  riga,       // the keyword of a line kind
+  sezione,    // a section header
+  commento,   // a comment field, passed over
+  ignorato,   // a field that passes no test
+  non_letto,  // never tested: before "[generale]", or the text's last field
 };
 
 // Bits of the members of a cell, in file order, for the cell events.
@@ -90,9 +90,9 @@ struct Rifiuto {
   Punto punto;                            // the field at fault
   std::string dettaglio;                  // what was wrong, in words
   std::vector<Nota> note;
-  std::int64_t cella = -1;                // the cell at stake: taken, or of the spacing pass
-  int record = -1;                        // the record at stake: the station before
-  bool propagato = false;                 // an earlier code stopped this line
+  std::int64_t cella = -1;  // the cell at stake: taken, or of the spacing pass
+  int record = -1;          // the record at stake: the station before
+  bool propagato = false;   // an earlier code stopped this line
 };
 
 class Osservatore {
@@ -101,13 +101,16 @@ class Osservatore {
 
   // A keyword field read, and what it was taken as (`tipo` for Presa::riga;
   // a field may be the keyword of several kinds, one call each).
-  virtual void campo_chiave(Testo /*testo*/, textio::Span /*campo*/, std::string_view /*contenuto*/, Presa /*presa*/, const TipoRiga* /*tipo*/) {}
+  virtual void campo_chiave(Testo /*testo*/, textio::Span /*campo*/, std::string_view /*contenuto*/,
+                            Presa /*presa*/, const TipoRiga* /*tipo*/) {}
   // A value field of a line of kind `tipo`: its index in the kind's fields,
   // its place, and the value read (texts in `testo`).
-  virtual void valore(const TipoRiga& /*tipo*/, std::size_t /*indice*/, const Sorgente& /*riga*/, std::int64_t /*numero*/, std::string_view /*testo*/) {}
+  virtual void valore(const TipoRiga& /*tipo*/, std::size_t /*indice*/, const Sorgente& /*riga*/,
+                      std::int64_t /*numero*/, std::string_view /*testo*/) {}
   // Cells da to a written by the line `riga` (nullptr: by the spacing pass
   // or the stamps), the members as bits of `membro`.
-  virtual void celle(std::int64_t /*da*/, std::int64_t /*a*/, std::uint16_t /*membri*/, const Sorgente* /*riga*/) {}
+  virtual void celle(std::int64_t /*da*/, std::int64_t /*a*/, std::uint16_t /*membri*/,
+                     const Sorgente* /*riga*/) {}
   // A member of a station record written by `riga` (nullptr: by the stamps
   // and codes, or the reset).
   virtual void record(int /*numero*/, const char* /*membro*/, const Sorgente* /*riga*/) {}

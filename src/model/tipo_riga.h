@@ -37,14 +37,14 @@ enum class Sezione {
 };
 
 struct TipoRiga {
-  const char* nome;              // "segnale", "progressiva chilometrica tre" ...
-  Testo testo;                   // linea or servizio
+  const char* nome;  // "segnale", "progressiva chilometrica tre" ...
+  Testo testo;       // linea or servizio
   Sezione sezione;
-  const char* scritta;           // the keyword as the built-in texts write it
+  const char* scritta;               // the keyword as the built-in texts write it
   std::array<const char*, 2> pezzi;  // the keyword field must contain both (the second may be null)
-  bool maiuscole;                // whether letter case counts in the test
+  bool maiuscole;                    // whether letter case counts in the test
   std::span<const DescrizioneCampo> campi;
-  const char* descrizione;       // one line, Italian
+  const char* descrizione;         // one line, Italian
   bool separati_da_spazi = false;  // its values are written separated by blanks
 };
 
@@ -74,15 +74,16 @@ constexpr Formato formato_di() {
 
 // A field whose width comes from its member's type.
 template <typename Riga, typename T>
-constexpr Campo<Riga, T> campo(T Riga::*membro, const char* nome, const char* unita, const char* descrizione) {
+constexpr Campo<Riga, T> campo(T Riga::*membro, const char* nome, const char* unita,
+                               const char* descrizione) {
   return {membro, {nome, formato_di<T>(), unita, descrizione}};
 }
 
 // The descriptions of a tuple of fields, for a TipoRiga.
 template <typename... C>
 constexpr std::array<DescrizioneCampo, sizeof...(C)> descrizioni(const std::tuple<C...>& campi) {
-  return std::apply([](const auto&... c) { return std::array<DescrizioneCampo, sizeof...(C)>{c.descrizione...}; },
-                    campi);
+  return std::apply(
+      [](const auto&... c) { return std::array<DescrizioneCampo, sizeof...(C)>{c.descrizione...}; }, campi);
 }
 
 }  // namespace scenario::model

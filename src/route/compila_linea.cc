@@ -340,8 +340,9 @@ class CompilatoreLinea {
 
   void avvisi_curva(const RigaCurva& riga, const std::string& campo, bool sinistra) {
     if (!sinistra && !contiene_senza_maiuscole(campo, "d")) {
-      c_.avvisa(CodiceAvviso::lato_curva, riga.sorgente, chiave,
-                fmt::format("`{}` non dice il lato con s o d: è una curva a destra", campo));
+      c_.avvisa(
+          CodiceAvviso::lato_curva, riga.sorgente, chiave,
+          fmt::format("`{}` non dice il lato con s o d: è una curva a destra", textio::from_cp1252(campo)));
     }
     c_.controlla_lunghezza(riga.sorgente, 1, riga.lunghezza, "una curva");
     c_.controlla_oltre_fine(riga.sorgente, 0, riga.inizio, "la curva");
@@ -470,7 +471,7 @@ void uscita_per_errore(Compilazione& c, std::size_t offset, textio::Span campo, 
   c.elimina_se_esiste(Testo::linea);
   c.elimina_se_esiste(Testo::servizio);
   model::rifiuta(c.dati, codice::lettura_o_esecuzione, testo, offset);
-  c.errore_esecuzione(testo, riga, campo, std::move(dettaglio));
+  if (!dettaglio.empty()) c.errore_esecuzione(testo, riga, campo, std::move(dettaglio));
 }
 
 std::string descrivi_lettura(const textio::ErroreLettura& errore) {
@@ -479,10 +480,10 @@ std::string descrivi_lettura(const textio::ErroreLettura& errore) {
     case textio::ErroreLettura::Motivo::fine_testo:
       return fmt::format("atteso {}, trovata la fine del testo", atteso);
     case textio::ErroreLettura::Motivo::non_numero:
-      return fmt::format("atteso un numero, trovato \"{}\"", errore.trovato());
+      return fmt::format("atteso un numero, trovato \"{}\"", textio::from_cp1252(errore.trovato()));
     case textio::ErroreLettura::Motivo::fuori_limiti:
       return fmt::format("atteso un numero da {} a {}, trovato {}", textio::minimo_di(errore.larghezza()),
-                         textio::massimo_di(errore.larghezza()), errore.trovato());
+                         textio::massimo_di(errore.larghezza()), textio::from_cp1252(errore.trovato()));
   }
   return errore.what();
 }
@@ -498,6 +499,19 @@ void memorizza_dati(model::DatiScenario& dati, const model::TestiDescrizione& te
     textio::Span campo = errore.campo();
     uscita_per_errore(c, errore.posizione(), campo,
                       dati.osservatore ? descrivi_lettura(errore) : std::string());
+  } catch (const model::TestoMancante& errore) {
+    uscita_per_errore(c, c.inizio_riga(), {}, "");
+    if (dati.osservatore) {
+      dati.osservatore->rifiuto({codice::lettura_o_esecuzione,
+                                 std::nullopt,
+                                 nullptr,
+                                 {errore.testo(), model::senza_riga},
+                                 "il testo non esiste",
+                                 {},
+                                 -1,
+                                 -1,
+                                 false});
+    }
   } catch (const model::ErroreEsecuzione& errore) {
     uscita_per_errore(c, c.inizio_riga(), {}, errore.what());
   }

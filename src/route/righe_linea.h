@@ -120,7 +120,8 @@ struct RigaCartello {
 };
 inline constexpr std::tuple campi_cartello{
     campo(&RigaCartello::posizione, "posizione", "m", "posizione del cartello (cella p / 50 + 1)"),
-    campo(&RigaCartello::testo, "testo", "", "il testo del cartello, fino alla virgola o alla fine della riga")};
+    campo(&RigaCartello::testo, "testo", "",
+          "il testo del cartello, fino alla virgola o alla fine della riga")};
 
 // The kinds of line of the route text, in the order the compiler tests them.
 namespace tipo {

@@ -53,10 +53,12 @@ struct RigaProfilo {
 };
 inline constexpr std::tuple campi_velocita{
     campo(&RigaProfilo::posizione, "posizione", "m", "da dove vale il limite (dalla cella P / 50)"),
-    campo(&RigaProfilo::valore, "velocita", "km/h", "limite di velocità; conservato / 5 in un byte (al più 1277)")};
+    campo(&RigaProfilo::valore, "velocita", "km/h",
+          "limite di velocità; conservato / 5 in un byte (al più 1277)")};
 inline constexpr std::tuple campi_aderenza{
     campo(&RigaProfilo::posizione, "posizione", "m", "da dove vale l'aderenza (dalla cella P / 50)"),
-    campo(&RigaProfilo::valore, "aderenza", "", "coefficiente di aderenza, conservato in un byte (da 0 a 255)")};
+    campo(&RigaProfilo::valore, "aderenza", "",
+          "coefficiente di aderenza, conservato in un byte (da 0 a 255)")};
 
 // "segnale, posizione, sx, s1, s2, s3, rapp, dx, d1, d2, d3, tempo"
 struct RigaSegnale {
@@ -65,12 +67,12 @@ struct RigaSegnale {
   std::int32_t s1 = 0;         // digits of the left-hand group, 0 to 9
   std::int32_t s2 = 0;
   std::int32_t s3 = 0;
-  std::int32_t rapp = 0;       // digit stored with the pair code, 0 to 9
-  std::int32_t dx = 0;         // code of the right-hand group, 0 to 2
-  std::int32_t d1 = 0;         // digits of the right-hand group, 0 to 9
+  std::int32_t rapp = 0;  // digit stored with the pair code, 0 to 9
+  std::int32_t dx = 0;    // code of the right-hand group, 0 to 2
+  std::int32_t d1 = 0;    // digits of the right-hand group, 0 to 9
   std::int32_t d2 = 0;
   std::int32_t d3 = 0;
-  std::int32_t tempo = 0;      // stored only when sx is 2; 1 to 100 count as 101
+  std::int32_t tempo = 0;  // stored only when sx is 2; 1 to 100 count as 101
   model::Sorgente sorgente;
 };
 inline constexpr std::tuple campi_segnale{
@@ -111,33 +113,36 @@ struct RigaAbbattimento {
   model::Sorgente sorgente;
 };
 inline constexpr std::tuple campi_abbattimento{
-    campo(&RigaAbbattimento::posizione, "posizione", "m", "posizione del punto di abbattimento (cella P / 50)"),
-    campo(&RigaAbbattimento::valore, "valore", "", "oltre 0 il valore del punto; altrimenti un punto senza valore")};
+    campo(&RigaAbbattimento::posizione, "posizione", "m",
+          "posizione del punto di abbattimento (cella P / 50)"),
+    campo(&RigaAbbattimento::valore, "valore", "",
+          "oltre 0 il valore del punto; altrimenti un punto senza valore")};
 
 // "stazione" and its seventeen values.
 struct RigaStazione {
-  std::int32_t posizione = 0;   // metres, a multiple of 50
-  std::uint8_t tipo = 0;        // kind of station
-  std::int32_t lunghezza = 0;   // metres, a multiple of 100: sets the zone
+  std::int32_t posizione = 0;  // metres, a multiple of 50
+  std::uint8_t tipo = 0;       // kind of station
+  std::int32_t lunghezza = 0;  // metres, a multiple of 100: sets the zone
   std::uint8_t opzione_a = 0;
-  std::uint8_t opzione_b = 0;   // cleared under 600 m and for the first station
-  std::uint8_t opzione_c = 0;   // not 0: the zone ends 50 m further
+  std::uint8_t opzione_b = 0;  // cleared under 600 m and for the first station
+  std::uint8_t opzione_c = 0;  // not 0: the zone ends 50 m further
   std::int16_t terna_a1 = 0;
   std::int16_t terna_a2 = 0;
   std::uint8_t terna_a3 = 0;
   std::int16_t terna_b1 = 0;
   std::int16_t terna_b2 = 0;
   std::int16_t terna_b3 = 0;
-  std::uint8_t sosta = 0;       // seconds
-  std::int32_t ore = 0;         // the timetable time, stored as seconds after midnight
+  std::uint8_t sosta = 0;  // seconds
+  std::int32_t ore = 0;    // the timetable time, stored as seconds after midnight
   std::int32_t minuti = 0;
   std::int32_t secondi = 0;
-  std::string nome;             // to the end of the line
+  std::string nome;  // to the end of the line
   model::Sorgente sorgente;
 };
 inline constexpr std::tuple campi_stazione{
     campo(&RigaStazione::posizione, "posizione_stazione", "m", "posizione della stazione, multiplo di 50"),
-    campo(&RigaStazione::tipo, "tipo_stazione", "", "tipo di stazione (5-6, 7-8 e da 25 in su sono trattati a parte)"),
+    campo(&RigaStazione::tipo, "tipo_stazione", "",
+          "tipo di stazione (5-6, 7-8 e da 25 in su sono trattati a parte)"),
     campo(&RigaStazione::lunghezza, "lunghezza_stazione", "m", "lunghezza della zona, multiplo di 100"),
     campo(&RigaStazione::opzione_a, "opzione_a", "", "conservata come letta"),
     campo(&RigaStazione::opzione_b, "opzione_b", "", "azzerata sotto i 600 m e per la prima stazione"),

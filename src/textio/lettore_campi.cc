@@ -38,9 +38,11 @@ std::string motivo_in_testo(ErroreLettura::Motivo motivo, const std::string& tro
 
 }  // namespace
 
-ErroreLettura::ErroreLettura(Motivo motivo, Span campo, std::string trovato, Larghezza larghezza, bool numero)
+ErroreLettura::ErroreLettura(Motivo motivo, std::size_t posizione, Span campo, std::string trovato,
+                             Larghezza larghezza, bool numero)
     : std::runtime_error(motivo_in_testo(motivo, trovato)),
       motivo_(motivo),
+      posizione_(posizione),
       campo_(campo),
       trovato_(std::move(trovato)),
       larghezza_(larghezza),
@@ -48,7 +50,8 @@ ErroreLettura::ErroreLettura(Motivo motivo, Span campo, std::string trovato, Lar
 
 void LettoreCampi::inizia_lettura(bool numero, Larghezza larghezza) {
   if (fine_file()) {
-    throw ErroreLettura(ErroreLettura::Motivo::fine_testo, {posizione_, posizione_}, "", larghezza, numero);
+    throw ErroreLettura(ErroreLettura::Motivo::fine_testo, posizione_, {posizione_, posizione_}, "",
+                        larghezza, numero);
   }
   salta_spazi();
   campo_ = {posizione_, posizione_};
@@ -118,7 +121,7 @@ std::int32_t LettoreCampi::leggi_numero(Larghezza larghezza) {
   // The failure names the token; its position is where the read started, so
   // a caller can tell the blanks before it from the field itself.
   const auto fallisce = [&](ErroreLettura::Motivo motivo) {
-    return ErroreLettura(motivo, {inizio_lettura, campo_.fine}, std::string(cifre), larghezza, true);
+    return ErroreLettura(motivo, inizio_lettura, campo_, std::string(cifre), larghezza, true);
   };
   std::size_t i = 0;
   const bool negativo = cifre[0] == '-';

@@ -31,10 +31,11 @@ class ErroreLettura : public std::runtime_error {
  public:
   enum class Motivo { fine_testo, non_numero, fuori_limiti };
 
-  ErroreLettura(Motivo motivo, Span campo, std::string trovato, Larghezza larghezza, bool numero);
+  ErroreLettura(Motivo motivo, std::size_t posizione, Span campo, std::string trovato, Larghezza larghezza,
+                bool numero);
   Motivo motivo() const { return motivo_; }
   // Where the failing read started, before its leading blanks.
-  std::size_t posizione() const { return campo_.inizio; }
+  std::size_t posizione() const { return posizione_; }
   // The field at fault (empty at the end of the text).
   Span campo() const { return campo_; }
   // The field's bytes as they stand in the text.
@@ -45,6 +46,7 @@ class ErroreLettura : public std::runtime_error {
 
  private:
   Motivo motivo_;
+  std::size_t posizione_;
   Span campo_;
   std::string trovato_;
   Larghezza larghezza_;
