@@ -281,7 +281,12 @@ void Compilazione::errore_esecuzione(Testo testo, const Sorgente& riga, textio::
   r.dettaglio = std::move(dettaglio);
   if (campo.fine > campo.inizio) {
     r.punto = {testo, campo};
-    if (riga.testo == testo && campo.inizio > riga.chiave.fine) {
+    const auto a_capo = [&](std::size_t da, std::size_t a) {
+      return std::find(contenuto_.begin() + static_cast<std::ptrdiff_t>(std::min(da, contenuto_.size())),
+                       contenuto_.begin() + static_cast<std::ptrdiff_t>(std::min(a, contenuto_.size())),
+                       '\n') != contenuto_.begin() + static_cast<std::ptrdiff_t>(std::min(a, contenuto_.size()));
+    };
+    if (riga.testo == testo && campo.inizio > riga.chiave.fine && a_capo(riga.chiave.fine, campo.inizio)) {
       r.note.push_back({{riga.testo, riga.chiave}, "la riga comincia qui"});
     }
   } else {

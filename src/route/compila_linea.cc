@@ -40,7 +40,7 @@ class CompilatoreLinea {
     stazioni[model::record_sfondi].nome_stazione = textio::to_cp1252(dati_.nome_scenario);
     stazioni[model::record_servizio].nome_stazione = textio::to_cp1252(dati_.numero_treno);
     if (!c_.esiste(Testo::linea)) {
-      c_.rifiuta_testo(codice::testo_linea_mancante, Testo::linea);
+      c_.rifiuta_testo(codice::testo_linea_mancante, Testo::linea, Compilazione::Dettagli{"il file non esiste"});
       return false;
     }
     c_.apri(Testo::linea);
@@ -64,7 +64,9 @@ class CompilatoreLinea {
       c_.leggi_campo_chiave();
       if (c_.fine_file()) {
         c_.presa(Presa::non_letto);
-        rifiuto(codice::generale_mancante);
+        c_.chiudi_ed_elimina(Testo::linea);
+        c_.rifiuta_testo(codice::generale_mancante, Testo::linea,
+                         Compilazione::Dettagli{"nessun campo contiene [generale] prima dell'ultimo"});
         return false;
       }
       if (!contiene_senza_maiuscole(c_.campo_corrente, "[generale]")) c_.prima_di_generale(tipi_riga_linea());
@@ -467,11 +469,12 @@ class CompilatoreLinea {
 void uscita_per_errore(Compilazione& c, std::size_t offset, textio::Span campo, std::string dettaglio) {
   const Testo testo = c.testo_aperto();
   const model::Sorgente riga = c.sorgente_chiave();
+  // Told while the text is still at hand, to see which line the field is on.
+  if (!dettaglio.empty()) c.errore_esecuzione(testo, riga, campo, std::move(dettaglio));
   c.chiudi();
   c.elimina_se_esiste(Testo::linea);
   c.elimina_se_esiste(Testo::servizio);
   model::rifiuta(c.dati, codice::lettura_o_esecuzione, testo, offset);
-  if (!dettaglio.empty()) c.errore_esecuzione(testo, riga, campo, std::move(dettaglio));
 }
 
 std::string descrivi_lettura(const textio::ErroreLettura& errore) {
@@ -506,7 +509,7 @@ void memorizza_dati(model::DatiScenario& dati, const model::TestiDescrizione& te
                                  std::nullopt,
                                  nullptr,
                                  {errore.testo(), model::senza_riga},
-                                 "il testo non esiste",
+                                 "il file non esiste",
                                  {},
                                  -1,
                                  -1,

@@ -304,8 +304,8 @@ class CompilatoreServizio {
     c_.chiudi_ed_elimina(Testo::servizio);
     coda(velocita_, &model::Cella::limite_velocita, model::membro::limite_velocita, byte_velocita);
     coda(aderenza_, &model::Cella::coeff_aderenza, model::membro::coeff_aderenza, byte_aderenza);
-    controlla_progressive();
     if (c_.osservatore()) avvisi_finali();
+    controlla_progressive();
   }
 
   void controlla_progressive() {

@@ -10,10 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "compile/compila_scenario.h"
 #include "model/codici_errore.h"
-#include "model/compilazione.h"
-#include "platform/memory_file_system.h"
+#include "tool/controllo.h"
 #include "tool/diagnostica.h"
 #include "tool/sottocomandi.h"
 
@@ -34,10 +32,6 @@ struct OpzioniCompila {
   bool nessun_avviso = false;       // -w
   std::string diagnostica = "testo";
 };
-
-// Where the working copies live; the compile never sees the author's paths.
-constexpr const char* copia_linea = "/lavoro/linea.txt";
-constexpr const char* copia_servizio = "/lavoro/servizio.txt";
 
 TestoAutore leggi_testo_autore(platform::FileSystem& fs, const std::string& percorso) {
   try {
@@ -92,58 +86,39 @@ class Compilatore {
       return platform::exit_file_failure;
     }
     const int stato = compila();
-    if (formato_ == Formato::testo) {
-      contesto_.out << "codice_errore: " << dati_.codice_errore << "\n"
-                    << "posizione_errore: " << dati_.posizione_errore << "\n";
+    if (formato_ == Formato::testo && controllo_) {
+      contesto_.out << "codice_errore: " << controllo_->dati.codice_errore << "\n"
+                    << "posizione_errore: " << controllo_->dati.posizione_errore << "\n";
     }
     return stato;
   }
 
  private:
   int compila() {
-    platform::MemoryFileSystem copie;
-    if (linea_.contenuto) copie.files()[copia_linea] = *linea_.contenuto;
-    if (servizio_.contenuto) copie.files()[copia_servizio] = *servizio_.contenuto;
-    const model::TestiDescrizione testi{&copie, copia_linea, copia_servizio};
-    dati_.nome_scenario = opzioni_.nome;
-    dati_.numero_treno = opzioni_.treno;
-    Raccolta raccolta(linea_, servizio_);
-    raccolta.osserva(dati_);
-
-    std::optional<std::string> errore_finale;
-    const auto errore = [&](std::string_view numero) { errore_finale = std::string(numero); };
     const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
       if (opzioni_.scrivi) scrivi(file);
     };
-    const std::int32_t j = opzioni_.senza_piano ? 0 : 1;
-    auto esito = model::EsitoMemorizza::file_scritti;
-    std::optional<platform::FileError> guasto;
-    try {
-      esito = compile::compila_scenario(dati_, testi, j, scrivi_file, errore);
-    } catch (const platform::FileError& errore) {
-      guasto = errore;
-    }
-    raccolta.concludi(dati_, errore_finale);
-    stampa_diagnostiche(raccolta);
-
+    const OpzioniControllo o{opzioni_.senza_piano ? 0 : 1, opzioni_.nome, opzioni_.treno};
+    controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file);
+    const auto& dati = controllo_->dati;
+    stampa_diagnostiche(controllo_->raccolta);
     if (formato_ == Formato::testo) {
       for (const auto& percorso : scritti_) contesto_.out << "scritto: " << percorso << "\n";
     }
-    if (guasto) {
-      contesto_.err << "scenario " << comando_ << ": " << platform::describe(*guasto) << "\n";
+    if (controllo_->guasto) {
+      contesto_.err << "scenario " << comando_ << ": " << platform::describe(*controllo_->guasto) << "\n";
       return platform::exit_file_failure;
     }
-    if (esito == model::EsitoMemorizza::celle_assenti && opzioni_.scrivi && formato_ == Formato::testo) {
+    const bool in_testo = opzioni_.scrivi && formato_ == Formato::testo;
+    if (controllo_->esito == model::EsitoMemorizza::celle_assenti && in_testo) {
       contesto_.out << "nessun file scritto: il percorso non ha avuto una lunghezza\n";
     }
-    if (esito == model::EsitoMemorizza::errore_finale) {
-      if (opzioni_.scrivi && formato_ == Formato::testo) {
-        contesto_.out << "nessun file scritto: un controllo finale non è superato\n";
-      }
-      contesto_.err << " Errore n. " << *errore_finale << "\n";
+    if (controllo_->esito == model::EsitoMemorizza::errore_finale) {
+      if (in_testo) contesto_.out << "nessun file scritto: un controllo finale non è superato\n";
+      contesto_.err << " Errore n. " << *controllo_->controllo_finale << "\n";
       return platform::exit_error_box;
     }
-    if (dati_.codice_errore != 0 || ha_errori(raccolta, scelta_)) return platform::exit_refused;
+    if (dati.codice_errore != 0 || ha_errori(controllo_->raccolta, scelta_)) return platform::exit_refused;
     return platform::exit_ok;
   }
 
@@ -175,7 +150,7 @@ class Compilatore {
   Formato formato_ = Formato::testo;
   TestoAutore linea_;
   TestoAutore servizio_;
-  model::DatiScenario dati_;
+  std::unique_ptr<Controllo> controllo_;
   std::vector<std::string> scritti_;
 };
 

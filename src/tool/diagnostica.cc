@@ -71,8 +71,7 @@ std::string_view riga_di(std::string_view testo, std::size_t offset) {
   return riga;
 }
 
-Raccolta::Raccolta(TestoAutore linea, TestoAutore servizio)
-    : linea_(std::move(linea)), servizio_(std::move(servizio)) {}
+Raccolta::Raccolta(const TestoAutore& linea, const TestoAutore& servizio) : linea_(linea), servizio_(servizio) {}
 
 const TestoAutore& Raccolta::testo(Testo testo) const {
   return testo == Testo::servizio ? servizio_ : linea_;

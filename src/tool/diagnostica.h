@@ -68,7 +68,8 @@ struct SceltaAvvisi {
 
 class Raccolta : public model::Osservatore {
  public:
-  Raccolta(TestoAutore linea, TestoAutore servizio);
+  // The texts must outlive the collector.
+  Raccolta(const TestoAutore& linea, const TestoAutore& servizio);
 
   // Listens to the compile of `dati` (sets its observer).
   void osserva(model::DatiScenario& dati) {
@@ -123,8 +124,8 @@ class Raccolta : public model::Osservatore {
   void nota_occupante(Diagnostica& d, std::int64_t cella) const;
   void controllo_finale(const model::DatiScenario& dati, std::string_view numero);
 
-  TestoAutore linea_;
-  TestoAutore servizio_;
+  const TestoAutore& linea_;
+  const TestoAutore& servizio_;
   std::vector<Diagnostica> diagnostiche_;
   std::deque<model::Sorgente> luoghi_;
   std::map<std::pair<int, std::size_t>, std::int32_t> indice_luoghi_;
