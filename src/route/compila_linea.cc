@@ -40,7 +40,8 @@ class CompilatoreLinea {
     stazioni[model::record_sfondi].nome_stazione = textio::to_cp1252(dati_.nome_scenario);
     stazioni[model::record_servizio].nome_stazione = textio::to_cp1252(dati_.numero_treno);
     if (!c_.esiste(Testo::linea)) {
-      c_.rifiuta_testo(codice::testo_linea_mancante, Testo::linea, Compilazione::Dettagli{"il file non esiste"});
+      c_.rifiuta_testo(codice::testo_linea_mancante, Testo::linea,
+                       Compilazione::Dettagli{"il file non esiste"});
       return false;
     }
     c_.apri(Testo::linea);

@@ -12,7 +12,8 @@ constexpr const char* copia_servizio = "/lavoro/servizio.txt";
 }  // namespace
 
 std::unique_ptr<Controllo> controlla_testi(const TestoAutore& linea, const TestoAutore& servizio,
-                                           const OpzioniControllo& opzioni, const compile::ScriviFile& scrivi_file) {
+                                           const OpzioniControllo& opzioni,
+                                           const compile::ScriviFile& scrivi_file) {
   auto c = std::make_unique<Controllo>(linea, servizio);
   // The compile deletes the texts it reads: it works on copies.
   platform::MemoryFileSystem copie;

@@ -28,7 +28,7 @@ struct Controllo {
   Raccolta raccolta;
   model::EsitoMemorizza esito = model::EsitoMemorizza::file_scritti;
   std::optional<std::string> controllo_finale;  // "1250" or "1251" when a final check failed
-  std::optional<platform::FileError> guasto;      // when writing the compiled files failed
+  std::optional<platform::FileError> guasto;    // when writing the compiled files failed
 };
 
 // Compiles the two texts (a text without contenuto is absent); the compiled

@@ -71,7 +71,8 @@ std::string_view riga_di(std::string_view testo, std::size_t offset) {
   return riga;
 }
 
-Raccolta::Raccolta(const TestoAutore& linea, const TestoAutore& servizio) : linea_(linea), servizio_(servizio) {}
+Raccolta::Raccolta(const TestoAutore& linea, const TestoAutore& servizio)
+    : linea_(linea), servizio_(servizio) {}
 
 const TestoAutore& Raccolta::testo(Testo testo) const {
   return testo == Testo::servizio ? servizio_ : linea_;
@@ -173,7 +174,7 @@ void Raccolta::nota_occupante(Diagnostica& d, std::int64_t cella) const {
   if (!dati_ || !dati_->celle_percorso.contiene(cella)) return;
   const std::uint8_t tipo = dati_->celle_percorso[cella].tipo_cella;
   const std::string testo =
-      fmt::format("la cella {} (da {} m) è già occupata da {}", cella, cella * 50, nome_tipo(tipo));
+      fmt::format("la cella {} (da {} m) è occupata: vi sta già {}", cella, cella * 50, nome_tipo(tipo));
   const model::Sorgente* scrittore = scrittore_cella(cella, model::membro::tipo_cella);
   if (scrittore) {
     d.note.push_back({punto_della_riga(*scrittore), testo + ", posto da questa riga"});
