@@ -29,6 +29,11 @@ void Compilazione::apri(Testo testo) {
   chiave_ = {};
   riga_chiave_ = 0;
   generale_ = {};
+  // What the warnings remember of a line belongs to its own text.
+  riga_ignorata_.reset();
+  riga_curva_saltata_.reset();
+  riga_commento_.reset();
+  commento_avvisato_ = static_cast<std::size_t>(-1);
 }
 
 void Compilazione::chiudi() {
@@ -61,7 +66,25 @@ void Compilazione::leggi_campo_chiave() {
 }
 
 void Compilazione::presa(Presa presa, const TipoRiga* tipo) {
-  if (dati.osservatore) dati.osservatore->campo_chiave(ultimo_letto_, chiave_, campo_corrente, presa, tipo);
+  if (!dati.osservatore) return;
+  dati.osservatore->campo_chiave(ultimo_letto_, chiave_, campo_corrente, presa, tipo);
+  if (presa == Presa::commento) riga_commento_ = riga_chiave_;
+  // A comment line's commas end its fields: what follows one is a keyword.
+  if (presa == Presa::riga && tipo && riga_commento_ == riga_chiave_ && !contiene(campo_corrente, "-") &&
+      commento_avvisato_ != chiave_.inizio) {
+    commento_avvisato_ = chiave_.inizio;
+    avvisa(CodiceAvviso::commento_letto, sorgente_chiave(), npos,
+           fmt::format("`{}` segue una virgola in un commento: è letto come riga `{}`",
+                       textio::from_cp1252(campo_corrente), tipo->nome));
+  }
+  // A field holding "-" reaches the keyword tests only once the comments
+  // passed over in a row are used up.
+  if (presa == Presa::riga && tipo && contiene(campo_corrente, "-") && commento_avvisato_ != chiave_.inizio) {
+    commento_avvisato_ = chiave_.inizio;
+    avvisa(CodiceAvviso::commento_letto, sorgente_chiave(), npos,
+           fmt::format("`{}` ha un \"-\" ma segue troppi commenti di fila: è letto come riga `{}`",
+                       textio::from_cp1252(campo_corrente), tipo->nome));
+  }
 }
 
 Sorgente Compilazione::sorgente_chiave() const {

@@ -208,6 +208,8 @@ class Compilazione {
   std::optional<std::size_t> riga_ignorata_;
   std::optional<std::size_t> riga_curva_saltata_;
   textio::Span generale_;
+  std::size_t commento_avvisato_ = static_cast<std::size_t>(-1);
+  std::optional<std::size_t> riga_commento_;  // the text line of the last comment field
   // The last line of each kind, for the ordering warnings.
   struct Precedente {
     std::int64_t posizione;

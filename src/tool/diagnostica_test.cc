@@ -135,6 +135,15 @@ const Sbaglio sbagli[] = {
      "LINEA:1:1: avviso: `lunghezza percorso` viene prima di [generale]: tutto ciò che la precede è"
      " ignorato [-Wcampo-ignorato]\n",
      0, 0, 0},
+    {"commento con virgole", Testo::linea, "[cartelli]\r\n", "[cartelli]\r\n- nota, pendenza, 38000, 2\r\n",
+     "LINEA:53:9: avviso: `pendenza` segue una virgola in un commento: è letto come riga `pendenza`"
+     " [-Wcommento-letto]\n",
+     0, 0, 0},
+    {"troppi commenti di fila", Testo::linea, "[cartelli]\r\n",
+     "[cartelli]\r\n- a\r\n- b\r\n- pendenza, 38000, 2\r\n",
+     "LINEA:55:1: avviso: `- pendenza` ha un \"-\" ma segue troppi commenti di fila: è letto come riga"
+     " `pendenza` [-Wcommento-letto]\n",
+     0, 0, 0},
     {"cartello su cella occupata", Testo::linea, "cartello_indicatore,  10950", "cartello_indicatore,  10750",
      "LINEA:61:23: errore: codice 6: cella del cartello occupata (a 10750 m)\n"
      "LINEA:60:23: nota: la cella 216 (da 10800 m) è occupata: vi sta già un cartello (cella_cartello,"
