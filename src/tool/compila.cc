@@ -127,10 +127,15 @@ class Compilatore {
 
 Azione registra_compila(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniCompila>();
-  comando.add_option("--linea", opzioni->linea, "Il testo della linea dell'autore")->required();
-  comando.add_option("--servizio", opzioni->servizio, "Il testo del servizio dell'autore")->required();
+  comando.add_option("--linea", opzioni->linea, "Il testo della linea dell'autore")
+      ->required()
+      ->type_name("FILE");
+  comando.add_option("--servizio", opzioni->servizio, "Il testo del servizio dell'autore")
+      ->required()
+      ->type_name("FILE");
   comando.add_option("--uscita", opzioni->uscita, "La cartella dei file compilati (creata se manca)")
-      ->required();
+      ->required()
+      ->type_name("CARTELLA");
   comando.add_flag("--senza-piano", opzioni->senza_piano,
                    "Non costruisce né scrive il piano della linea (j = 0)");
   comando.add_option("--nome", opzioni->nome, "Il nome dello scenario, nei record e nei nomi dei file")
@@ -139,10 +144,7 @@ Azione registra_compila(CLI::App& comando) {
   comando.add_option("--treno", opzioni->treno, "Il numero del treno, nei record e nei nomi dei file")
       ->capture_default_str()
       ->check(verifica_nome);
-  comando.footer(
-      "Le ultime due righe dell'uscita sono sempre 'codice_errore: N' e 'posizione_errore: M'.\n"
-      "Stato d'uscita: 0 compilazione accettata, 1 rifiuto, 2 controllo finale fallito\n"
-      "(\" Errore n. 1250\" / \" Errore n. 1251\"), 3 errore del file system, 64 uso errato.");
+  comando.footer("Le ultime due righe dell'uscita sono sempre 'codice_errore: N' e 'posizione_errore: M'.");
   return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto).esegui(); };
 }
 
