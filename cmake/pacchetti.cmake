@@ -70,3 +70,12 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 include(CPack)
+
+# The release as a user meets it (scripts/check-install): the install, the
+# .deb and lintian, the manual pages, the completion, the commit. Not under
+# the sanitizers: a package of instrumented programs tells nothing more.
+if(SCENARIO_TESTS AND SCENARIO_TOOL AND NOT SCENARIO_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
+  foreach(parte prefix deb man completion version)
+    add_test(NAME Release.${parte} COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-install ${CMAKE_BINARY_DIR} ${parte})
+  endforeach()
+endif()
