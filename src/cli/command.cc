@@ -22,7 +22,8 @@ Command::Command(std::string name, std::string description, std::vector<ExitStat
 
 Command* Command::add_command(std::string name, std::string description,
                               std::vector<ExitStatus> exit_statuses) {
-  std::shared_ptr<Command> sub(new Command(std::move(name), std::move(description), std::move(exit_statuses), this));
+  std::shared_ptr<Command> sub(
+      new Command(std::move(name), std::move(description), std::move(exit_statuses), this));
   Command* added = sub.get();
   add_subcommand(std::move(sub));
   return added;

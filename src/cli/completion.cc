@@ -48,11 +48,14 @@ std::string word_list(const std::vector<std::string>& words) {
 
 std::string reply(const Value& value, const std::string& indent) {
   switch (value.kind) {
-    case Kind::words: return indent + "COMPREPLY=($(compgen -W " + word_list(value.words) + " -- \"$cur\"))\n";
+    case Kind::words:
+      return indent + "COMPREPLY=($(compgen -W " + word_list(value.words) + " -- \"$cur\"))\n";
     case Kind::folders:
-      return indent + "compopt -o filenames 2>/dev/null\n" + indent + "COMPREPLY=($(compgen -d -- \"$cur\"))\n";
+      return indent + "compopt -o filenames 2>/dev/null\n" + indent +
+             "COMPREPLY=($(compgen -d -- \"$cur\"))\n";
     case Kind::files:
-      return indent + "compopt -o filenames 2>/dev/null\n" + indent + "COMPREPLY=($(compgen -f -- \"$cur\"))\n";
+      return indent + "compopt -o filenames 2>/dev/null\n" + indent +
+             "COMPREPLY=($(compgen -f -- \"$cur\"))\n";
   }
   return "";
 }
@@ -90,9 +93,9 @@ std::string bash_completion(const CLI::App& program) {
   std::vector<Level> all;
   levels(program, "", all);
 
-  std::string chosen;   // the walk over the words already typed
-  std::string values;   // the value after an option
-  std::string offered;  // what the current word may be
+  std::string chosen;                // the walk over the words already typed
+  std::string values;                // the value after an option
+  std::string offered;               // what the current word may be
   std::vector<std::string> skipped;  // options whose value is the next word
   for (const Level& level : all) {
     for (const CLI::App* sub : visible_subcommands(*level.app)) {
@@ -118,7 +121,8 @@ std::string bash_completion(const CLI::App& program) {
     std::vector<std::pair<std::string, std::vector<std::string>>> branches;
     for (const auto& [pattern, value] : with_value) {
       const std::string body = reply(value, "            ");
-      auto branch = std::find_if(branches.begin(), branches.end(), [&](const auto& b) { return b.first == body; });
+      auto branch =
+          std::find_if(branches.begin(), branches.end(), [&](const auto& b) { return b.first == body; });
       if (branch == branches.end()) {
         branches.push_back({body, {pattern}});
       } else {
@@ -126,7 +130,8 @@ std::string bash_completion(const CLI::App& program) {
       }
     }
     for (const auto& [body, branch_patterns] : branches) {
-      values += "        " + patterns(branch_patterns) + ")\n" + body + "            return\n            ;;\n";
+      values +=
+          "        " + patterns(branch_patterns) + ")\n" + body + "            return\n            ;;\n";
     }
     offered += "        " + quoted(level.path) + ")\n";
     offered += "            if [[ $cur == -* ]]; then\n";

@@ -42,7 +42,8 @@ class Completion : public ::testing::Test {
     if (uscita == nullptr) return "(bash non parte)";
     std::string testo;
     char blocco[256];
-    while (const std::size_t letti = std::fread(blocco, 1, sizeof blocco, uscita)) testo.append(blocco, letti);
+    while (const std::size_t letti = std::fread(blocco, 1, sizeof blocco, uscita))
+      testo.append(blocco, letti);
     const int stato = ::pclose(uscita);
     if (stato != 0) testo += "(stato " + std::to_string(stato) + ")";
     return testo;
@@ -60,7 +61,8 @@ TEST_F(Completion, OffersSubcommandsOptionsAndValuesFromTheTree) {
       {{"prova", ""}, "gruppo\nleggi\n"},
       {{"prova", "le"}, "leggi\n"},
       {{"prova", "-"}, "--help\n--version\n-h\n"},
-      {{"prova", "leggi", "--"}, "--cartella\n--help\n--json\n--nome\n--numero\n--primo\n--secondo\n--terzo\n--tipo\n"},
+      {{"prova", "leggi", "--"},
+       "--cartella\n--help\n--json\n--nome\n--numero\n--primo\n--secondo\n--terzo\n--tipo\n"},
       {{"prova", "leggi", "-"},
        "--cartella\n--help\n--json\n--nome\n--numero\n--primo\n--secondo\n--terzo\n--tipo\n-h\n-n\n"},
       {{"prova", "leggi", "--t"}, "--terzo\n--tipo\n"},

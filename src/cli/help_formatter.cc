@@ -123,7 +123,8 @@ std::string option_description(const CLI::Option& option) {
   }
   const auto names = [](const std::set<CLI::Option*>& options) {
     std::string joined;
-    for (const CLI::Option* other : options) joined += (joined.empty() ? "" : ", ") + option_name_list(*other).back();
+    for (const CLI::Option* other : options)
+      joined += (joined.empty() ? "" : ", ") + option_name_list(*other).back();
     return joined;
   };
   if (!option.get_needs().empty()) description += " (vuole anche " + names(option.get_needs()) + ")";
@@ -165,14 +166,16 @@ std::string HelpFormatter::make_help(const CLI::App* app, std::string path, CLI:
   for (const auto& group : subcommand_groups) {
     text += "\n" + group_label(group) + ":\n";
     for (const CLI::App* sub : subcommands) {
-      if (sub->get_group() == group) text += entry(sub->get_name(), sub->get_description(), description_column);
+      if (sub->get_group() == group)
+        text += entry(sub->get_name(), sub->get_description(), description_column);
     }
   }
 
   if (!app->get_footer().empty()) text += "\n" + wrap(app->get_footer(), 0, line_width);
   if (!subcommands.empty()) {
-    text += "\n" + wrap("Le opzioni e gli stati d'uscita di un sottocomando: " + path + " SOTTOCOMANDO --help", 0,
-                        line_width);
+    text +=
+        "\n" + wrap("Le opzioni e gli stati d'uscita di un sottocomando: " + path + " SOTTOCOMANDO --help", 0,
+                    line_width);
   }
   const auto& statuses = exit_statuses_of(*app);
   if (!statuses.empty()) {

@@ -134,7 +134,8 @@ void subcommands(const CLI::App& app, const std::string& path, std::string& out)
     out += roff_paragraphs(sub->get_description());
     const auto arguments = positionals(*sub, true);
     if (!arguments.empty()) out += ".PP\nArgomenti:\n" + options_list(arguments);
-    for (const auto& [group, options] : groups(*sub)) out += ".PP\n" + roff_text(group_label(group)) + ":\n" + options_list(options);
+    for (const auto& [group, options] : groups(*sub))
+      out += ".PP\n" + roff_text(group_label(group)) + ":\n" + options_list(options);
     if (!sub->get_footer().empty()) out += ".PP\n" + roff_paragraphs(sub->get_footer());
     subcommands(*sub, sub_path, out);
   }
@@ -148,7 +149,8 @@ void statuses(const CLI::App& app, const std::string& path, bool heading, std::s
       out += fmt::format(".TP\n.B {}\n{}\n", status.code, roff_text(status.meaning));
     }
   }
-  for (const CLI::App* sub : visible_subcommands(app)) statuses(*sub, path + " " + sub->get_name(), true, out);
+  for (const CLI::App* sub : visible_subcommands(app))
+    statuses(*sub, path + " " + sub->get_name(), true, out);
 }
 
 std::string upper(std::string text) {
@@ -191,8 +193,8 @@ std::string roff_text(const std::string& text) {
 std::string man_page(const CLI::App& program, const ManPage& page) {
   const std::string name = program.get_name();
   std::string out = ".\\\" Made by the build from the command line of " + name + "; edit that, not this.\n";
-  out += fmt::format(".TH {} 1 \"\" \"{} {}\" \"Comandi generali\"\n", roff_text(upper(name)), roff_text(name),
-                     roff_text(page.version));
+  out += fmt::format(".TH {} 1 \"\" \"{} {}\" \"Comandi generali\"\n", roff_text(upper(name)),
+                     roff_text(name), roff_text(page.version));
   out += ".SH NOME\n" + roff_text(name) + " \\- " + roff_text(program.get_description()) + "\n";
 
   std::string synopsis_lines;

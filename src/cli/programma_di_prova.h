@@ -32,14 +32,17 @@ struct ProgrammaDiProva {
         std::vector<ExitStatus>{{0, "riuscito"}, {64, "uso errato"}});
     app->require_subcommand(1);
 
-    Command* leggi = app->add_command("leggi", "Legge un file",
-                                      {{0, "letto"},
-                                       {1, "rifiutato, con il messaggio \" Errore n. 1250\" che non va mai a capo "
-                                           "per quanto lunga sia la riga"},
-                                       {64, "uso errato"}});
+    Command* leggi =
+        app->add_command("leggi", "Legge un file",
+                         {{0, "letto"},
+                          {1,
+                           "rifiutato, con il messaggio \" Errore n. 1250\" che non va mai a capo "
+                           "per quanto lunga sia la riga"},
+                          {64, "uso errato"}});
     leggi->add_option("FILE", file, "Il file da leggere")->required();
     leggi->add_flag("--json", json, "Scrive in JSON");
-    leggi->add_option("--tipo", tipo, "Il tipo del file")->check(CLI::IsMember({"celle", "stazioni", "piano"}));
+    leggi->add_option("--tipo", tipo, "Il tipo del file")
+        ->check(CLI::IsMember({"celle", "stazioni", "piano"}));
     leggi->add_option("-n,--numero", numero, "Quante volte")->capture_default_str();
     leggi->add_option("--nome", nome, "Un nome senza barre")->check([](const std::string& valore) {
       return valore.find('/') == std::string::npos ? std::string() : std::string("contiene una barra");
@@ -52,7 +55,8 @@ struct ProgrammaDiProva {
     leggi->footer("Una nota sul comando.\n\nE un secondo paragrafo.");
 
     Command* gruppo = app->add_command("gruppo", "Comandi annidati", {{0, "fatto"}, {64, "uso errato"}});
-    Command* dentro = gruppo->add_command("dentro", "Il comando più interno", {{0, "fatto"}, {64, "uso errato"}});
+    Command* dentro =
+        gruppo->add_command("dentro", "Il comando più interno", {{0, "fatto"}, {64, "uso errato"}});
     dentro->add_option("--dove", dove, "La cartella")->type_name("CARTELLA")->required();
 
     app->add_command("nascosto", "Mai mostrato", {{0, "fatto"}})->group("");

@@ -222,7 +222,8 @@ UsageError explain(const CLI::App& program, const CLI::ParseError& error) {
       return {first.app, unconvertible(*first.option)};
     }
     if (named.size() >= 2 && dynamic_cast<const CLI::RequiresError*>(&error) != nullptr) {
-      return {first.app, fmt::format("{} vuole anche {}", shown_name(*first.option), shown_name(*named[1].option))};
+      return {first.app,
+              fmt::format("{} vuole anche {}", shown_name(*first.option), shown_name(*named[1].option))};
     }
     if (named.size() >= 2 && dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
       return {first.app,

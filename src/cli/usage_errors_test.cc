@@ -30,12 +30,14 @@ TEST(UsageErrors, EveryFaultIsToldInItalianWithWhereToReadTheUsage) {
   } casi[] = {
       {{}, "prova: manca il sottocomando (leggi, gruppo)\nPer l'uso: prova --help\n"},
       {{"legi"}, "prova: sottocomando sconosciuto \"legi\": forse \"leggi\"?\nPer l'uso: prova --help\n"},
-      {{"lgegi", "f"}, "prova: sottocomando sconosciuto \"lgegi\": forse \"leggi\"?\nPer l'uso: prova --help\n"},
+      {{"lgegi", "f"},
+       "prova: sottocomando sconosciuto \"lgegi\": forse \"leggi\"?\nPer l'uso: prova --help\n"},
       {{"grup"}, "prova: sottocomando sconosciuto \"grup\": forse \"gruppo\"?\nPer l'uso: prova --help\n"},
       {{"xyz"}, "prova: sottocomando sconosciuto \"xyz\"\nPer l'uso: prova --help\n"},
       // A hidden subcommand is never suggested.
       {{"nascost"}, "prova: sottocomando sconosciuto \"nascost\"\nPer l'uso: prova --help\n"},
-      {{"--versione"}, "prova: opzione sconosciuta \"--versione\": forse \"--version\"?\nPer l'uso: prova --help\n"},
+      {{"--versione"},
+       "prova: opzione sconosciuta \"--versione\": forse \"--version\"?\nPer l'uso: prova --help\n"},
       {{"--", "leggi"}, "prova: argomento inatteso \"--\"\nPer l'uso: prova --help\n"},
       {{"leggi", "f", "--jsn"},
        "prova leggi: opzione sconosciuta \"--jsn\": forse \"--json\"?\nPer l'uso: prova leggi --help\n"},
@@ -46,14 +48,17 @@ TEST(UsageErrors, EveryFaultIsToldInItalianWithWhereToReadTheUsage) {
       // A mistyped option is named before the required argument it left out.
       {{"leggi", "--tpo", "celle"},
        "prova leggi: opzione sconosciuta \"--tpo\": forse \"--tipo\"?\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--segret"}, "prova leggi: opzione sconosciuta \"--segret\"\nPer l'uso: prova leggi --help\n"},
+      {{"leggi", "f", "--segret"},
+       "prova leggi: opzione sconosciuta \"--segret\"\nPer l'uso: prova leggi --help\n"},
       {{"leggi", "f", "--version"},
        "prova leggi: opzione sconosciuta \"--version\"\nPer l'uso: prova leggi --help\n"},
       {{"leggi"}, "prova leggi: manca l'argomento FILE\nPer l'uso: prova leggi --help\n"},
       {{"leggi", "f", "g"}, "prova leggi: argomento inatteso \"g\"\nPer l'uso: prova leggi --help\n"},
       {{"leggi", "f", "--", "g"}, "prova leggi: argomento inatteso \"g\"\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--tipo"}, "prova leggi: l'opzione --tipo vuole un valore\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "-n"}, "prova leggi: l'opzione --numero vuole un valore\nPer l'uso: prova leggi --help\n"},
+      {{"leggi", "f", "--tipo"},
+       "prova leggi: l'opzione --tipo vuole un valore\nPer l'uso: prova leggi --help\n"},
+      {{"leggi", "f", "-n"},
+       "prova leggi: l'opzione --numero vuole un valore\nPer l'uso: prova leggi --help\n"},
       {{"leggi", "f", "--tipo", "celle", "--tipo", "piano"},
        "prova leggi: l'opzione --tipo è data più volte\nPer l'uso: prova leggi --help\n"},
       {{"leggi", "f", "--tipo", "altro"},
@@ -70,7 +75,8 @@ TEST(UsageErrors, EveryFaultIsToldInItalianWithWhereToReadTheUsage) {
        "prova leggi: valore non valido per --nome: contiene una barra\nPer l'uso: prova leggi --help\n"},
       {{"leggi", "f", "--primo", "--secondo"},
        "prova leggi: --primo e --secondo si escludono\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--terzo"}, "prova leggi: --terzo vuole anche --primo\nPer l'uso: prova leggi --help\n"},
+      {{"leggi", "f", "--terzo"},
+       "prova leggi: --terzo vuole anche --primo\nPer l'uso: prova leggi --help\n"},
       {{"gruppo", "dentro"},
        "prova gruppo dentro: manca l'opzione obbligatoria --dove\nPer l'uso: prova gruppo dentro --help\n"},
       {{"gruppo", "dentro", "--dve", "x"},
@@ -86,12 +92,12 @@ TEST(UsageErrors, EveryFaultIsToldInItalianWithWhereToReadTheUsage) {
 }
 
 TEST(UsageErrors, RightWordsLeaveTheProgramToRun) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"leggi", "f"},
-           {"leggi", "--tipo=piano", "-n", "4", "f"},
-           {"gruppo"},
-           {"gruppo", "dentro", "--dove", "x"},
-           {"nascosto"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"leggi", "f"},
+                                             {"leggi", "--tipo=piano", "-n", "4", "f"},
+                                             {"gruppo"},
+                                             {"gruppo", "dentro", "--dove", "x"},
+                                             {"nascosto"}}) {
     const auto esito = analizza(args);
     EXPECT_EQ(esito.stato, std::nullopt) << esito.err;
     EXPECT_EQ(esito.out + esito.err, "");
@@ -123,15 +129,15 @@ TEST(UsageErrors, NearestIsTheCandidateMeantOrNothing) {
   } casi[] = {
       {"mostr", comandi, "mostra"},
       {"Mostra", comandi, "mostra"},
-      {"mosrta", comandi, "mostra"},   // two neighbours swapped: one edit
+      {"mosrta", comandi, "mostra"},  // two neighbours swapped: one edit
       {"compile", comandi, "compila"},
       {"compilare", comandi, "compila"},
       {"tset", comandi, std::nullopt},  // a swap and a letter left out: two edits, too many for five letters
       {"tesi", comandi, "testi"},
       {"ved", comandi, "vedi"},
       {"disgna", comandi, "disegna"},
-      {"comp", comandi, "compila"},     // begins one of them
-      {"co", comandi, std::nullopt},    // begins two of them
+      {"comp", comandi, "compila"},   // begins one of them
+      {"co", comandi, std::nullopt},  // begins two of them
       {"contr", comandi, "controlla"},
       {"xyz", comandi, std::nullopt},
       {"", comandi, std::nullopt},

@@ -17,11 +17,13 @@ std::unique_ptr<cli::Command> riga_di_comando() {
           {platform::exit_error_box,
            "un controllo finale non è superato (\" Errore n. 1250\" o \" Errore n. 1251\"): nessun file "
            "compilato scritto"},
-          {platform::exit_file_failure, "un'operazione su un file è fallita (il messaggio dice il file e il motivo)"},
+          {platform::exit_file_failure,
+           "un'operazione su un file è fallita (il messaggio dice il file e il motivo)"},
           {platform::exit_usage, "uso errato: un argomento che non è --help né --version"}});
   app->footer(
       "Senza argomenti fa il suo lavoro e finisce: mostra \"Attendere\" mentre lavora e, dopo un'esecuzione "
-      "pulita, non dice altro. Scrive i testi della linea e del servizio, le note, l'ordine di rallentamento, "
+      "pulita, non dice altro. Scrive i testi della linea e del servizio, le note, l'ordine di "
+      "rallentamento, "
       "la scheda treno, li compila (cancellando i due testi) e scrive il piano della linea, il file delle "
       "stazioni e il file delle celle. Ogni file è sostituito in modo atomico.\n\n"
       "Lavora sempre nella cartella del programma: per usare una copia installata, copiarla prima in una "
