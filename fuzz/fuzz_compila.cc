@@ -13,14 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "compile/compila_scenario.h"
 #include "model/aritmetica.h"
 #include "model/codici_errore.h"
 #include "model/dati_scenario.h"
 #include "model/file_compilati.h"
 #include "model/memorizza_percorso.h"
 #include "platform/memory_file_system.h"
-#include "route/compila_linea.h"
-#include "service/compila_servizio.h"
 
 namespace {
 
@@ -50,17 +49,15 @@ void compila(std::string_view linea, std::string_view servizio, std::int32_t j, 
   e.dati.nome_scenario = nome_scenario;
   e.dati.numero_treno = numero_treno;
   const model::TestiDescrizione testi{&e.fs, percorso_linea, percorso_servizio};
-  model::ServiziMemorizza servizi;
-  servizi.memorizza_dati = [&](model::DatiScenario& dati) {
-    route::memorizza_dati(dati, testi, service::compila_servizio);
+  const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
+    for (const auto& f : file) {
+      platform::StringSink sink;
+      f.codifica(sink);
+      richiedi(e.file_scritti.emplace(f.nome, std::move(sink.bytes())).second);
+    }
   };
-  servizi.errore = [&](model::DatiScenario&, std::string_view numero) {
-    e.errori_finali.emplace_back(numero);
-  };
-  servizi.scrivi_file = [&](const std::string& nome, std::string_view bytes) {
-    richiedi(e.file_scritti.emplace(nome, std::string(bytes)).second);
-  };
-  e.esito = model::memorizza_percorso(e.dati, j, servizi);
+  const auto errore = [&](std::string_view numero) { e.errori_finali.emplace_back(numero); };
+  e.esito = compile::compila_scenario(e.dati, testi, j, scrivi_file, errore);
 }
 
 void controlla_celle(const Esito& e) {

@@ -12,7 +12,7 @@
 namespace scenario::cli {
 namespace {
 
-enum class Kind { words, folders, files };
+enum class Kind { words, folders, files, none };
 
 struct Value {
   Kind kind;
@@ -22,8 +22,11 @@ struct Value {
 Value value_of(const CLI::Option& option) {
   auto words = allowed_values(option);
   if (!words.empty()) return {Kind::words, std::move(words)};
-  if (value_placeholder(option).find("CARTELLA") != std::string::npos) return {Kind::folders, {}};
-  return {Kind::files, {}};
+  const std::string placeholder = value_placeholder(option);
+  if (placeholder.find("CARTELLA") != std::string::npos) return {Kind::folders, {}};
+  // A value the program did not name is most often a path.
+  if (placeholder.find("FILE") != std::string::npos || placeholder == "TESTO") return {Kind::files, {}};
+  return {Kind::none, {}};
 }
 
 // 'text', safe whatever it holds.
@@ -56,6 +59,7 @@ std::string reply(const Value& value, const std::string& indent) {
     case Kind::files:
       return indent + "compopt -o filenames 2>/dev/null\n" + indent +
              "COMPREPLY=($(compgen -f -- \"$cur\"))\n";
+    case Kind::none: return indent + "COMPREPLY=()\n";
   }
   return "";
 }

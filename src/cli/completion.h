@@ -11,7 +11,8 @@ namespace scenario::cli {
 // The bash completion script of `program`: defines `_<name>` and binds it
 // with `complete`. It completes subcommands, options, the values of an
 // option restricted to a set, folders for a value or argument shown as
-// CARTELLA, and files for any other value.
+// CARTELLA, files for one shown as FILE or left unnamed (TESTO), and nothing
+// for a value with any other name (NOME, NUMERO).
 std::string bash_completion(const CLI::App& program);
 
 }  // namespace scenario::cli

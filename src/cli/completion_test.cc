@@ -35,7 +35,7 @@ class Completion : public ::testing::Test {
   std::string offerte(const std::vector<std::string>& parole) {
     std::string comando = "cd '" + (cartella_ / "lavoro").string() + "' && bash --norc --noprofile -c '" +
                           "source ../prova.bash; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _prova; " +
-                          "printf \"%s\\n\" \"${COMPREPLY[@]}\"' _";
+                          "((${#COMPREPLY[@]} == 0)) || printf \"%s\\n\" \"${COMPREPLY[@]}\"' _";
     for (const auto& parola : parole) comando += " '" + parola + "'";
     comando += " | LC_ALL=C sort";
     FILE* uscita = ::popen(comando.c_str(), "r");
@@ -76,6 +76,8 @@ TEST_F(Completion, OffersSubcommandsOptionsAndValuesFromTheTree) {
       {{"prova", "leggi", ""}, "cartella\ncon spazio\nfile.dat\n"},
       {{"prova", "leggi", "f"}, "file.dat\n"},
       {{"prova", "leggi", "--nome", ""}, "cartella\ncon spazio\nfile.dat\n"},
+      // A number is nothing the shell could guess.
+      {{"prova", "leggi", "-n", ""}, ""},
       // An option's value is not taken for a subcommand.
       {{"prova", "leggi", "--nome", "gruppo", "--j"}, "--json\n"},
       {{"prova", "leggi", "--nome", "=", "gruppo", "--j"}, "--json\n"},

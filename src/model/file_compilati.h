@@ -1,5 +1,7 @@
 // The three compiled files the simulator loads: names, encoders and decoders.
-// Every file is a flat run of little-endian values with no header.
+// Every file is a flat run of little-endian values with no header; the fields
+// of a cell and of a station record come from the member lists of tabelle.h,
+// so the encoder and the decoder cannot disagree on their order.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "model/tabelle.h"
+#include "platform/file_system.h"
 
 namespace scenario::model {
 
@@ -20,18 +23,31 @@ std::string nome_file_stazioni(std::string_view nome_scenario, std::string_view 
 std::string nome_file_celle(std::string_view nome_scenario, std::string_view numero_treno);
 
 inline constexpr std::size_t byte_per_cella = 15;
+// A station record without its text: 34 bytes, 16 of them before the text
+// (the members up to opzione_a and the text's 16-bit length).
 inline constexpr std::size_t byte_record_senza_testo = 34;
+inline constexpr std::size_t byte_record_prima_del_testo = 16;
+inline constexpr std::size_t byte_record_dopo_il_testo =
+    byte_record_senza_testo - byte_record_prima_del_testo;
 
-std::string codifica_piano(const ProfiloLinea& profilo);
+// The encoders hand their bytes to `out` in chunks as they make them.
+void codifica_piano(const ProfiloLinea& profilo, platform::ByteSink& out);
 // The same bytes, releasing each row of the plan once it is encoded, which
 // lowers the peak memory of writing the plan by a row; the plan is left
 // unsized.
-std::string codifica_piano(ProfiloLinea&& profilo);
+void codifica_piano(ProfiloLinea&& profilo, platform::ByteSink& out);
+void codifica_stazioni(const TabellaStazioni& stazioni, platform::ByteSink& out);
+void codifica_celle(const std::vector<Cella>& celle, platform::ByteSink& out);
+
+// The same, as one string.
+std::string codifica_piano(const ProfiloLinea& profilo);
 std::string codifica_stazioni(const TabellaStazioni& stazioni);
 std::string codifica_celle(const TabellaCelle& celle);
+std::string codifica_celle(const std::vector<Cella>& celle);
 
-// One element of a decoded route plan: its tag and, for tags 2 and 5, its
-// value. A file may hold any tag sequence, so decoding keeps them all.
+// One element of a decoded route plan: its tag and, for an integer or a
+// double, its value. A file may hold any tag sequence, so decoding keeps them
+// all.
 struct ElementoPiano {
   std::uint16_t tag = 0;
   double valore = 0;  // an integer element's value, or the double
@@ -40,6 +56,7 @@ struct ElementoPiano {
 struct PianoDecodificato {
   std::vector<ElementoPiano> righe[2];
 };
+std::string codifica_piano(const PianoDecodificato& piano);
 
 // The result of decoding: the value, or a message that says what was found
 // and what was expected.
@@ -52,8 +69,5 @@ struct Decodifica {
 Decodifica<std::vector<Cella>> decodifica_celle(std::string_view bytes);
 Decodifica<TabellaStazioni> decodifica_stazioni(std::string_view bytes);
 Decodifica<PianoDecodificato> decodifica_piano(std::string_view bytes);
-
-std::string codifica_piano(const PianoDecodificato& piano);
-std::string codifica_celle(const std::vector<Cella>& celle);
 
 }  // namespace scenario::model

@@ -1,9 +1,11 @@
 #include "model/memorizza_percorso.h"
 
 #include "impostazioni.h"
+#include "model/codici_errore.h"
 #include "model/codici_gara.h"
 #include "model/distanzia_segnali.h"
 #include "model/file_compilati.h"
+#include "model/osservatore.h"
 
 namespace scenario::model {
 
@@ -21,28 +23,32 @@ EsitoMemorizza memorizza_percorso(DatiScenario& dati, const std::int32_t& j,
   auto& generale = dati.tabella_stazioni[record_sfondi];
   auto& cella_1 = dati.celle_percorso[1];
   if (generale.terna_a1 != 0 || cella_1.valore_1 != 0) {
-    servizi.errore(dati, "1250");
+    servizi.errore(dati, std::to_string(codice::primo_controllo));
     return EsitoMemorizza::errore_finale;
   }
   generale.terna_a1 = impostazioni::timbro_stazioni;
   cella_1.valore_1 = impostazioni::timbro_celle;
+  if (dati.osservatore) dati.osservatore->celle(1, 1, membro::valore_1, nullptr);
   if (generale.orario != 0 || cella_1.valore_2 != 0) {
-    servizi.errore(dati, "1251");
+    servizi.errore(dati, std::to_string(codice::secondo_controllo));
     return EsitoMemorizza::errore_finale;
   }
   generale.orario = codice_gara_st(dati);
   cella_1.valore_2 = codice_gara_og(dati);
+  if (dati.osservatore) dati.osservatore->celle(1, 1, membro::valore_2, nullptr);
 
-  // The plan is the one large table: it is handed to its encoder, which
-  // releases each row once encoded, so the plan and its file never both
-  // stand whole in memory. No step uses the tables after the files.
+  // The plan is the one large table: its encoder releases each row once
+  // encoded. No step uses the tables after the files.
+  std::vector<FileCompilato> file;
   if (j != 0) {
-    servizi.scrivi_file(nome_file_piano(dati.nome_scenario), codifica_piano(std::move(dati.profilo_linea)));
+    file.push_back({nome_file_piano(dati.nome_scenario),
+                    [&](platform::ByteSink& out) { codifica_piano(std::move(dati.profilo_linea), out); }});
   }
-  servizi.scrivi_file(nome_file_stazioni(dati.nome_scenario, dati.numero_treno),
-                      codifica_stazioni(dati.tabella_stazioni));
-  servizi.scrivi_file(nome_file_celle(dati.nome_scenario, dati.numero_treno),
-                      codifica_celle(dati.celle_percorso));
+  file.push_back({nome_file_stazioni(dati.nome_scenario, dati.numero_treno),
+                  [&](platform::ByteSink& out) { codifica_stazioni(dati.tabella_stazioni, out); }});
+  file.push_back({nome_file_celle(dati.nome_scenario, dati.numero_treno),
+                  [&](platform::ByteSink& out) { codifica_celle(dati.celle_percorso.celle(), out); }});
+  servizi.scrivi_file(file);
   return EsitoMemorizza::file_scritti;
 }
 

@@ -6,10 +6,18 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/dati_scenario.h"
+#include "platform/file_system.h"
 
 namespace scenario::model {
+
+// One compiled file: its name and the encoder that writes its bytes.
+struct FileCompilato {
+  std::string nome;
+  std::function<void(platform::ByteSink&)> codifica;
+};
 
 // What the run needs from the program around it.
 struct ServiziMemorizza {
@@ -17,8 +25,9 @@ struct ServiziMemorizza {
   std::function<void(DatiScenario&)> memorizza_dati;
   // The error box; in the programs it ends the process and never returns.
   std::function<void(DatiScenario&, std::string_view numero)> errore;
-  // Replaces the compiled file `nome` with `bytes`.
-  std::function<void(const std::string& nome, std::string_view bytes)> scrivi_file;
+  // Replaces the compiled files, in this order, as one set. The encoders
+  // read the tables, so they run before memorizza_percorso returns.
+  std::function<void(const std::vector<FileCompilato>& file)> scrivi_file;
 };
 
 enum class EsitoMemorizza {

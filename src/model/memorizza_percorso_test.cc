@@ -42,7 +42,7 @@ TEST(MemorizzaPercorso, FinalChecksStopBeforeAnyFile) {
   };
   std::vector<std::string> errori;
   servizi.errore = [&](DatiScenario&, std::string_view n) { errori.emplace_back(n); };
-  servizi.scrivi_file = [](const std::string&, std::string_view) { FAIL() << "no file may be written"; };
+  servizi.scrivi_file = [](const std::vector<FileCompilato>&) { FAIL() << "no file may be written"; };
   EXPECT_EQ(memorizza_percorso(dati, 1, servizi), EsitoMemorizza::errore_finale);
   EXPECT_EQ(errori, std::vector<std::string>{"1251"});
   EXPECT_EQ(dati.celle_percorso[1].valore_1, impostazioni::timbro_celle);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace scenario::model {
@@ -27,6 +28,8 @@ enum TipoCella : std::uint8_t {
 
 // The name of a cell kind, or nullptr for a number no kind has.
 const char* nome_tipo_cella(std::uint8_t tipo);
+// What a cell of a kind holds, in words ("un segnale"), or nullptr.
+const char* oggetto_tipo_cella(std::uint8_t tipo);
 
 // `cella`: one 50 m cell of the route, its members in file order.
 struct Cella {
@@ -158,15 +161,16 @@ struct RecordStazione {
   bool operator==(const RecordStazione&) const = default;
 };
 
-// Calls f(name, &RecordStazione::member) for every numeric member of a
-// record, in file order; the text sits after opzione_a.
+// Calls f(name, &RecordStazione::member) for every member of a record, in
+// file order; the text (`nome_stazione`) sits after opzione_a.
 template <typename F>
-void membri_numerici_record(F&& f) {
+void membri_record(F&& f) {
   f("tipo_stazione", &RecordStazione::tipo_stazione);
   f("inizio_stazione", &RecordStazione::inizio_stazione);
   f("fine_stazione", &RecordStazione::fine_stazione);
   f("posizione_stazione", &RecordStazione::posizione_stazione);
   f("opzione_a", &RecordStazione::opzione_a);
+  f("nome_stazione", &RecordStazione::nome_stazione);
   f("terna_a1", &RecordStazione::terna_a1);
   f("terna_a2", &RecordStazione::terna_a2);
   f("terna_b1", &RecordStazione::terna_b1);
@@ -177,6 +181,14 @@ void membri_numerici_record(F&& f) {
   f("opzione_c", &RecordStazione::opzione_c);
   f("opzione_b", &RecordStazione::opzione_b);
   f("orario", &RecordStazione::orario);
+}
+
+// The same, for the numeric members only.
+template <typename F>
+void membri_numerici_record(F&& f) {
+  membri_record([&](const char* nome, auto membro) {
+    if constexpr (!std::is_same_v<decltype(membro), std::string RecordStazione::*>) f(nome, membro);
+  });
 }
 
 inline constexpr int numero_record = 87;

@@ -1,14 +1,12 @@
 #include "shell/form1.h"
 
+#include "compile/compila_scenario.h"
 #include "documents/note.h"
 #include "documents/rallentamenti.h"
 #include "documents/scheda_treno.h"
 #include "model/codici_errore.h"
 #include "model/file_compilati.h"
-#include "model/memorizza_percorso.h"
-#include "route/compila_linea.h"
 #include "route/dati_linea.h"
-#include "service/compila_servizio.h"
 #include "service/dati_treno.h"
 #include "textio/tabella_righe.h"
 
@@ -86,15 +84,12 @@ void Form1::memorizza_percorso(const std::int32_t& j) {
   const model::TestiDescrizione testi{
       &piattaforma_.file_system(), percorso(model::nome_file_linea_txt(dati_.nome_scenario)),
       percorso(model::nome_file_servizio_txt(dati_.nome_scenario, dati_.numero_treno))};
-  model::ServiziMemorizza servizi;
-  servizi.memorizza_dati = [&](model::DatiScenario& dati) {
-    route::memorizza_dati(dati, testi, service::compila_servizio);
+  const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
+    std::vector<platform::FileToWrite> da_scrivere;
+    for (const auto& f : file) da_scrivere.push_back({percorso(f.nome), f.codifica});
+    platform::replace_files(piattaforma_.file_system(), da_scrivere);
   };
-  servizi.errore = [&](model::DatiScenario&, std::string_view numero) { errore(numero); };
-  servizi.scrivi_file = [&](const std::string& nome, std::string_view bytes) {
-    platform::replace_file(piattaforma_.file_system(), percorso(nome), bytes);
-  };
-  model::memorizza_percorso(dati_, j, servizi);
+  compile::compila_scenario(dati_, testi, j, scrivi_file, [&](std::string_view numero) { errore(numero); });
 }
 
 void Form1::errore(std::string_view a) {

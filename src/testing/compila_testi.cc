@@ -1,8 +1,7 @@
 #include "testing/compila_testi.h"
 
-#include "route/compila_linea.h"
+#include "compile/compila_scenario.h"
 #include "route/dati_linea.h"
-#include "service/compila_servizio.h"
 #include "service/dati_treno.h"
 #include "textio/tabella_righe.h"
 
@@ -32,18 +31,15 @@ Risultato compila(const char* linea, const char* servizio, std::int32_t j, std::
   if (servizio) r.fs.files()[percorso_servizio] = servizio;
   r.dati.nome_scenario = std::move(nome);
   r.dati.numero_treno = std::move(treno);
-  const auto testi = testi_di(r.fs);
-  model::ServiziMemorizza servizi;
-  servizi.memorizza_dati = [&](model::DatiScenario& dati) {
-    route::memorizza_dati(dati, testi, service::compila_servizio);
+  const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
+    for (const auto& f : file) {
+      platform::StringSink sink;
+      f.codifica(sink);
+      r.file_scritti[f.nome] = std::move(sink.bytes());
+    }
   };
-  servizi.errore = [&](model::DatiScenario&, std::string_view numero) {
-    r.errori_finali.emplace_back(numero);
-  };
-  servizi.scrivi_file = [&](const std::string& nome_file, std::string_view bytes) {
-    r.file_scritti[nome_file] = std::string(bytes);
-  };
-  r.esito = model::memorizza_percorso(r.dati, j, servizi);
+  const auto errore = [&](std::string_view numero) { r.errori_finali.emplace_back(numero); };
+  r.esito = compile::compila_scenario(r.dati, testi_di(r.fs), j, scrivi_file, errore);
   return r;
 }
 
@@ -58,8 +54,7 @@ model::DatiScenario compila_solo(const std::string& linea, const std::string& se
   model::DatiScenario dati;
   dati.nome_scenario = "Vela_Colle Ombra";
   dati.numero_treno = "40318";
-  dati.j = j;
-  route::memorizza_dati(dati, testi_di(fs), service::compila_servizio);
+  compile::compila_testi(dati, testi_di(fs), j);
   return dati;
 }
 

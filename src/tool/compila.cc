@@ -1,22 +1,24 @@
-// `scenario compila`: the author's two texts through the generator's own
-// compile. The compile deletes the texts it reads, so it works on copies held
-// in memory; the author's files are read once and never touched again.
+// `scenario compila` and `scenario controlla`: the author's two texts through
+// the generator's own compile, with everything the compile did that the
+// author may not have meant. `controlla` writes nothing; `compila` writes the
+// compiled files as the generator would. The compile deletes the texts it
+// reads, so it works on copies held in memory; the author's files are read
+// once and never touched again.
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "model/compilazione.h"
-#include "model/memorizza_percorso.h"
-#include "platform/memory_file_system.h"
-#include "route/compila_linea.h"
-#include "service/compila_servizio.h"
+#include "model/codici_errore.h"
+#include "tool/controllo.h"
 #include "tool/diagnostica.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
 namespace {
+
+enum class Formato { testo, json, sarif };
 
 struct OpzioniCompila {
   std::string linea;
@@ -25,11 +27,11 @@ struct OpzioniCompila {
   bool senza_piano = false;
   std::string nome = "Vela_Colle Ombra";
   std::string treno = "40318";
+  bool scrivi = true;               // false for controlla
+  std::vector<std::string> avvisi;  // the values of -W
+  bool nessun_avviso = false;       // -w
+  std::string diagnostica = "testo";
 };
-
-// Where the working copies live; the compile never sees the author's paths.
-constexpr const char* copia_linea = "/lavoro/linea.txt";
-constexpr const char* copia_servizio = "/lavoro/servizio.txt";
 
 TestoAutore leggi_testo_autore(platform::FileSystem& fs, const std::string& percorso) {
   try {
@@ -40,112 +42,170 @@ TestoAutore leggi_testo_autore(platform::FileSystem& fs, const std::string& perc
   }
 }
 
+// -Werror, -Wno-NAME and -WNAME, as a choice of warnings; "" when every
+// value is known, else what is wrong.
+std::string scelta_avvisi(const OpzioniCompila& o, SceltaAvvisi& scelta) {
+  scelta.nessuno = o.nessun_avviso;
+  for (const auto& valore : o.avvisi) {
+    if (valore == "error") {
+      scelta.come_errori = true;
+      continue;
+    }
+    const bool spento = valore.rfind("no-", 0) == 0;
+    const std::string nome = spento ? valore.substr(3) : valore;
+    const auto* avviso = model::cerca_avviso(nome);
+    if (!avviso) return fmt::format("avviso sconosciuto: -W{}", valore);
+    if (spento) {
+      scelta.spenti.insert(avviso->codice);
+    } else {
+      scelta.spenti.erase(avviso->codice);
+    }
+  }
+  return "";
+}
+
 class Compilatore {
  public:
-  Compilatore(const OpzioniCompila& opzioni, Contesto& contesto)
-      : opzioni_(opzioni), contesto_(contesto), fs_(contesto.piattaforma.file_system()) {}
+  Compilatore(const OpzioniCompila& opzioni, Contesto& contesto, const char* comando)
+      : opzioni_(opzioni), contesto_(contesto), fs_(contesto.piattaforma.file_system()), comando_(comando) {}
 
   int esegui() {
+    if (const std::string errore = scelta_avvisi(opzioni_, scelta_); !errore.empty()) {
+      contesto_.err << "scenario " << comando_ << ": " << errore << "\n"
+                    << "Per l'uso: scenario " << comando_ << " --help\n";
+      return platform::exit_usage;
+    }
+    formato_ = opzioni_.diagnostica == "json"    ? Formato::json
+               : opzioni_.diagnostica == "sarif" ? Formato::sarif
+                                                 : Formato::testo;
     try {
       linea_ = leggi_testo_autore(fs_, opzioni_.linea);
       servizio_ = leggi_testo_autore(fs_, opzioni_.servizio);
     } catch (const platform::FileError& errore) {
-      contesto_.err << "scenario compila: " << platform::describe(errore) << "\n";
+      contesto_.err << "scenario " << comando_ << ": " << platform::describe(errore) << "\n";
       return platform::exit_file_failure;
     }
     const int stato = compila();
-    contesto_.out << "codice_errore: " << dati_.codice_errore << "\n"
-                  << "posizione_errore: " << dati_.posizione_errore << "\n";
+    if (formato_ == Formato::testo && controllo_) {
+      contesto_.out << "codice_errore: " << controllo_->dati.codice_errore << "\n"
+                    << "posizione_errore: " << controllo_->dati.posizione_errore << "\n";
+    }
     return stato;
   }
 
  private:
   int compila() {
-    platform::MemoryFileSystem copie;
-    if (linea_.contenuto) copie.files()[copia_linea] = *linea_.contenuto;
-    if (servizio_.contenuto) copie.files()[copia_servizio] = *servizio_.contenuto;
-    const model::TestiDescrizione testi{&copie, copia_linea, copia_servizio};
-    dati_.nome_scenario = opzioni_.nome;
-    dati_.numero_treno = opzioni_.treno;
-
-    std::optional<std::string> errore_finale;
-    model::ServiziMemorizza servizi;
-    servizi.memorizza_dati = [&](model::DatiScenario& dati) {
-      route::memorizza_dati(dati, testi, service::compila_servizio);
+    const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
+      if (opzioni_.scrivi) scrivi(file);
     };
-    servizi.errore = [&](model::DatiScenario&, std::string_view numero) {
-      errore_finale = std::string(numero);
-    };
-    servizi.scrivi_file = [&](const std::string& nome, std::string_view bytes) { scrivi(nome, bytes); };
-    const std::int32_t j = opzioni_.senza_piano ? 0 : 1;
-    auto esito = model::EsitoMemorizza::file_scritti;
-    std::optional<platform::FileError> guasto;
-    try {
-      esito = model::memorizza_percorso(dati_, j, servizi);
-    } catch (const platform::FileError& errore) {
-      guasto = errore;
+    const OpzioniControllo o{opzioni_.senza_piano ? 0 : 1, opzioni_.nome, opzioni_.treno};
+    controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file);
+    const auto& dati = controllo_->dati;
+    stampa_diagnostiche(controllo_->raccolta);
+    if (formato_ == Formato::testo) {
+      for (const auto& percorso : scritti_) contesto_.out << "scritto: " << percorso << "\n";
     }
-
-    if (dati_.codice_errore != 0) contesto_.out << diagnostica(dati_, linea_, servizio_);
-    for (const auto& percorso : scritti_) contesto_.out << "scritto: " << percorso << "\n";
-    if (guasto) {
-      contesto_.err << "scenario compila: " << platform::describe(*guasto) << "\n";
+    if (controllo_->guasto) {
+      contesto_.err << "scenario " << comando_ << ": " << platform::describe(*controllo_->guasto) << "\n";
       return platform::exit_file_failure;
     }
-    if (esito == model::EsitoMemorizza::celle_assenti) {
+    const bool in_testo = opzioni_.scrivi && formato_ == Formato::testo;
+    if (controllo_->esito == model::EsitoMemorizza::celle_assenti && in_testo) {
       contesto_.out << "nessun file scritto: il percorso non ha avuto una lunghezza\n";
     }
-    if (esito == model::EsitoMemorizza::errore_finale) {
-      contesto_.out << "nessun file scritto: un controllo finale non è superato\n";
-      contesto_.err << " Errore n. " << *errore_finale << "\n";
+    if (controllo_->esito == model::EsitoMemorizza::errore_finale) {
+      if (in_testo) contesto_.out << "nessun file scritto: un controllo finale non è superato\n";
+      contesto_.err << " Errore n. " << *controllo_->controllo_finale << "\n";
       return platform::exit_error_box;
     }
-    return dati_.codice_errore == 0 ? platform::exit_ok : platform::exit_refused;
+    if (dati.codice_errore != 0 || ha_errori(controllo_->raccolta, scelta_)) return platform::exit_refused;
+    return platform::exit_ok;
   }
 
-  void scrivi(const std::string& nome, std::string_view bytes) {
-    if (!cartella_pronta_) {
-      fs_.make_folder(opzioni_.uscita);
-      cartella_pronta_ = true;
+  void stampa_diagnostiche(const Raccolta& raccolta) {
+    switch (formato_) {
+      case Formato::testo: contesto_.out << in_testo(raccolta, scelta_); break;
+      case Formato::json:
+        for (const auto& riga : in_json(raccolta, scelta_)) contesto_.out << riga.dump() << "\n";
+        break;
+      case Formato::sarif: contesto_.out << in_sarif(raccolta, scelta_).dump(2) << "\n"; break;
     }
-    const std::string percorso = contesto_.piattaforma.join(opzioni_.uscita, nome);
-    platform::replace_file(fs_, percorso, bytes);
-    scritti_.push_back(percorso);
+  }
+
+  void scrivi(const std::vector<model::FileCompilato>& file) {
+    fs_.make_folder(opzioni_.uscita);
+    std::vector<platform::FileToWrite> da_scrivere;
+    for (const auto& f : file) {
+      da_scrivere.push_back({contesto_.piattaforma.join(opzioni_.uscita, f.nome), f.codifica});
+    }
+    platform::replace_files(fs_, da_scrivere);
+    for (const auto& f : da_scrivere) scritti_.push_back(f.path);
   }
 
   const OpzioniCompila& opzioni_;
   Contesto& contesto_;
   platform::FileSystem& fs_;
+  const char* comando_;
+  SceltaAvvisi scelta_;
+  Formato formato_ = Formato::testo;
   TestoAutore linea_;
   TestoAutore servizio_;
-  model::DatiScenario dati_;
-  bool cartella_pronta_ = false;
+  std::unique_ptr<Controllo> controllo_;
   std::vector<std::string> scritti_;
 };
+
+// The options both commands share.
+void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
+  comando.add_option("--linea", opzioni.linea, "Il testo della linea dell'autore")
+      ->required()
+      ->type_name("FILE");
+  comando.add_option("--servizio", opzioni.servizio, "Il testo del servizio dell'autore")
+      ->required()
+      ->type_name("FILE");
+  comando.add_flag("--senza-piano", opzioni.senza_piano,
+                   "Non costruisce né scrive il piano della linea (j = 0)");
+  comando.add_option("--nome", opzioni.nome, "Il nome dello scenario, nei record e nei nomi dei file")
+      ->capture_default_str()
+      ->check(verifica_nome);
+  comando.add_option("--treno", opzioni.treno, "Il numero del treno, nei record e nei nomi dei file")
+      ->capture_default_str()
+      ->check(verifica_nome);
+  comando
+      .add_option("-W", opzioni.avvisi,
+                  "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori")
+      ->allow_extra_args(false)
+      ->type_name("NOME");
+  comando.add_flag("-w", opzioni.nessun_avviso, "Nessun avviso");
+  comando
+      .add_option("--diagnostica", opzioni.diagnostica,
+                  "Come scrive avvisi e rifiuti: testo, json (un oggetto per riga) o sarif (SARIF 2.1.0)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"testo", "json", "sarif"}));
+}
 
 }  // namespace
 
 Azione registra_compila(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniCompila>();
-  comando.add_option("--linea", opzioni->linea, "Il testo della linea dell'autore")
-      ->required()
-      ->type_name("FILE");
-  comando.add_option("--servizio", opzioni->servizio, "Il testo del servizio dell'autore")
-      ->required()
-      ->type_name("FILE");
+  opzioni_comuni(comando, *opzioni);
   comando.add_option("--uscita", opzioni->uscita, "La cartella dei file compilati (creata se manca)")
       ->required()
       ->type_name("CARTELLA");
-  comando.add_flag("--senza-piano", opzioni->senza_piano,
-                   "Non costruisce né scrive il piano della linea (j = 0)");
-  comando.add_option("--nome", opzioni->nome, "Il nome dello scenario, nei record e nei nomi dei file")
-      ->capture_default_str()
-      ->check(verifica_nome);
-  comando.add_option("--treno", opzioni->treno, "Il numero del treno, nei record e nei nomi dei file")
-      ->capture_default_str()
-      ->check(verifica_nome);
-  comando.footer("Le ultime due righe dell'uscita sono sempre 'codice_errore: N' e 'posizione_errore: M'.");
-  return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto).esegui(); };
+  comando.footer(
+      "Stampa avvisi e rifiuti, poi le righe 'scritto: FILE'; in testo le ultime due righe dell'uscita sono "
+      "sempre 'codice_errore: N' e 'posizione_errore: M'.");
+  return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto, "compila").esegui(); };
+}
+
+Azione registra_controlla(CLI::App& comando) {
+  auto opzioni = std::make_shared<OpzioniCompila>();
+  opzioni->scrivi = false;
+  opzioni_comuni(comando, *opzioni);
+  comando.footer(
+      "La stessa compilazione di 'compila', senza scrivere nulla: stampa ogni avviso e il rifiuto; in testo "
+      "le "
+      "ultime due righe sono 'codice_errore: N' e 'posizione_errore: M'.");
+  return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto, "controlla").esegui(); };
 }
 
 }  // namespace scenario::tool

@@ -15,11 +15,19 @@ const Sottocomando sottocomandi[] = {
      registra_compila,
      {{platform::exit_ok, "compilazione accettata"},
       {platform::exit_refused,
-       "rifiuto: i file sono scritti come li scriverebbe il generatore, o nessuno se il percorso non ha "
-       "avuto "
-       "una lunghezza"},
+       "rifiuto, o un avviso con -Werror: i file sono scritti come li scriverebbe il generatore, o nessuno "
+       "se "
+       "il percorso non ha avuto una lunghezza"},
       {platform::exit_error_box,
        "controllo finale fallito (\" Errore n. 1250\" o \" Errore n. 1251\"), nessun file scritto"},
+      {platform::exit_file_failure, "errore del file system"},
+      {platform::exit_usage, "uso errato"}}},
+    {"controlla",
+     "Controlla i due testi come li compilerebbe 'compila', senza scrivere nulla: avvisi e rifiuti",
+     registra_controlla,
+     {{platform::exit_ok, "nessun rifiuto"},
+      {platform::exit_refused, "rifiuto, o un avviso con -Werror"},
+      {platform::exit_error_box, "controllo finale fallito"},
       {platform::exit_file_failure, "errore del file system"},
       {platform::exit_usage, "uso errato"}}},
     {"mostra",

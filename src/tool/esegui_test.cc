@@ -78,6 +78,8 @@ TEST(Esegui, HelpTextsAreExact) {
        "Sottocomandi:\n"
        "  compila               Compila un testo della linea e un testo del servizio nei\n"
        "                        tre file compilati\n"
+       "  controlla             Controlla i due testi come li compilerebbe 'compila',\n"
+       "                        senza scrivere nulla: avvisi e rifiuti\n"
        "  mostra                Decodifica un file compilato (celle, stazioni o piano)\n"
        "                        in testo o JSON\n"
        "  disegna               Disegna in SVG il piano e i profili dello scenario\n"
@@ -173,7 +175,9 @@ TEST(Esegui, UsageErrorsAreExact) {
     std::vector<std::string> args;
     const char* atteso;
   } casi[] = {
-      {{}, "scenario: manca il sottocomando (compila, mostra, disegna, testi)\nPer l'uso: scenario --help\n"},
+      {{},
+       "scenario: manca il sottocomando (compila, controlla, mostra, disegna, testi)\nPer l'uso: scenario "
+       "--help\n"},
       {{"mostr", "x.dat"},
        "scenario: sottocomando sconosciuto \"mostr\": forse \"mostra\"?\nPer l'uso: scenario --help\n"},
       {{"foo"}, "scenario: sottocomando sconosciuto \"foo\"\nPer l'uso: scenario --help\n"},
