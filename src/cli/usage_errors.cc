@@ -30,6 +30,16 @@ std::string with_suggestion(std::string message, const std::optional<std::string
   return message;
 }
 
+// A word as a message quotes it: a word of any length may come from the
+// command line, a message shows its beginning.
+std::string shown(const std::string& word) {
+  constexpr std::size_t longest = 64;
+  if (word.size() <= longest) return word;
+  std::size_t cut = longest - 3;
+  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+  return word.substr(0, cut) + "...";
+}
+
 std::string_view without_dashes(std::string_view word) {
   return word.substr(std::min(word.find_first_not_of('-'), word.size()));
 }
@@ -78,13 +88,23 @@ std::vector<std::string> subcommand_words(const CLI::App& app) {
 std::string left_over(const CLI::App& app, const std::string& word) {
   if (word.size() > 1 && word[0] == '-' && word != "--") {
     const std::string name = word.substr(0, word.find('='));
-    return with_suggestion(fmt::format("opzione sconosciuta \"{}\"", name), nearest(name, option_words(app)));
+    // "scenario compila --version": an option of a command above, given after
+    // its subcommand.
+    for (const CLI::App* above = app.get_parent(); above != nullptr; above = above->get_parent()) {
+      const auto names = option_words(*above);
+      if (std::find(names.begin(), names.end(), name) != names.end()) {
+        return with_suggestion(fmt::format("opzione sconosciuta \"{}\"", name),
+                               command_path(*above) + " " + name);
+      }
+    }
+    return with_suggestion(fmt::format("opzione sconosciuta \"{}\"", shown(name)),
+                           nearest(name, option_words(app)));
   }
   if (word != "--" && !visible_subcommands(app).empty() && app.get_subcommands().empty()) {
-    return with_suggestion(fmt::format("sottocomando sconosciuto \"{}\"", word),
+    return with_suggestion(fmt::format("sottocomando sconosciuto \"{}\"", shown(word)),
                            nearest(word, subcommand_words(app)));
   }
-  return fmt::format("argomento inatteso \"{}\"", word);
+  return fmt::format("argomento inatteso \"{}\"", shown(word));
 }
 
 std::string shown_name(const CLI::Option& option) {
@@ -145,7 +165,7 @@ std::string value_count(const CLI::Option& option) {
 
 std::string unconvertible(const CLI::Option& option) {
   if (option.results().empty()) return fmt::format("valore non valido per {}", shown_name(option));
-  return fmt::format("valore non valido per {}: \"{}\"", shown_name(option), option.results().front());
+  return fmt::format("valore non valido per {}: \"{}\"", shown_name(option), shown(option.results().front()));
 }
 
 std::string invalid_value(const CLI::Option& option, const std::string& message) {
@@ -158,7 +178,7 @@ std::string invalid_value(const CLI::Option& option, const std::string& message)
         break;
       }
     }
-    return fmt::format("valore non ammesso per {}: \"{}\" (ammessi: {})", shown_name(option), given,
+    return fmt::format("valore non ammesso per {}: \"{}\" (ammessi: {})", shown_name(option), shown(given),
                        join(values, ", "));
   }
   // Our own checks give their reason after the option's name.
@@ -177,6 +197,11 @@ std::optional<std::string> nearest(std::string_view word, const std::vector<std:
   std::size_t best_distance = 0;
   for (const auto& candidate : candidates) {
     const std::string_view candidate_core = without_dashes(candidate);
+    // The distance is at least the difference of the lengths: a word much
+    // longer than every candidate costs nothing to rule out.
+    const std::size_t difference = core.size() > candidate_core.size() ? core.size() - candidate_core.size()
+                                                                       : candidate_core.size() - core.size();
+    if (difference > edits_allowed(candidate_core)) continue;
     const std::size_t distance = edit_distance(core, candidate_core);
     if (distance > edits_allowed(candidate_core)) continue;
     if (!best || distance < best_distance) {

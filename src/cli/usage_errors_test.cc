@@ -26,7 +26,7 @@ Esito analizza(const std::vector<std::string>& args) {
 TEST(UsageErrors, EveryFaultIsToldInItalianWithWhereToReadTheUsage) {
   const struct {
     std::vector<std::string> args;
-    const char* atteso;
+    std::string atteso;
   } casi[] = {
       {{}, "prova: manca il sottocomando (leggi, gruppo)\nPer l'uso: prova --help\n"},
       {{"legi"}, "prova: sottocomando sconosciuto \"legi\": forse \"leggi\"?\nPer l'uso: prova --help\n"},
@@ -50,8 +50,20 @@ TEST(UsageErrors, EveryFaultIsToldInItalianWithWhereToReadTheUsage) {
        "prova leggi: opzione sconosciuta \"--tpo\": forse \"--tipo\"?\nPer l'uso: prova leggi --help\n"},
       {{"leggi", "f", "--segret"},
        "prova leggi: opzione sconosciuta \"--segret\"\nPer l'uso: prova leggi --help\n"},
+      // An option of the program, given after a subcommand.
       {{"leggi", "f", "--version"},
-       "prova leggi: opzione sconosciuta \"--version\"\nPer l'uso: prova leggi --help\n"},
+       "prova leggi: opzione sconosciuta \"--version\": forse \"prova --version\"?\n"
+       "Per l'uso: prova leggi --help\n"},
+      {{"gruppo", "dentro", "--version"},
+       "prova gruppo dentro: opzione sconosciuta \"--version\": forse \"prova --version\"?\n"
+       "Per l'uso: prova gruppo dentro --help\n"},
+      // A word of any length is quoted by its beginning, and never slows the
+      // search for a near one.
+      {{std::string(1 << 20, 'x')},
+       "prova: sottocomando sconosciuto \"" + std::string(61, 'x') + "...\"\nPer l'uso: prova --help\n"},
+      {{"leggi", "f", "--" + std::string(1 << 20, 'j')},
+       "prova leggi: opzione sconosciuta \"--" + std::string(59, 'j') +
+           "...\"\nPer l'uso: prova leggi --help\n"},
       {{"leggi"}, "prova leggi: manca l'argomento FILE\nPer l'uso: prova leggi --help\n"},
       {{"leggi", "f", "g"}, "prova leggi: argomento inatteso \"g\"\nPer l'uso: prova leggi --help\n"},
       {{"leggi", "f", "--", "g"}, "prova leggi: argomento inatteso \"g\"\nPer l'uso: prova leggi --help\n"},
