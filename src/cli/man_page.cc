@@ -195,6 +195,8 @@ std::string man_page(const CLI::App& program, const ManPage& page) {
   std::string out = ".\\\" Made by the build from the command line of " + name + "; edit that, not this.\n";
   out += fmt::format(".TH {} 1 \"\" \"{} {}\" \"Comandi generali\"\n", roff_text(upper(name)),
                      roff_text(name), roff_text(page.version));
+  // No hyphenation: option names and quoted messages must read as typed.
+  out += ".nh\n";
   out += ".SH NOME\n" + roff_text(name) + " \\- " + roff_text(program.get_description()) + "\n";
 
   std::string synopsis_lines;

@@ -14,6 +14,7 @@ TEST(ManPage, PageOfAProgramIsExact) {
   const char* atteso =
       ".\\\" Made by the build from the command line of prova; edit that, not this.\n"
       ".TH PROVA 1 \"\" \"prova 0.1.0\" \"Comandi generali\"\n"
+      ".nh\n"
       ".SH NOME\n"
       "prova \\- Un programma di prova, con una descrizione lunga abbastanza da andare a capo sulla seconda "
       "riga.\n"
