@@ -86,10 +86,12 @@ void Compilazione::dopo_valore(const TipoRiga& tipo, std::size_t indice, Sorgent
   const bool qui_spezzata = fini_prima > sorgente.riga && !spezzata_;
   if (qui_spezzata) {
     spezzata_ = true;
-    avvisa(CodiceAvviso::riga_spezzata, sorgente, indice,
-           std::string("il valore `") + nome + "` è letto dalla riga seguente: alla riga `" + tipo.nome +
-               "` mancano dei valori",
-           {{{sorgente.testo, sorgente.chiave}, "la riga comincia qui"}});
+    avvisa(
+        CodiceAvviso::riga_spezzata, sorgente, npos,
+        fmt::format("alla riga `{}` mancano dei valori: dal {}° (`{}`) in poi sono letti dalla riga seguente",
+                    tipo.nome, indice + 1, nome),
+        {{{sorgente.testo, sorgente.campi[std::min(indice, sorgente.campi.size() - 1)]},
+          fmt::format("`{}` è letto da qui", nome)}});
   }
   const textio::Span campo = in.campo();
   const std::string_view token(contenuto_.data() + campo.inizio, campo.fine - campo.inizio);
@@ -342,7 +344,7 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
   while (i > 0 && (contenuto_[i - 1] == ' ' || contenuto_[i - 1] == '\t')) --i;
   const bool a_inizio_riga = i == 0 || contenuto_[i - 1] == '\n';
   if (altrove) {
-    messaggio = fmt::format("`{}` non è riconosciuto {}: le righe `{}` vanno {}", t,
+    messaggio = fmt::format("`{}` non è riconosciuto {}: le righe `{}` vanno {}", leggibile,
                             nome_sezione(sezione_corrente), altrove->nome, nome_sezione(altrove->sezione));
   } else if (vicino && distanza_minima > 0) {
     messaggio += fmt::format("; forse `{}`?", vicino->scritta);
