@@ -161,8 +161,12 @@ class Compilatore {
 
 // The options both commands share.
 void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
-  comando.add_option("--linea", opzioni.linea, "Il testo della linea dell'autore")->required();
-  comando.add_option("--servizio", opzioni.servizio, "Il testo del servizio dell'autore")->required();
+  comando.add_option("--linea", opzioni.linea, "Il testo della linea dell'autore")
+      ->required()
+      ->type_name("FILE");
+  comando.add_option("--servizio", opzioni.servizio, "Il testo del servizio dell'autore")
+      ->required()
+      ->type_name("FILE");
   comando.add_flag("--senza-piano", opzioni.senza_piano,
                    "Non costruisce né scrive il piano della linea (j = 0)");
   comando.add_option("--nome", opzioni.nome, "Il nome dello scenario, nei record e nei nomi dei file")
@@ -190,13 +194,11 @@ Azione registra_compila(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniCompila>();
   opzioni_comuni(comando, *opzioni);
   comando.add_option("--uscita", opzioni->uscita, "La cartella dei file compilati (creata se manca)")
-      ->required();
+      ->required()
+      ->type_name("CARTELLA");
   comando.footer(
-      "Stampa avvisi e rifiuti, poi le righe 'scritto: FILE'; in testo le ultime due righe\n"
-      "dell'uscita sono sempre 'codice_errore: N' e 'posizione_errore: M'.\n"
-      "Stato d'uscita: 0 compilazione accettata, 1 rifiuto (o un avviso con -Werror),\n"
-      "2 controllo finale fallito (\" Errore n. 1250\" / \" Errore n. 1251\"), 3 errore del file\n"
-      "system, 64 uso errato.");
+      "Stampa avvisi e rifiuti, poi le righe 'scritto: FILE'; in testo le ultime due righe dell'uscita sono "
+      "sempre 'codice_errore: N' e 'posizione_errore: M'.");
   return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto, "compila").esegui(); };
 }
 
@@ -205,10 +207,9 @@ Azione registra_controlla(CLI::App& comando) {
   opzioni->scrivi = false;
   opzioni_comuni(comando, *opzioni);
   comando.footer(
-      "La stessa compilazione di 'compila', senza scrivere nulla: stampa ogni avviso e il rifiuto;\n"
-      "in testo le ultime due righe sono 'codice_errore: N' e 'posizione_errore: M'.\n"
-      "Stato d'uscita: 0 nessun rifiuto, 1 rifiuto (o un avviso con -Werror), 2 controllo finale\n"
-      "fallito, 3 errore del file system, 64 uso errato.");
+      "La stessa compilazione di 'compila', senza scrivere nulla: stampa ogni avviso e il rifiuto; in testo "
+      "le "
+      "ultime due righe sono 'codice_errore: N' e 'posizione_errore: M'.");
   return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto, "controlla").esegui(); };
 }
 

@@ -526,16 +526,13 @@ int disegna(const OpzioniDisegna& o, Contesto& contesto) {
 Azione registra_disegna(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniDisegna>();
   comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei file compilati")->required();
-  comando.add_option("--uscita", opzioni->uscita, "Il file SVG da scrivere")->required();
+  comando.add_option("--uscita", opzioni->uscita, "Il file SVG da scrivere")->required()->type_name("FILE");
   comando.add_option("--nome", opzioni->nome, "Il nome dello scenario nei nomi dei file")
       ->capture_default_str()
       ->check(verifica_nome);
   comando.add_option("--treno", opzioni->treno, "Il numero del treno nei nomi dei file")
       ->capture_default_str()
       ->check(verifica_nome);
-  comando.footer(
-      "Stato d'uscita: 0 disegnato, 1 file compilato non valido, 3 file mancante o illeggibile, 64 uso "
-      "errato.");
   return [opzioni](Contesto& contesto) { return disegna(*opzioni, contesto); };
 }
 

@@ -1,6 +1,5 @@
 #include "tool/esegui.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "model/tabelle.h"
@@ -10,28 +9,48 @@
 namespace scenario::tool {
 namespace {
 
-constexpr Sottocomando sottocomandi[] = {
-    {"compila", "Compila un testo della linea e un testo del servizio nei tre file compilati",
-     registra_compila},
+const Sottocomando sottocomandi[] = {
+    {"compila",
+     "Compila un testo della linea e un testo del servizio nei tre file compilati",
+     registra_compila,
+     {{platform::exit_ok, "compilazione accettata"},
+      {platform::exit_refused,
+       "rifiuto, o un avviso con -Werror: i file sono scritti come li scriverebbe il generatore, o nessuno "
+       "se "
+       "il percorso non ha avuto una lunghezza"},
+      {platform::exit_error_box,
+       "controllo finale fallito (\" Errore n. 1250\" o \" Errore n. 1251\"), nessun file scritto"},
+      {platform::exit_file_failure, "errore del file system"},
+      {platform::exit_usage, "uso errato"}}},
     {"controlla",
      "Controlla i due testi come li compilerebbe 'compila', senza scrivere nulla: avvisi e rifiuti",
-     registra_controlla},
-    {"mostra", "Decodifica un file compilato (celle, stazioni o piano) in testo o JSON", registra_mostra},
-    {"disegna", "Disegna in SVG il piano e i profili dello scenario compilato in una cartella",
-     registra_disegna},
-    {"testi", "Scrive in una cartella i due testi dello scenario predefinito, da cui partire",
-     registra_testi},
+     registra_controlla,
+     {{platform::exit_ok, "nessun rifiuto"},
+      {platform::exit_refused, "rifiuto, o un avviso con -Werror"},
+      {platform::exit_error_box, "controllo finale fallito"},
+      {platform::exit_file_failure, "errore del file system"},
+      {platform::exit_usage, "uso errato"}}},
+    {"mostra",
+     "Decodifica un file compilato (celle, stazioni o piano) in testo o JSON",
+     registra_mostra,
+     {{platform::exit_ok, "decodificato"},
+      {platform::exit_refused, "dimensione o contenuto che non corrisponde al formato"},
+      {platform::exit_file_failure, "file illeggibile"},
+      {platform::exit_usage, "uso errato, anche un nome che non dice il tipo"}}},
+    {"disegna",
+     "Disegna in SVG il piano e i profili dello scenario compilato in una cartella",
+     registra_disegna,
+     {{platform::exit_ok, "disegnato"},
+      {platform::exit_refused, "file compilato non valido"},
+      {platform::exit_file_failure, "file mancante o illeggibile"},
+      {platform::exit_usage, "uso errato"}}},
+    {"testi",
+     "Scrive in una cartella i due testi dello scenario predefinito, da cui partire",
+     registra_testi,
+     {{platform::exit_ok, "testi scritti"},
+      {platform::exit_file_failure, "errore del file system"},
+      {platform::exit_usage, "uso errato"}}},
 };
-
-// The name of the subcommand the words ask for, for the usage hint.
-std::string comando_chiesto(const std::vector<std::string>& args) {
-  for (const auto& a : args) {
-    for (const auto& s : sottocomandi) {
-      if (a == s.nome) return std::string(" ") + s.nome;
-    }
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -46,32 +65,26 @@ std::string verifica_nome(const std::string& valore) {
   return "";
 }
 
-int esegui(std::vector<std::string> args, std::ostream& out, std::ostream& err,
-           platform::Platform& piattaforma) {
-  CLI::App app(
-      "Lo strumento degli autori: compila i propri testi, legge i file compilati, "
-      "disegna la linea.",
-      "scenario");
-  app.require_subcommand(1);
-  Azione azione;
+std::unique_ptr<cli::Command> riga_di_comando(Azione& azione) {
+  auto app = std::make_unique<cli::Command>(
+      "scenario",
+      "Lo strumento degli autori: compila i propri testi, legge i file compilati, disegna la linea.",
+      std::vector<cli::ExitStatus>{{platform::exit_ok, "aiuto o versione mostrati"},
+                                   {platform::exit_usage, "uso errato"}});
+  app->require_subcommand(1);
   for (const auto& s : sottocomandi) {
-    CLI::App* comando = app.add_subcommand(s.nome, s.aiuto);
+    cli::Command* comando = app->add_command(s.nome, s.aiuto, s.stati);
     Azione da_eseguire = s.registra(*comando);
     comando->callback([&azione, da_eseguire] { azione = da_eseguire; });
   }
-  const std::string chiesto = comando_chiesto(args);
-  std::reverse(args.begin(), args.end());
-  try {
-    app.parse(std::move(args));
-  } catch (const CLI::CallForHelp& aiuto) {
-    return app.exit(aiuto, out, err);
-  } catch (const CLI::CallForAllHelp& aiuto) {
-    return app.exit(aiuto, out, err);
-  } catch (const CLI::ParseError& errore) {
-    err << "scenario" << chiesto << ": " << errore.what() << "\n"
-        << "Per l'uso: scenario" << chiesto << " --help\n";
-    return platform::exit_usage;
-  }
+  return app;
+}
+
+int esegui(std::vector<std::string> args, std::ostream& out, std::ostream& err,
+           platform::Platform& piattaforma) {
+  Azione azione;
+  const auto app = riga_di_comando(azione);
+  if (const auto stato = cli::parse(*app, std::move(args), out, err)) return *stato;
   Contesto contesto{out, err, piattaforma};
   return azione(contesto);
 }

@@ -247,10 +247,7 @@ Azione registra_mostra(CLI::App& comando) {
   comando.add_flag("--json", opzioni->json, "Scrive tutti i valori in JSON, esatti, per gli script");
   comando.add_option("--tipo", opzioni->tipo, "Il tipo del file, quando il nome non lo dice")
       ->check(CLI::IsMember({"celle", "stazioni", "piano"}));
-  comando.footer(
-      "Il tipo viene dal nome: .sim le stazioni, _linea.dat il piano, ogni altro .dat le celle.\n"
-      "Stato d'uscita: 0 decodificato, 1 dimensione o contenuto che non corrisponde al formato,\n"
-      "3 file illeggibile, 64 uso errato.");
+  comando.footer("Il tipo viene dal nome: .sim le stazioni, _linea.dat il piano, ogni altro .dat le celle.");
   return [opzioni](Contesto& contesto) { return mostra(*opzioni, contesto); };
 }
 

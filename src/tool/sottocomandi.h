@@ -4,9 +4,11 @@
 
 #include <functional>
 #include <ostream>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/command.h"
 #include "platform/platform.h"
 
 namespace scenario::tool {
@@ -23,10 +25,16 @@ using Azione = std::function<int(Contesto&)>;
 // Adds a subcommand's options to `comando` and returns what runs it.
 using Registra = Azione (*)(CLI::App& comando);
 
+// One row of the command table. Every subcommand states its exit statuses:
+// its help, its manual page section and the tests read them from here.
 struct Sottocomando {
+  Sottocomando(const char* nome, const char* aiuto, Registra registra, std::vector<cli::ExitStatus> stati)
+      : nome(nome), aiuto(aiuto), registra(registra), stati(std::move(stati)) {}
+
   const char* nome;
   const char* aiuto;
   Registra registra;
+  std::vector<cli::ExitStatus> stati;
 };
 
 Azione registra_compila(CLI::App& comando);
