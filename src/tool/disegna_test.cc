@@ -5,12 +5,16 @@
 #include <cstdlib>
 #include <regex>
 
+#include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "tool/cartella_temporanea.h"
-#include "tool/prova_strumento.h"
+#include "testing/prova_strumento.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::CartellaTemporanea;
+using testing::Esito;
+using testing::scenario;
 
 class Disegna : public ::testing::Test {
  protected:
@@ -70,7 +74,8 @@ TEST_F(Disegna, NoTwoTextsOfTheBuiltInPageOverlap) {
   const auto file = [&](const char* nome) { return cartella_.leggi("compilati/" + std::string(nome)); };
   s.celle = *model::decodifica_celle(file("Vela_Colle Ombra_40318.dat")).valore;
   s.stazioni = *model::decodifica_stazioni(file("Vela_Colle Ombra_40318.sim")).valore;
-  s.piano = *model::decodifica_piano(file("Vela_Colle Ombra_linea.dat")).valore;
+  const std::string piano = file("Vela_Colle Ombra_linea.dat");
+  s.piano = punti_del_piano(*model::vista_piano(piano).valore);
   const auto pagina = disegna_pagina(s);
   ASSERT_GT(pagina.scritte.size(), 60u);
   for (std::size_t i = 0; i < pagina.scritte.size(); ++i) {

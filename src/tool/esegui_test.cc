@@ -4,12 +4,16 @@
 
 #include <algorithm>
 
+#include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "tool/cartella_temporanea.h"
-#include "tool/prova_strumento.h"
+#include "testing/prova_strumento.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::CartellaTemporanea;
+using testing::Esito;
+using testing::scenario;
 
 TEST(Esegui, HelpListsEverySubcommandAndEachSubcommandItsOptions) {
   const auto aiuto = scenario({"--help"});
