@@ -24,7 +24,8 @@ struct Guasto {
 };
 
 inline std::string descrivi(const Guasto& g) {
-  return std::string(platform::operation_name(g.operazione)) + " #" + std::to_string(g.volta) + " for " + g.file;
+  return std::string(platform::operation_name(g.operazione)) + " #" + std::to_string(g.volta) + " for " +
+         g.file;
 }
 
 // Every operation of a clean run, each kind counted in call order.

@@ -23,10 +23,12 @@ inline constexpr std::size_t byte_massimi_celle = model::byte_per_cella * (ultim
 // Two rows of E + 1 elements, at most a tag and a double (10 bytes) each:
 // 20,140,020 bytes.
 inline constexpr std::size_t byte_massimo_elemento_piano = 10;
-inline constexpr std::size_t byte_massimi_piano = 2 * (ultimo_metro_massimo + 1) * byte_massimo_elemento_piano;
+inline constexpr std::size_t byte_massimi_piano =
+    2 * (ultimo_metro_massimo + 1) * byte_massimo_elemento_piano;
 // 87 records, each with the longest text its 16-bit length allows: 5,704,503
 // bytes.
 inline constexpr std::size_t byte_massimi_stazioni =
-    static_cast<std::size_t>(model::numero_record) * (model::byte_record_senza_testo + model::lunghezza_massima_testo);
+    static_cast<std::size_t>(model::numero_record) *
+    (model::byte_record_senza_testo + model::lunghezza_massima_testo);
 
 }  // namespace scenario::tool
