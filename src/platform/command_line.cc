@@ -1,8 +1,10 @@
 #include "platform/command_line.h"
 
 #ifdef _WIN32
-#include <shellapi.h>
+// shellapi.h needs the types windows.h declares.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include "platform/windows_text.h"
 #endif

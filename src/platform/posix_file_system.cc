@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <vector>
 #include <thread>
 
 namespace scenario::platform {
@@ -274,28 +275,40 @@ std::optional<std::string> PosixFileSystem::read_at_most(const std::string& path
   if (S_ISDIR(info.st_mode)) throw system_error("read", path, EISDIR);
   // A file says its size; a pipe or a device is read to its end.
   if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > limit) return std::nullopt;
-  std::string bytes;
-  // Room for the whole file and the byte that finds its end, so a file the
-  // size it says is read into one block, never moved.
-  constexpr std::size_t chunk = 1 << 16;
-  bytes.reserve(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : chunk);
+  // A file the size it says goes into one block with room for the byte that
+  // finds its end, so it is never moved; a stream into blocks joined once at
+  // its end, so it never takes more than twice its size, and that briefly.
+  constexpr std::size_t stream_block = std::size_t{1} << 20;
+  const bool sized = S_ISREG(info.st_mode);
+  std::vector<std::string> blocks;
+  std::size_t total = 0;
   for (;;) {
-    const std::size_t at = bytes.size();
-    // Never more than one byte past the limit, nor past the room there is
-    // while there is some.
-    std::size_t wanted = std::min(chunk, limit + 1 - at);
-    if (bytes.capacity() > at) wanted = std::min(wanted, bytes.capacity() - at);
-    bytes.resize(at + wanted);
-    const ssize_t got = ::read(fd.get(), bytes.data() + at, wanted);
+    if (blocks.empty() || blocks.back().size() == blocks.back().capacity()) {
+      blocks.emplace_back().reserve(blocks.size() == 1 && sized ? static_cast<std::size_t>(info.st_size) + 1
+                                                                : stream_block);
+    }
+    std::string& block = blocks.back();
+    const std::size_t at = block.size();
+    // Never more than one byte past the limit.
+    const std::size_t wanted = std::min({stream_block, limit + 1 - total, block.capacity() - at});
+    block.resize(at + wanted);
+    const ssize_t got = ::read(fd.get(), block.data() + at, wanted);
+    block.resize(at + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     if (got < 0) {
-      bytes.resize(at);
       if (errno == EINTR) continue;
       throw system_error("read", path, errno);
     }
     bytes_read_ += static_cast<std::uint64_t>(got);
-    bytes.resize(at + static_cast<std::size_t>(got));
+    total += static_cast<std::size_t>(got);
     if (got == 0) break;
-    if (bytes.size() > limit) return std::nullopt;
+    if (total > limit) return std::nullopt;
+  }
+  if (blocks.size() == 1) return std::move(blocks.front());
+  std::string bytes;
+  bytes.reserve(total);
+  for (auto& block : blocks) {
+    bytes += block;
+    std::string().swap(block);
   }
   return bytes;
 }
