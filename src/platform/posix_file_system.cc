@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
-#include <vector>
 #include <thread>
+#include <vector>
 
 namespace scenario::platform {
 namespace {

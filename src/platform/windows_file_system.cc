@@ -60,7 +60,8 @@ bool is_device_name(const std::string& name) {
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
   std::transform(stem.begin(), stem.end(), stem.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" || stem == "CONOUT$") {
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+      stem == "CONOUT$") {
     return true;
   }
   return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) && stem[3] >= '1' &&
@@ -86,7 +87,8 @@ std::string random_part() {
   std::string part;
   while (part.size() < temporary_random_length) {
     unsigned int value = 0;
-    if (::rand_s(&value) != 0) value = static_cast<unsigned int>(::GetTickCount64() ^ ::GetCurrentProcessId());
+    if (::rand_s(&value) != 0)
+      value = static_cast<unsigned int>(::GetTickCount64() ^ ::GetCurrentProcessId());
     // 4294967288 is the largest multiple of 62 that fits: no letter is likelier.
     if (value >= 4294967288u) continue;
     part += alphabet[value % 62];
@@ -179,7 +181,8 @@ class WindowsFolder : public Folder {
     // A file that is replaced passes its attributes and its permissions on
     // to the new one, as ReplaceFileW does; anything else is moved over.
     if (kind(name) == FileKind::regular &&
-        ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                       nullptr)) {
       return;
     }
     if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -195,8 +198,8 @@ class WindowsFolder : public Folder {
     // Where the system lets a folder be flushed; the moves above already
     // wait for the device.
     Handle folder(::CreateFileW(to_wide(path_).c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (folder.valid()) ::FlushFileBuffers(folder.get());
   }
 
@@ -252,8 +255,8 @@ std::unique_ptr<Folder> WindowsFileSystem::open_locked_folder(const std::string&
   if (!key) throw system_error("lock", path, error);
   if (auto held = held_[*key].lock()) return std::make_unique<WindowsFolder>(path, held, false);
 
-  const std::wstring name = L"Local\\scenario-folder-" + std::to_wstring(key->first) + L"-" +
-                            std::to_wstring(key->second);
+  const std::wstring name =
+      L"Local\\scenario-folder-" + std::to_wstring(key->first) + L"-" + std::to_wstring(key->second);
   Handle mutex(::CreateMutexW(nullptr, FALSE, name.c_str()));
   if (!mutex.valid()) throw last_error("lock", path);
   DWORD result = ::WaitForSingleObject(mutex.get(), 0);
@@ -292,8 +295,10 @@ std::optional<std::string> WindowsFileSystem::read_at_most(const std::string& pa
     DWORD got = 0;
     if (!::ReadFile(file.get(), bytes.data() + at, static_cast<DWORD>(wanted), &got, nullptr)) {
       // The writer of a pipe closing it is its end.
-      if (::GetLastError() == ERROR_BROKEN_PIPE) got = 0;
-      else throw last_error("read", path);
+      if (::GetLastError() == ERROR_BROKEN_PIPE)
+        got = 0;
+      else
+        throw last_error("read", path);
     }
     bytes.resize(at + got);
     if (got == 0) break;

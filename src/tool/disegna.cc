@@ -40,7 +40,15 @@ std::string xml(std::string_view testo) {
   return fuori;
 }
 
-std::string leggibile(const std::string& cp1252) { return textio::from_cp1252(cp1252); }
+// A record's text as a label: no page shows more of it, and a file whose
+// texts take 64 KiB each, named by every cell, would otherwise make a page of
+// gigabytes.
+constexpr std::size_t caratteri_etichetta = 120;
+
+std::string leggibile(const std::string& cp1252) {
+  if (cp1252.size() <= caratteri_etichetta) return textio::from_cp1252(cp1252);
+  return textio::from_cp1252(cp1252.substr(0, caratteri_etichetta)) + "…";
+}
 
 std::size_t caratteri(std::string_view utf8) {
   return static_cast<std::size_t>(std::count_if(

@@ -88,6 +88,23 @@ TEST_F(Disegna, NoTwoTextsOfTheBuiltInPageOverlap) {
   }
 }
 
+// A record's text as long as its length field allows, named by every cell
+// as a sign: each label is cut, so the page stays the size of a real one.
+TEST_F(Disegna, LongTextsOfTheFileAreCutOnThePage) {
+  ScenarioCompilato s;
+  s.celle.assign(2000, model::Cella{});
+  for (std::size_t i = 2; i < s.celle.size(); ++i) {
+    s.celle[i].tipo_cella = model::cella_cartello;
+    s.celle[i].valore_1 = 80;
+  }
+  s.stazioni[80].nome_stazione = std::string(65535, 'A');
+  const auto pagina = disegna_pagina(s);
+  const auto cartelli = etichette(pagina.svg, "cartello");
+  ASSERT_EQ(cartelli.size(), 1998u);
+  EXPECT_EQ(cartelli.front(), std::string(120, 'A') + "…");
+  EXPECT_LT(pagina.svg.size(), std::size_t{2000} * 1000);
+}
+
 TEST(Corsie, LabelsThatWouldTouchGoToTheNextFreeLane) {
   std::vector<double> sinistre;
   EXPECT_EQ(corsie({0, 50, 60, 200, 1000}, {100, 100, 20, 10, 100}, 1050, sinistre),
