@@ -196,7 +196,8 @@ Azione registra_compila(CLI::App& comando) {
   comando.add_option("--linea", opzioni->linea, "Il testo della linea dell'autore")->required();
   comando.add_option("--servizio", opzioni->servizio, "Il testo del servizio dell'autore")->required();
   comando.add_option("--uscita", opzioni->uscita, "La cartella dei file compilati (creata se manca)")
-      ->required();
+      ->required()
+      ->check(verifica_percorso);
   comando.add_flag("--senza-piano", opzioni->senza_piano,
                    "Non costruisce né scrive il piano della linea (j = 0)");
   registra_nomi(comando, opzioni->nomi, "Il nome dello scenario, nei record e nei nomi dei file",

@@ -557,7 +557,8 @@ Azione registra_disegna(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniDisegna>();
   comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei file compilati")->required();
   comando.add_option("--uscita", opzioni->uscita, "Il file SVG da scrivere ('-': l'uscita standard)")
-      ->required();
+      ->required()
+      ->check(verifica_percorso);
   registra_nomi(comando, opzioni->nomi, "Il nome dello scenario nei nomi dei file",
                 "Il numero del treno nei nomi dei file");
   comando.footer(

@@ -85,6 +85,10 @@ std::string verifica_nome(const std::string& valore) {
   return "";
 }
 
+std::string verifica_percorso(const std::string& valore) {
+  return valore.empty() ? "non può essere vuoto" : "";
+}
+
 void registra_nomi(CLI::App& comando, Nomi& nomi, const std::string& aiuto_nome,
                    const std::string& aiuto_treno) {
   nomi.nome = model::nome_scenario_predefinito;

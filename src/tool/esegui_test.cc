@@ -47,6 +47,11 @@ TEST(Esegui, UsageErrorsEndWith64AndAOneLineHint) {
       {{"mostra", "x.dat", "--tipo", "altro"}, "Per l'uso: scenario mostra --help\n"},
       {{"mostra", "x.bin"}, "Per l'uso: scenario mostra --help\n"},
       {{"disegna", "cartella"}, "Per l'uso: scenario disegna --help\n"},
+      // An empty folder would put the files in the system's root.
+      {{"testi", ""}, "Per l'uso: scenario testi --help\n"},
+      {{"disegna", "cartella", "--uscita", ""}, "Per l'uso: scenario disegna --help\n"},
+      {{"compila", "--linea", "l", "--servizio", "s", "--uscita", ""},
+       "Per l'uso: scenario compila --help\n"},
   };
   for (const auto& c : casi) {
     const auto esito = scenario(c.args);

@@ -53,6 +53,10 @@ class UsoErrato : public std::runtime_error {
 // CLI11 check).
 std::string verifica_nome(const std::string& valore);
 
+// Checks a path given to write into: an empty one would mean the system's
+// root folder once a file name is joined to it.
+std::string verifica_percorso(const std::string& valore);
+
 // The scenario's two names and their options.
 struct Nomi {
   std::string nome;

@@ -41,7 +41,8 @@ int scrivi_testi(const OpzioniTesti& o, Contesto& contesto) {
 Azione registra_testi(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniTesti>();
   comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei due testi (creata se manca)")
-      ->required();
+      ->required()
+      ->check(verifica_percorso);
   registra_nomi(comando, opzioni->nomi, "Il nome dello scenario nei nomi dei file",
                 "Il numero del treno nel nome del testo del servizio");
   return [opzioni](Contesto& contesto) { return scrivi_testi(*opzioni, contesto); };
