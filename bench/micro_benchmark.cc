@@ -79,10 +79,10 @@ model::DatiScenario celle_con_rallentamenti(std::int32_t passo) {
   model::DatiScenario dati;
   dati.celle_percorso.dimensiona(ultima_cella);
   for (std::int32_t x = 1600; x + 1000 < lunghezza_massima; x += passo * 50) {
-    service::memo_rallentamento(dati, x, 60, 1000, 1, 1, 0);
+    service::memo_rallentamento(dati, {x, 60, 1000, 1, 1, 0, {}});
   }
   for (std::int32_t p = 1525; p < lunghezza_massima; p += 1500) {
-    service::memo_segnale(dati, p, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0);
+    service::memo_segnale(dati, {p, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0, {}});
   }
   dati.codice_errore = 0;  // signals refused on slowdown cells do not matter here
   return dati;

@@ -2,20 +2,13 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "model/aritmetica.h"
+#include "model/codici_errore.h"
+#include "textio/cp1252.h"
 
 namespace scenario::model {
-namespace {
-
-char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-}  // namespace
-
-bool contiene_senza_maiuscole(std::string_view campo, std::string_view pezzo) {
-  const auto trovato = std::search(campo.begin(), campo.end(), pezzo.begin(), pezzo.end(),
-                                   [](char a, char b) { return minuscola(a) == minuscola(b); });
-  return pezzo.empty() || trovato != campo.end();
-}
 
 const std::string& Compilazione::percorso(Testo testo) const {
   return testo == Testo::linea ? testi.percorso_linea : testi.percorso_servizio;
@@ -28,12 +21,14 @@ void Compilazione::apri(Testo testo) {
     contenuto_ = testi.fs->read_file(percorso(testo));
   } catch (const platform::FileError& errore) {
     if (!errore.not_found()) throw;
-    throw ErroreEsecuzione("testo mancante: " + percorso(testo));
+    throw TestoMancante(testo, percorso(testo));
   }
   lettore_.emplace(contenuto_);
   aperto_ = testo;
   ultimo_letto_ = testo;
-  inizio_riga_ = 0;
+  chiave_ = {};
+  riga_chiave_ = 0;
+  generale_ = {};
 }
 
 void Compilazione::chiudi() {
@@ -58,8 +53,56 @@ textio::LettoreCampi& Compilazione::lettore() {
 }
 
 void Compilazione::leggi_campo_chiave() {
-  campo_corrente = lettore().leggi_testo();
-  inizio_riga_ = lettore_->inizio_campo();
+  auto& in = lettore();
+  riga_chiave_ = in.fini_riga();
+  campo_corrente = in.leggi_testo();
+  chiave_ = in.campo();
+  spezzata_ = false;
+}
+
+void Compilazione::presa(Presa presa, const TipoRiga* tipo) {
+  if (dati.osservatore) dati.osservatore->campo_chiave(ultimo_letto_, chiave_, campo_corrente, presa, tipo);
+}
+
+Sorgente Compilazione::sorgente_chiave() const {
+  Sorgente s;
+  s.testo = ultimo_letto_;
+  s.chiave = chiave_;
+  s.riga = riga_chiave_;
+  return s;
+}
+
+std::string Compilazione::leggi_testo() { return lettore().leggi_testo(); }
+
+void Compilazione::dopo_valore(const TipoRiga& tipo, std::size_t indice, Sorgente& sorgente,
+                               std::size_t fini_prima, std::int64_t numero, std::string_view testo) {
+  const auto& in = *lettore_;
+  if (indice < sorgente.campi.size()) sorgente.campi[indice] = in.campo();
+  sorgente.letti = std::max(sorgente.letti, indice + 1);
+  auto* o = dati.osservatore;
+  if (!o) return;
+  o->valore(tipo, indice, sorgente, numero, testo);
+  const char* nome = indice < tipo.campi.size() ? tipo.campi[indice].nome : "valore";
+  const bool qui_spezzata = fini_prima > sorgente.riga && !spezzata_;
+  if (qui_spezzata) {
+    spezzata_ = true;
+    avvisa(CodiceAvviso::riga_spezzata, sorgente, indice,
+           std::string("il valore `") + nome + "` è letto dalla riga seguente: alla riga `" + tipo.nome +
+               "` mancano dei valori",
+           {{{sorgente.testo, sorgente.chiave}, "la riga comincia qui"}});
+  }
+  const textio::Span campo = in.campo();
+  const std::string_view token(contenuto_.data() + campo.inizio, campo.fine - campo.inizio);
+  const bool numerico = indice >= tipo.campi.size() || tipo.campi[indice].formato != Formato::testo;
+  if (numerico && !qui_spezzata && !token.empty() &&
+      token.find_first_of("0123456789") == std::string_view::npos) {
+    avvisa(CodiceAvviso::valore_non_numerico, sorgente, indice,
+           fmt::format("`{}` non ha cifre: `{}` vale 0", textio::from_cp1252(token), nome));
+  }
+  if (numerico && in.seguito_da_spazi() && !tipo.separati_da_spazi) {
+    avvisa(CodiceAvviso::valori_separati, sorgente, indice,
+           std::string("dopo `") + nome + "` segue un altro valore senza virgola: è letto come campo a sé");
+  }
 }
 
 bool Compilazione::fuori_dalle_celle(std::int64_t posizione, std::int64_t margine) const {
@@ -68,10 +111,310 @@ bool Compilazione::fuori_dalle_celle(std::int64_t posizione, std::int64_t margin
   return posizione < 0 || posizione + margine > 50 * ultima;
 }
 
-void Compilazione::rifiuta(std::int32_t codice) { model::rifiuta(dati, codice, ultimo_letto_, inizio_riga_); }
+namespace {
 
-void Compilazione::rifiuta(std::int32_t codice, std::int32_t posizione) {
-  model::rifiuta(dati, codice, posizione, ultimo_letto_, inizio_riga_);
+Punto punto_di(const Sorgente* riga, std::size_t campo, Testo testo, textio::Span chiave) {
+  if (!riga) return {testo, chiave};
+  if (campo < riga->campi.size() && campo < riga->letti) return {riga->testo, riga->campi[campo]};
+  return {riga->testo, riga->chiave};
+}
+
+}  // namespace
+
+void Compilazione::rifiuta(std::int32_t codice, std::optional<std::int32_t> posizione, const Sorgente* riga,
+                           std::size_t campo, Dettagli dettagli) {
+  if (posizione) {
+    model::rifiuta(dati, codice, *posizione, ultimo_letto_, chiave_.inizio);
+  } else {
+    model::rifiuta(dati, codice, ultimo_letto_, chiave_.inizio);
+  }
+  if (!dati.osservatore) return;
+  Rifiuto r;
+  r.codice = codice;
+  r.posizione = posizione;
+  r.riga = riga;
+  r.punto = punto_di(riga, campo, ultimo_letto_, chiave_);
+  r.dettaglio = std::move(dettagli.dettaglio);
+  r.cella = dettagli.cella;
+  r.record = dettagli.record;
+  r.propagato = dettagli.propagato;
+  r.note = std::move(dettagli.note);
+  dati.osservatore->rifiuto(r);
+}
+
+void Compilazione::avvisa(CodiceAvviso codice, const Sorgente& riga, std::size_t campo, std::string messaggio,
+                          std::vector<Nota> note) {
+  if (!dati.osservatore) return;
+  Avviso a{codice, punto_di(&riga, campo, riga.testo, riga.chiave), std::move(messaggio), std::move(note)};
+  dati.osservatore->avviso(a);
+}
+
+}  // namespace scenario::model
+
+namespace scenario::model {
+
+void Compilazione::controlla_arrotondata(const Sorgente& riga, std::size_t campo, std::int64_t p,
+                                         bool oggetto, const char* cosa) {
+  if (!dati.osservatore || multiplo(p, 50)) return;
+  const std::int64_t cella = oggetto ? cella_oggetto(p) : cella_di(p);
+  const std::int64_t come = oggetto ? (cella - 1) * 50 : cella * 50;
+  avvisa(CodiceAvviso::posizione_arrotondata, riga, campo,
+         fmt::format("{} m non è multiplo di 50: {} va nella cella {} (da {} m), come per {} m", p, cosa,
+                     cella, cella * 50, come));
+}
+
+void Compilazione::controlla_ordine(const TipoRiga& tipo, const Sorgente& riga, std::size_t campo,
+                                    std::int64_t p) {
+  if (!dati.osservatore) return;
+  auto [precedente, nuovo] = precedenti_.try_emplace(&tipo, Precedente{p, riga});
+  if (nuovo) return;
+  if (p < precedente->second.posizione) {
+    avvisa(CodiceAvviso::fuori_ordine, riga, campo,
+           fmt::format("riga `{}` a {} m dopo una a {} m: le righe di questo tipo vanno in ordine crescente",
+                       tipo.nome, p, precedente->second.posizione),
+           {{{precedente->second.riga.testo, precedente->second.riga.chiave}, "la riga precedente"}});
+  }
+  precedente->second = Precedente{p, riga};
+}
+
+void Compilazione::controlla_oltre_fine(const Sorgente& riga, std::size_t campo, std::int64_t p,
+                                        const char* cosa) {
+  if (!dati.osservatore) return;
+  const std::int64_t lunghezza = dati.tabella_stazioni[record_treno].fine_stazione;
+  if (p <= lunghezza) return;
+  avvisa(CodiceAvviso::oltre_fine_percorso, riga, campo,
+         fmt::format("{} a {} m è oltre la fine del percorso ({} m), nei 7000 m di prolungamento", cosa, p,
+                     lunghezza));
+}
+
+void Compilazione::controlla_troncato(const Sorgente& riga, std::size_t campo, std::int64_t valore, int bit,
+                                      const char* dove) {
+  if (!dati.osservatore) return;
+  const bool sta = bit == 8 ? valore >= 0 && valore <= 255 : valore >= INT16_MIN && valore <= INT16_MAX;
+  if (sta) return;
+  const std::int64_t resta = bit == 8 ? bassi_8(valore) : bassi_16(valore);
+  avvisa(CodiceAvviso::valore_troncato, riga, campo,
+         fmt::format("{} non sta in {} ({}): {} conserva {}", valore, bit == 8 ? "un byte" : "16 bit",
+                     bit == 8 ? "da 0 a 255" : "da -32768 a 32767", dove, resta));
+}
+
+void Compilazione::controlla_lunghezza(const Sorgente& riga, std::size_t campo, std::int64_t lunghezza,
+                                       const char* cosa) {
+  if (!dati.osservatore || lunghezza > 0) return;
+  avvisa(CodiceAvviso::lunghezza_non_positiva, riga, campo,
+         fmt::format("{} di {} m non occupa nulla", cosa, lunghezza));
+}
+
+}  // namespace scenario::model
+
+namespace scenario::model {
+namespace {
+
+std::string_view senza_spazi(std::string_view campo) {
+  const auto primo = campo.find_first_not_of(" \t");
+  if (primo == std::string_view::npos) return {};
+  const auto ultimo = campo.find_last_not_of(" \t");
+  return campo.substr(primo, ultimo - primo + 1);
+}
+
+bool ha_forma_di_sezione(std::string_view campo) {
+  const auto t = senza_spazi(campo);
+  return t.size() >= 2 && t.front() == '[' && t.back() == ']';
+}
+
+bool uguali_senza_maiuscole(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && contiene_senza_maiuscole(a, b);
+}
+
+std::string elenco(std::span<const char* const> sezioni) {
+  std::string testo;
+  for (const char* s : sezioni) {
+    if (!testo.empty()) testo += ", ";
+    testo += s;
+  }
+  return testo;
+}
+
+const char* nome_sezione(Sezione sezione) {
+  switch (sezione) {
+    case Sezione::generale: return "nella sezione [generale]";
+    case Sezione::oggetti: return "dopo la sezione [generale]";
+    case Sezione::servizio: return "nel testo del servizio";
+  }
+  return "";
+}
+
+}  // namespace
+
+void Compilazione::rifiuta_testo(std::int32_t codice, Testo testo, Dettagli dettagli) {
+  model::rifiuta(dati, codice, testo);
+  if (!dati.osservatore) return;
+  Rifiuto r;
+  r.codice = codice;
+  r.punto = {testo, senza_riga};
+  r.dettaglio = std::move(dettagli.dettaglio);
+  r.note = std::move(dettagli.note);
+  dati.osservatore->rifiuto(r);
+}
+
+void Compilazione::fuori_percorso(std::int64_t p, std::int64_t margine, const Sorgente& riga,
+                                  std::size_t campo) {
+  Dettagli d;
+  if (dati.osservatore) {
+    const std::int64_t ultima = dati.celle_percorso.ultima_cella();
+    const std::int64_t lunghezza = dati.tabella_stazioni[record_treno].fine_stazione;
+    d.dettaglio = p < 0 ? fmt::format("{} m è prima dell'inizio del percorso", p)
+                        : fmt::format(
+                              "il percorso finisce a {} m e le celle a {} m (cella {}): qui le posizioni "
+                              "arrivano al più a {} m",
+                              lunghezza, 50 * ultima, ultima, 50 * ultima - margine);
+  }
+  rifiuta(codice::oltre_fine_percorso, static_cast<std::int32_t>(p), &riga, campo, std::move(d));
+}
+
+void Compilazione::errore_esecuzione(Testo testo, const Sorgente& riga, textio::Span campo,
+                                     std::string dettaglio) {
+  if (!dati.osservatore) return;
+  Rifiuto r;
+  r.codice = codice::lettura_o_esecuzione;
+  r.riga = &riga;
+  r.dettaglio = std::move(dettaglio);
+  if (campo.fine > campo.inizio) {
+    r.punto = {testo, campo};
+    const auto a_capo = [&](std::size_t da, std::size_t a) {
+      return std::find(contenuto_.begin() + static_cast<std::ptrdiff_t>(std::min(da, contenuto_.size())),
+                       contenuto_.begin() + static_cast<std::ptrdiff_t>(std::min(a, contenuto_.size())),
+                       '\n') !=
+             contenuto_.begin() + static_cast<std::ptrdiff_t>(std::min(a, contenuto_.size()));
+    };
+    if (riga.testo == testo && campo.inizio > riga.chiave.fine && a_capo(riga.chiave.fine, campo.inizio)) {
+      r.note.push_back({{riga.testo, riga.chiave}, "la riga comincia qui"});
+    }
+  } else {
+    r.punto = {riga.testo == Testo::nessuno ? testo : riga.testo, riga.chiave};
+  }
+  dati.osservatore->rifiuto(r);
+}
+
+void Compilazione::sezione(std::span<const char* const> sezioni) {
+  presa(Presa::sezione);
+  if (!dati.osservatore) return;
+  const auto t = senza_spazi(campo_corrente);
+  for (const char* s : sezioni) {
+    if (uguali_senza_maiuscole(t, s)) return;
+  }
+  const Sorgente riga = sorgente_chiave();
+  avvisa(
+      CodiceAvviso::sezione_sconosciuta, riga, npos,
+      fmt::format("sezione `{}` sconosciuta: questo testo usa {}", textio::from_cp1252(t), elenco(sezioni)));
+}
+
+void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezione sezione_corrente,
+                                    std::span<const char* const> sezioni) {
+  if (ha_forma_di_sezione(campo_corrente)) return sezione(sezioni);
+  const auto t = senza_spazi(campo_corrente);
+  if (t.empty() || (riga_curva_saltata_ && *riga_curva_saltata_ == riga_chiave_)) {
+    presa(t.empty() ? Presa::ignorato : Presa::non_letto);
+    return;
+  }
+  presa(Presa::ignorato);
+  if (!dati.osservatore || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
+  riga_ignorata_ = riga_chiave_;
+  const std::string leggibile = textio::from_cp1252(t);
+  std::string messaggio = fmt::format("campo `{}` ignorato: nessuna parola chiave lo riconosce", leggibile);
+  // A keyword of the text's other part, or a near miss.
+  const TipoRiga* altrove = nullptr;
+  const TipoRiga* vicino = nullptr;
+  int distanza_minima = 3;
+  for (const TipoRiga* tipo : tipi) {
+    if (tipo->sezione != sezione_corrente && riconosce(*tipo, campo_corrente)) altrove = tipo;
+    for (const char* parola : {tipo->scritta, tipo->pezzi[1] ? nullptr : tipo->pezzi[0]}) {
+      if (!parola) continue;
+      const int d = distanza(t, parola, 2);
+      if (d < distanza_minima) {
+        distanza_minima = d;
+        vicino = tipo;
+      }
+    }
+  }
+  // Not at the start of its line: values beyond those the line takes.
+  std::size_t i = chiave_.inizio;
+  while (i > 0 && (contenuto_[i - 1] == ' ' || contenuto_[i - 1] == '\t')) --i;
+  const bool a_inizio_riga = i == 0 || contenuto_[i - 1] == '\n';
+  if (altrove) {
+    messaggio = fmt::format("`{}` non è riconosciuto {}: le righe `{}` vanno {}", t,
+                            nome_sezione(sezione_corrente), altrove->nome, nome_sezione(altrove->sezione));
+  } else if (vicino && distanza_minima > 0) {
+    messaggio += fmt::format("; forse `{}`?", vicino->scritta);
+  } else if (!a_inizio_riga) {
+    messaggio = fmt::format("campo `{}` in più dopo i valori della riga: ignorato", leggibile);
+  }
+  avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos, std::move(messaggio));
+}
+
+void Compilazione::prima_di_generale(std::span<const TipoRiga* const> tipi) {
+  presa(Presa::non_letto);
+  if (!dati.osservatore || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
+  for (const TipoRiga* tipo : tipi) {
+    if (!riconosce(*tipo, campo_corrente)) continue;
+    riga_ignorata_ = riga_chiave_;
+    avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos,
+           fmt::format("`{}` viene prima di [generale]: tutto ciò che la precede è ignorato",
+                       textio::from_cp1252(senza_spazi(campo_corrente))));
+    return;
+  }
+}
+
+void Compilazione::ultimo_campo() {
+  presa(Presa::non_letto);
+  const auto t = senza_spazi(campo_corrente);
+  if (!dati.osservatore || t.empty() || ha_forma_di_sezione(t)) return;
+  avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos,
+         fmt::format("`{}` è l'ultimo campo del testo: una parola chiave in fondo al testo non è mai letta",
+                     textio::from_cp1252(t)));
+}
+
+void Compilazione::curva_senza_piano(const TipoRiga& tipo) {
+  presa(Presa::non_letto, &tipo);
+  riga_curva_saltata_ = riga_chiave_;
+}
+
+void Compilazione::testo_vuoto(Testo testo, std::string messaggio) {
+  if (!dati.osservatore) return;
+  Sorgente riga;
+  riga.testo = testo;
+  riga.chiave = generale_.fine > generale_.inizio ? generale_ : senza_riga;
+  if (generale_.fine <= generale_.inizio) messaggio += ": manca la sezione [generale]";
+  avvisa(CodiceAvviso::testo_vuoto, riga, npos, std::move(messaggio));
+}
+
+void Compilazione::controlla_profilo(const TipoRiga& tipo, const Sorgente& riga, std::int64_t p,
+                                     std::int64_t da, std::int64_t a) {
+  if (!dati.osservatore) return;
+  auto [precedente, nuovo] = precedenti_.try_emplace(&tipo, Precedente{p, riga});
+  if (nuovo) return;
+  const std::int64_t cella = cella_di(p);
+  const Nota nota{{precedente->second.riga.testo, precedente->second.riga.chiave}, "la riga precedente"};
+  // Where this line's value now starts: the running index after its fill.
+  const std::int64_t inizio = cella > 0 ? a : da;
+  if (p < precedente->second.posizione) {
+    avvisa(
+        CodiceAvviso::fuori_ordine, riga, 0,
+        fmt::format("riga `{}` a {} m dopo una a {} m: le celle si riempiono nell'ordine del testo e questo "
+                    "valore vale dalla cella {} invece che dalla cella {}",
+                    tipo.nome, p, precedente->second.posizione, inizio, cella),
+        {nota});
+  } else if (cella == cella_di(precedente->second.posizione)) {
+    avvisa(CodiceAvviso::stessa_posizione, riga, 0,
+           cella > 0
+               ? fmt::format("riga `{}` nella stessa cella ({}) della precedente: questo valore vale dalla "
+                             "cella {}",
+                             tipo.nome, cella, inizio)
+               : fmt::format("riga `{}` nella stessa cella (0) della precedente, che resta senza effetto",
+                             tipo.nome),
+           {nota});
+  }
+  precedente->second = Precedente{p, riga};
 }
 
 }  // namespace scenario::model

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "model/sorgente.h"
 #include "model/tabelle.h"
 
 namespace scenario::model {
 
-// Which description text a line belongs to.
-enum class Testo { nessuno, linea, servizio };
+class Osservatore;
 
 // Where the last refusal came from, for the people who write the texts.
 // The compile itself never reads it.
@@ -35,6 +35,9 @@ struct DatiScenario {
   std::int32_t codice_errore = 0;
   std::int32_t posizione_errore = 0;
   std::int32_t j = 0;  // the plan flag: 0 builds no route plan
+
+  // The diagnostics' observer of the compile, or nullptr (the generator).
+  Osservatore* osservatore = nullptr;
 
   std::string testo_lavoro;  // scratch text; the codes leave their work text here
   int risposta_errore = 0;   // what the error box answered

@@ -1,5 +1,10 @@
 #include "model/distanzia_segnali.h"
 
+#include <fmt/format.h>
+
+#include "model/codici_errore.h"
+#include "model/osservatore.h"
+
 namespace scenario::model {
 namespace {
 
@@ -30,11 +35,37 @@ class Passo {
   void metti_punto(std::int64_t c) {
     celle_[c].tipo_cella = cella_abbattimento;
     celle_[c].valore_1 = valore_punto;
+    if (dati_.osservatore) dati_.osservatore->celle(c, c, membro::tipo_cella | membro::valore_1, nullptr);
   }
-  void abbassa_punto(std::int64_t c) { celle_[c].valore_1 = minimo(valore_punto, celle_[c].valore_1); }
-  void rifiuto(std::int32_t codice, std::int32_t c) {
+  void abbassa_punto(std::int64_t c) {
+    celle_[c].valore_1 = minimo(valore_punto, celle_[c].valore_1);
+    if (dati_.osservatore) dati_.osservatore->celle(c, c, membro::valore_1, nullptr);
+  }
+  // `c` is the cell the refusal is reported at, `oggetto` the signal or
+  // board it is about.
+  void rifiuto(std::int32_t codice, std::int32_t c, std::int32_t oggetto) {
     rifiuta(dati_, codice, c * 50);
     dati_.origine_errore.cella = c;
+    if (!dati_.osservatore) return;
+    Rifiuto r;
+    r.codice = codice;
+    r.posizione = c * 50;
+    r.cella = oggetto;
+    r.dettaglio = dettaglio(codice, c);
+    dati_.osservatore->rifiuto(r);
+  }
+  static std::string dettaglio(std::int32_t codice, std::int32_t c) {
+    switch (codice) {
+      case codice::abbattimento_segnale:
+        return fmt::format("le celle {} e {} davanti al segnale della cella {} sono occupate", c - 1, c - 2,
+                           c);
+      case codice::abbattimento_avvicinamento:
+        return fmt::format(
+            "una finestra di tre celle davanti all'inizio del rallentamento (cella {}) è tutta "
+            "occupata",
+            c);
+      default: return fmt::format("nessuna cella libera vicino alla cella {}", c);
+    }
   }
 
   // A: every signal in the 20 cells ahead of a warning board gets a point in
@@ -53,7 +84,7 @@ class Passo {
       } else if (tipo(d - 2) == cella_abbattimento) {
         abbassa_punto(d - 2);
       } else {
-        rifiuto(11, d);
+        rifiuto(codice::abbattimento_segnale, d, d);
       }
     }
   }
@@ -70,7 +101,7 @@ class Passo {
           messo = true;
         }
       }
-      if (!messo) rifiuto(12, i);
+      if (!messo) rifiuto(codice::abbattimento_avvicinamento, i, i);
     }
   }
 
@@ -94,7 +125,7 @@ class Passo {
         metti_punto(k + 1);
         contatore_passo = -1;
       } else {
-        rifiuto(13, k);
+        rifiuto(codice::abbattimento_rallentamento, k, k);
       }
     } while (tipo(k) != cella_fine_rallentamento);
     return k;
@@ -120,7 +151,7 @@ class Passo {
       } else if (libera(m - 2)) {
         metti_punto(m - 2);
       } else {
-        rifiuto(13, k);
+        rifiuto(codice::abbattimento_rallentamento, k, m);
       }
       return;
     }

@@ -5,6 +5,7 @@
 #include "model/codici_gara.h"
 #include "model/distanzia_segnali.h"
 #include "model/file_compilati.h"
+#include "model/osservatore.h"
 
 namespace scenario::model {
 
@@ -27,12 +28,14 @@ EsitoMemorizza memorizza_percorso(DatiScenario& dati, const std::int32_t& j,
   }
   generale.terna_a1 = impostazioni::timbro_stazioni;
   cella_1.valore_1 = impostazioni::timbro_celle;
+  if (dati.osservatore) dati.osservatore->celle(1, 1, membro::valore_1, nullptr);
   if (generale.orario != 0 || cella_1.valore_2 != 0) {
     servizi.errore(dati, std::to_string(codice::secondo_controllo));
     return EsitoMemorizza::errore_finale;
   }
   generale.orario = codice_gara_st(dati);
   cella_1.valore_2 = codice_gara_og(dati);
+  if (dati.osservatore) dati.osservatore->celle(1, 1, membro::valore_2, nullptr);
 
   // The plan is the one large table: its encoder releases each row once
   // encoded. No step uses the tables after the files.

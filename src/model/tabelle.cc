@@ -30,6 +30,24 @@ const char* nome_tipo_cella(std::uint8_t tipo) {
   }
 }
 
+const char* oggetto_tipo_cella(std::uint8_t tipo) {
+  switch (tipo) {
+    case cella_vuota: return "nessun oggetto";
+    case cella_segnale: return "un segnale";
+    case cella_fine_rallentamento: return "il cartello di fine di un rallentamento";
+    case cella_inizio_rallentamento: return "il cartello d'inizio di un rallentamento";
+    case cella_avviso_rallentamento: return "il cartello d'avviso di un rallentamento";
+    case cella_preavviso_rallentamento: return "una cella di preavviso di un rallentamento";
+    case cella_indicatore_velocita: return "un cartello indicatore di velocità";
+    case cella_fermata: return "il punto di fermata di una stazione";
+    case cella_marca_montagna: return "un segno di paesaggio";
+    case cella_abbattimento: return "un punto di abbattimento";
+    case cella_abbattimento_nullo: return "un punto di abbattimento senza valore";
+    case cella_cartello: return "un cartello";
+    default: return nullptr;
+  }
+}
+
 void prepara_memoria(const void* inizio, std::size_t byte) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   // Kernels before 5.14 do not know the advice and refuse it, which is

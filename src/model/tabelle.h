@@ -28,6 +28,8 @@ enum TipoCella : std::uint8_t {
 
 // The name of a cell kind, or nullptr for a number no kind has.
 const char* nome_tipo_cella(std::uint8_t tipo);
+// What a cell of a kind holds, in words ("un segnale"), or nullptr.
+const char* oggetto_tipo_cella(std::uint8_t tipo);
 
 // `cella`: one 50 m cell of the route, its members in file order.
 struct Cella {

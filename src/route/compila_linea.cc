@@ -1,27 +1,38 @@
 #include "route/compila_linea.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
 #include "model/aritmetica.h"
+#include "model/codici_errore.h"
 #include "route/montagne_indicatori.h"
 #include "route/profilo.h"
 #include "route/progressive_ordina.h"
+#include "route/righe_linea.h"
 #include "route/stato_linea.h"
 #include "textio/cp1252.h"
 
 namespace scenario::route {
 namespace {
 
+using model::CodiceAvviso;
+using model::Compilazione;
 using model::contiene;
 using model::contiene_senza_maiuscole;
+using model::Presa;
 using model::Testo;
+namespace codice = model::codice;
 
 constexpr std::int32_t lunghezza_massima = 1'000'000;
+constexpr std::size_t chiave = Compilazione::npos;
 
 // What a line of the object part leads to.
 enum class Seguito { continua, fine_testo, rifiuto };
 
 class CompilatoreLinea {
  public:
-  explicit CompilatoreLinea(model::Compilazione& c) : c_(c), dati_(c.dati) {}
+  explicit CompilatoreLinea(Compilazione& c) : c_(c), dati_(c.dati) {}
 
   // True when the route text is done and the service half must run.
   bool esegui() {
@@ -29,7 +40,8 @@ class CompilatoreLinea {
     stazioni[model::record_sfondi].nome_stazione = textio::to_cp1252(dati_.nome_scenario);
     stazioni[model::record_servizio].nome_stazione = textio::to_cp1252(dati_.numero_treno);
     if (!c_.esiste(Testo::linea)) {
-      model::rifiuta(dati_, 101, Testo::linea);
+      c_.rifiuta_testo(codice::testo_linea_mancante, Testo::linea,
+                       Compilazione::Dettagli{"il file non esiste"});
       return false;
     }
     c_.apri(Testo::linea);
@@ -42,23 +54,26 @@ class CompilatoreLinea {
   }
 
  private:
-  void rifiuto(std::int32_t codice) {
+  template <typename... A>
+  void rifiuto(std::int32_t codice, A&&... argomenti) {
     c_.chiudi_ed_elimina(Testo::linea);
-    c_.rifiuta(codice);
-  }
-  void rifiuto(std::int32_t codice, std::int32_t posizione) {
-    c_.chiudi_ed_elimina(Testo::linea);
-    c_.rifiuta(codice, posizione);
+    c_.rifiuta(codice, std::forward<A>(argomenti)...);
   }
 
   bool cerca_generale() {
     do {
       c_.leggi_campo_chiave();
       if (c_.fine_file()) {
-        rifiuto(102);
+        c_.presa(Presa::non_letto);
+        c_.chiudi_ed_elimina(Testo::linea);
+        c_.rifiuta_testo(codice::generale_mancante, Testo::linea,
+                         Compilazione::Dettagli{"nessun campo contiene [generale] prima dell'ultimo"});
         return false;
       }
+      if (!contiene_senza_maiuscole(c_.campo_corrente, "[generale]")) c_.prima_di_generale(tipi_riga_linea());
     } while (!contiene_senza_maiuscole(c_.campo_corrente, "[generale]"));
+    c_.presa(Presa::sezione);
+    c_.segna_generale();
     return true;
   }
 
@@ -66,12 +81,24 @@ class CompilatoreLinea {
     for (;;) {
       if (c_.fine_file()) return true;
       c_.leggi_campo_chiave();
-      if (c_.fine_file()) return true;
-      for (int volta = 0; volta < 10; ++volta) {
-        if (contiene(c_.campo_corrente, "-")) c_.leggi_campo_chiave();
+      if (c_.fine_file()) {
+        c_.ultimo_campo();
+        return true;
       }
-      if (!chiavi_generali(c_.campo_corrente)) return false;
-      if (chiude_sezione(c_.campo_corrente)) return true;
+      for (int volta = 0; volta < 10; ++volta) {
+        if (contiene(c_.campo_corrente, "-")) {
+          c_.presa(Presa::commento);
+          c_.leggi_campo_chiave();
+        }
+      }
+      bool riconosciuto = false;
+      if (!chiavi_generali(c_.campo_corrente, riconosciuto)) return false;
+      const bool chiude = chiude_sezione(c_.campo_corrente);
+      if (chiude && !riconosciuto) c_.sezione(sezioni_linea());
+      if (!chiude && !riconosciuto) {
+        c_.non_riconosciuto(tipi_riga_linea(), model::Sezione::generale, sezioni_linea());
+      }
+      if (chiude) return true;
     }
   }
 
@@ -82,38 +109,41 @@ class CompilatoreLinea {
   }
 
   // The general keywords; false after a refusal.
-  bool chiavi_generali(const std::string& campo) {
-    auto& stazioni = dati_.tabella_stazioni;
-    if (contiene_senza_maiuscole(campo, "lunghezza") && contiene_senza_maiuscole(campo, "percorso")) {
-      if (!lunghezza_percorso()) return false;
-    }
+  bool chiavi_generali(const std::string& campo, bool& riconosciuto) {
+    const auto prova = [&](const model::TipoRiga& t) {
+      if (!model::riconosce(t, campo)) return false;
+      riconosciuto = true;
+      c_.presa(Presa::riga, &t);
+      return true;
+    };
+    if (prova(tipo::lunghezza_percorso) && !lunghezza_percorso()) return false;
     const struct {
-      const char* parola;
+      const model::TipoRiga& tipo;
       int record;
-    } progressive[] = {{"tre", model::record_progressiva_tre},
-                       {"due", model::record_progressiva_due},
-                       {"uno", model::record_progressiva_uno}};
+    } progressive[] = {{tipo::progressiva_tre, model::record_progressiva_tre},
+                       {tipo::progressiva_due, model::record_progressiva_due},
+                       {tipo::progressiva_uno, model::record_progressiva_uno}};
     for (const auto& p : progressive) {
-      if (contiene(campo, "progressiva") && contiene(campo, p.parola)) {
-        auto& r = stazioni[p.record];
-        r.inizio_stazione = c_.leggi_32();
-        r.fine_stazione = c_.leggi_32();
-        r.posizione_stazione = c_.leggi_32();
-      }
+      if (prova(p.tipo)) progressiva(p.tipo, p.record);
     }
-    auto& sfondi = stazioni[model::record_sfondi];
-    if (contiene(campo, "sfondo") && contiene(campo, "uno")) sfondi.inizio_stazione = c_.leggi_32();
-    if (contiene(campo, "sfondo") && contiene(campo, "due")) sfondi.posizione_stazione = c_.leggi_32();
-    if (contiene(campo, "sfondo") && contiene(campo, "tre")) sfondi.fine_stazione = c_.leggi_32();
-    if (contiene(campo, "ripetizione") && contiene(campo, "segnali")) return ripetizione_segnali(campo);
+    auto& sfondi = dati_.tabella_stazioni[model::record_sfondi];
+    if (prova(tipo::sfondo_uno)) sfondi.inizio_stazione = sfondo(tipo::sfondo_uno, "inizio_stazione");
+    if (prova(tipo::sfondo_due)) sfondi.posizione_stazione = sfondo(tipo::sfondo_due, "posizione_stazione");
+    if (prova(tipo::sfondo_tre)) sfondi.fine_stazione = sfondo(tipo::sfondo_tre, "fine_stazione");
+    if (prova(tipo::ripetizione_segnali)) return ripetizione_segnali(campo);
     return true;
   }
 
   bool lunghezza_percorso() {
-    const std::int32_t l = c_.leggi_32();
+    RigaLunghezza riga;
+    c_.leggi(riga, tipo::lunghezza_percorso, campi_lunghezza);
+    const std::int32_t l = riga.lunghezza;
     dati_.tabella_stazioni[model::record_treno].fine_stazione = l;
+    c_.scritto_record(model::record_treno, "fine_stazione", riga.sorgente);
     if (l > lunghezza_massima || l < 0) {
-      rifiuto(1);
+      rifiuto(
+          codice::lunghezza_percorso, std::nullopt, &riga.sorgente, 0,
+          Compilazione::Dettagli{fmt::format("il percorso è lungo {} m: da 0 a {} m", l, lunghezza_massima)});
       return false;
     }
     const std::int32_t ultimo_metro = l + 7000;
@@ -122,16 +152,47 @@ class CompilatoreLinea {
     return true;
   }
 
+  void progressiva(const model::TipoRiga& t, int record) {
+    RigaProgressiva riga;
+    auto& r = dati_.tabella_stazioni[record];
+    // The three values are the record's three positions, in this order.
+    static constexpr std::int32_t RigaProgressiva::*valori[] = {
+        &RigaProgressiva::primo, &RigaProgressiva::secondo, &RigaProgressiva::terzo};
+    static constexpr std::int32_t model::RecordStazione::*membri[] = {
+        &model::RecordStazione::inizio_stazione, &model::RecordStazione::fine_stazione,
+        &model::RecordStazione::posizione_stazione};
+    static constexpr const char* nomi[] = {"inizio_stazione", "fine_stazione", "posizione_stazione"};
+    c_.leggi(riga, t, campi_progressiva, 0, 3, [&](std::size_t i) {
+      r.*membri[i] = riga.*valori[i];
+      c_.scritto_record(record, nomi[i], riga.sorgente);
+    });
+    if (c_.osservatore()) c_.progressive.push_back({riga.primo, riga.secondo, riga.sorgente});
+  }
+
+  std::int32_t sfondo(const model::TipoRiga& t, const char* membro) {
+    RigaSfondo riga;
+    c_.leggi(riga, t, campi_sfondo);
+    c_.scritto_record(model::record_sfondi, membro, riga.sorgente);
+    return riga.valore;
+  }
+
   bool ripetizione_segnali(const std::string& campo) {
+    RigaRipetizione riga;
     auto& r = dati_.tabella_stazioni[model::record_servizio];
-    r.inizio_stazione = c_.leggi_32();
-    r.fine_stazione = c_.leggi_32();
+    c_.leggi(riga, tipo::ripetizione_segnali, campi_ripetizione, 0, 2, [&](std::size_t i) {
+      if (i == 0) r.inizio_stazione = riga.inizio;
+      if (i == 1) r.fine_stazione = riga.fine;
+      c_.scritto_record(model::record_servizio, i == 0 ? "inizio_stazione" : "fine_stazione", riga.sorgente);
+    });
+    c_.scritto_record(model::record_servizio, "posizione_stazione", riga.sorgente);
     if (!model::multiplo(r.inizio_stazione, 50)) {
-      rifiuto(3);
+      rifiuto(codice::inizio_ripetizione_non_multiplo, std::nullopt, &riga.sorgente, 0,
+              Compilazione::Dettagli{fmt::format("{} m non è multiplo di 50", riga.inizio)});
       return false;
     }
     if (!model::multiplo(r.fine_stazione, 50)) {
-      rifiuto(4);
+      rifiuto(codice::fine_ripetizione_non_multipla, std::nullopt, &riga.sorgente, 1,
+              Compilazione::Dettagli{fmt::format("{} m non è multiplo di 50", riga.fine)});
       return false;
     }
     if (contiene(campo, "4")) {
@@ -139,7 +200,8 @@ class CompilatoreLinea {
     } else if (contiene(campo, "9")) {
       r.posizione_stazione = 9;
     } else {
-      rifiuto(5);
+      rifiuto(codice::ripetizione_senza_codici, std::nullopt, &riga.sorgente, chiave,
+              Compilazione::Dettagli{"la parola chiave non contiene né 4 né 9"});
       return false;
     }
     if (r.fine_stazione == 0) r.posizione_stazione = 0;
@@ -158,10 +220,17 @@ class CompilatoreLinea {
     for (;;) {
       if (c_.fine_file()) return true;
       c_.leggi_campo_chiave();
-      if (c_.fine_file()) return true;
+      if (c_.fine_file()) {
+        c_.ultimo_campo();
+        return true;
+      }
       for (int volta = 0; volta < 2 && contiene(c_.campo_corrente, "-"); ++volta) {
+        c_.presa(Presa::commento);
         c_.leggi_campo_chiave();
-        if (c_.fine_file()) return true;
+        if (c_.fine_file()) {
+          c_.ultimo_campo();
+          return true;
+        }
       }
       switch (oggetti(c_.campo_corrente)) {
         case Seguito::continua: break;
@@ -172,118 +241,283 @@ class CompilatoreLinea {
   }
 
   // Range test: an object beyond the cells stops the reading with code 15.
-  bool fuori(std::int32_t posizione) {
+  bool fuori(std::int32_t posizione, const model::Sorgente& riga, std::size_t campo) {
     if (!c_.fuori_dalle_celle(posizione)) return false;
-    c_.rifiuta(15, posizione);
+    c_.fuori_percorso(posizione, 100, riga, campo);
     return true;
   }
 
   Seguito oggetti(const std::string& campo) {
-    if (contiene_senza_maiuscole(campo, "pendenza")) {
-      const std::int32_t p = c_.leggi_32();
-      const std::int32_t g = c_.leggi_32();
-      if (fuori(p)) return Seguito::fine_testo;
-      passo_pendenza(dati_, stato_, p, g);
+    bool riconosciuto = false;
+    const auto prova = [&](const model::TipoRiga& t) {
+      if (!model::riconosce(t, campo)) return false;
+      riconosciuto = true;
+      c_.presa(Presa::riga, &t);
+      return true;
+    };
+    if (prova(tipo::pendenza)) {
+      if (auto seguito = pendenza(); seguito != Seguito::continua) return seguito;
     }
-    if (dati_.j != 0 && contiene_senza_maiuscole(campo, "curva")) {
-      if (auto seguito = curva(campo); seguito != Seguito::continua) return seguito;
+    if (model::riconosce(tipo::curva, campo)) {
+      if (dati_.j != 0) {
+        prova(tipo::curva);
+        if (auto seguito = curva(campo); seguito != Seguito::continua) return seguito;
+      } else {
+        riconosciuto = true;
+        c_.curva_senza_piano(tipo::curva);
+      }
     }
-    if (contiene_senza_maiuscole(campo, "montagna")) {
-      std::int32_t inizio = c_.leggi_32();
-      std::int32_t fine = c_.leggi_32();
-      std::int32_t tipo = c_.leggi_32();
-      if (fuori(inizio)) return Seguito::fine_testo;
-      memo_montagna(dati_, stato_, inizio, fine, tipo);
-      if (dati_.codice_errore > 0) return rifiuto_seguito(dati_.codice_errore, inizio);
+    if (prova(tipo::montagna)) {
+      if (auto seguito = montagna(); seguito != Seguito::continua) return seguito;
     }
-    if (contiene_senza_maiuscole(campo, "indicatori_v")) {
-      std::int32_t v[9];
-      for (auto& valore : v) valore = c_.leggi_32();
-      if (fuori(v[0])) return Seguito::fine_testo;
-      memo_indicatori_v_max(dati_, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
-      if (dati_.codice_errore > 0) return rifiuto_seguito(dati_.codice_errore, v[0]);
+    if (prova(tipo::indicatori_vmax)) {
+      if (auto seguito = indicatore(); seguito != Seguito::continua) return seguito;
     }
-    if (contiene_senza_maiuscole(campo, "cartello") && contiene_senza_maiuscole(campo, "indicat")) {
-      return cartello();
-    }
+    if (prova(tipo::cartello_indicatore)) return cartello();
+    if (!riconosciuto) c_.non_riconosciuto(tipi_riga_linea(), model::Sezione::oggetti, sezioni_linea());
     return Seguito::continua;
   }
 
-  Seguito rifiuto_seguito(std::int32_t codice, std::int32_t posizione) {
-    rifiuto(codice, posizione);
+  Seguito rifiuto_seguito(std::int32_t codice, std::int32_t posizione, const model::Sorgente& riga,
+                          std::size_t campo, Compilazione::Dettagli dettagli = {}) {
+    rifiuto(codice, posizione, &riga, campo, std::move(dettagli));
     return Seguito::rifiuto;
   }
 
+  Seguito pendenza() {
+    RigaPendenza riga;
+    c_.leggi(riga, tipo::pendenza, campi_pendenza);
+    if (fuori(riga.posizione, riga.sorgente, 0)) return Seguito::fine_testo;
+    ha_oggetti_ = true;
+    avvisi_posizione(tipo::pendenza, riga.sorgente, riga.posizione, false, "la pendenza");
+    c_.controlla_troncato(riga.sorgente, 1, std::int64_t{riga.pendenza} + 100, 8,
+                          "valore_pendenza (pendenza + 100)");
+    const std::int32_t da = stato_.indice_pendenza;
+    passo_pendenza(dati_, stato_, riga.posizione, riga.pendenza);
+    if (stato_.indice_pendenza > da) {
+      c_.scritte(da, stato_.indice_pendenza - 1, model::membro::valore_pendenza,
+                 precedente(pendenza_precedente_));
+    }
+    c_.controlla_profilo(tipo::pendenza, riga.sorgente, riga.posizione, da, stato_.indice_pendenza);
+    pendenza_precedente_ = riga.sorgente;
+    return Seguito::continua;
+  }
+
+  // The warnings every positioned object line shares.
+  void avvisi_posizione(const model::TipoRiga& t, const model::Sorgente& riga, std::int64_t p, bool oggetto,
+                        const char* cosa) {
+    if (!c_.osservatore()) return;
+    c_.controlla_arrotondata(riga, 0, p, oggetto, cosa);
+    if (&t != &tipo::pendenza) c_.controlla_ordine(t, riga, 0, p);
+    c_.controlla_oltre_fine(riga, 0, p, cosa);
+  }
+
   Seguito curva(const std::string& campo) {
-    const std::int32_t s = c_.leggi_32();
-    const std::int32_t n = c_.leggi_32();
-    if (fuori(s)) return Seguito::fine_testo;
+    RigaCurva riga;
+    c_.leggi(riga, tipo::curva, campi_curva);
+    if (fuori(riga.inizio, riga.sorgente, 0)) return Seguito::fine_testo;
+    ha_oggetti_ = true;
     int classe = 0;
     for (int cifra = 1; cifra <= 6 && classe == 0; ++cifra) {
       if (contiene(campo, std::string(1, static_cast<char>('0' + cifra)))) classe = cifra;
     }
     if (classe == 0) {
-      rifiuto(103);
-      return Seguito::rifiuto;
+      return rifiuto_curva(riga, chiave, "la parola chiave non contiene una classe da 1 a 6");
     }
     const bool sinistra = contiene_senza_maiuscole(campo, "s");
+    if (c_.osservatore()) avvisi_curva(riga, campo, sinistra);
     const double k = sinistra ? -curvatura_classe(classe) : curvatura_classe(classe);
-    if (!passo_curva(dati_, stato_, s, n, k)) {
-      rifiuto(103);
-      return Seguito::rifiuto;
+    if (!passo_curva(dati_, stato_, riga.inizio, riga.lunghezza, k)) {
+      return rifiuto_curva(riga, 1, "il piano supera il metro 1000000");
+    }
+    curva_precedente_ = riga.sorgente;
+    fine_curva_precedente_ = std::int64_t{riga.inizio} + riga.lunghezza;
+    return Seguito::continua;
+  }
+
+  Seguito rifiuto_curva(const RigaCurva& riga, std::size_t campo, const char* dettaglio) {
+    rifiuto(codice::curva_senza_classe, std::nullopt, &riga.sorgente, campo,
+            Compilazione::Dettagli{dettaglio});
+    return Seguito::rifiuto;
+  }
+
+  void avvisi_curva(const RigaCurva& riga, const std::string& campo, bool sinistra) {
+    if (!sinistra && !contiene_senza_maiuscole(campo, "d")) {
+      c_.avvisa(
+          CodiceAvviso::lato_curva, riga.sorgente, chiave,
+          fmt::format("`{}` non dice il lato con s o d: è una curva a destra", textio::from_cp1252(campo)));
+    }
+    c_.controlla_lunghezza(riga.sorgente, 1, riga.lunghezza, "una curva");
+    c_.controlla_oltre_fine(riga.sorgente, 0, riga.inizio, "la curva");
+    // Metres s + 1 onwards already computed are lost to this curve.
+    const std::int64_t calcolati =
+        std::min<std::int64_t>(stato_.contatore_metri - 1, dati_.profilo_linea.ultimo_metro() - 2);
+    const std::int64_t persi = std::clamp<std::int64_t>(
+        std::min<std::int64_t>(calcolati, std::int64_t{riga.inizio} + riga.lunghezza) - riga.inizio, 0,
+        std::max(0, riga.lunghezza));
+    if (persi <= 0) return;
+    std::vector<model::Nota> note;
+    std::string messaggio;
+    if (curva_precedente_) {
+      messaggio = fmt::format(
+          "la curva comincia a {} m, prima della fine della precedente ({} m): {} m di curva "
+          "persi",
+          riga.inizio, fine_curva_precedente_, persi);
+      note.push_back({{curva_precedente_->testo, curva_precedente_->chiave}, "la curva precedente"});
+    } else {
+      messaggio = fmt::format("i metri 0 e 1 del piano sono fissi: {} m di curva persi", persi);
+    }
+    c_.avvisa(CodiceAvviso::curva_sovrapposta, riga.sorgente, 0, std::move(messaggio), std::move(note));
+  }
+
+  Seguito montagna() {
+    RigaMontagna riga;
+    c_.leggi(riga, tipo::montagna, campi_montagna);
+    if (fuori(riga.inizio, riga.sorgente, 0)) return Seguito::fine_testo;
+    ha_oggetti_ = true;
+    if (c_.osservatore()) {
+      avvisi_posizione(tipo::montagna, riga.sorgente, riga.inizio, false, "il tratto di paesaggio");
+      c_.controlla_arrotondata(riga.sorgente, 1, riga.fine, false, "la fine del tratto");
+      c_.controlla_lunghezza(riga.sorgente, 1, std::int64_t{riga.fine} - riga.inizio,
+                             "un tratto di paesaggio");
+      c_.controlla_troncato(riga.sorgente, 2, riga.tipo > 10 ? std::int64_t{riga.tipo} - 10 : riga.tipo, 8,
+                            "tipo_montagna");
+    }
+    memo_montagna(dati_, stato_, riga);
+    if (dati_.codice_errore > 0) {
+      return rifiuto_seguito(dati_.codice_errore, riga.inizio, riga.sorgente, 0,
+                             Compilazione::Dettagli{"più di 80 tratti di paesaggio: i posti sono finiti"});
+    }
+    return Seguito::continua;
+  }
+
+  Seguito indicatore() {
+    RigaIndicatore riga;
+    c_.leggi(riga, tipo::indicatori_vmax, campi_indicatore);
+    if (fuori(riga.posizione, riga.sorgente, 0)) return Seguito::fine_testo;
+    ha_oggetti_ = true;
+    avvisi_posizione(tipo::indicatori_vmax, riga.sorgente, riga.posizione, true, "il cartello indicatore");
+    memo_indicatori_v_max(dati_, riga);
+    if (dati_.codice_errore > 0) {
+      Compilazione::Dettagli d;
+      d.cella = model::cella_oggetto(riga.posizione);
+      return rifiuto_seguito(dati_.codice_errore, riga.posizione, riga.sorgente, 0, std::move(d));
     }
     return Seguito::continua;
   }
 
   Seguito cartello() {
-    const std::int32_t p = c_.leggi_32();
-    c_.campo_corrente = c_.leggi_testo();
-    if (fuori(p)) return Seguito::fine_testo;
-    auto& cella = dati_.celle_percorso[model::cella_oggetto(p)];
-    if (!cella.libera()) return rifiuto_seguito(6, p);
+    RigaCartello riga;
+    c_.leggi(riga, tipo::cartello_indicatore, campi_cartello);
+    c_.campo_corrente = riga.testo;
+    if (fuori(riga.posizione, riga.sorgente, 0)) return Seguito::fine_testo;
+    ha_oggetti_ = true;
+    avvisi_posizione(tipo::cartello_indicatore, riga.sorgente, riga.posizione, true, "il cartello");
+    const std::int64_t indice = model::cella_oggetto(riga.posizione);
+    auto& cella = dati_.celle_percorso[indice];
+    if (!cella.libera()) {
+      Compilazione::Dettagli d;
+      d.cella = indice;
+      return rifiuto_seguito(codice::cartello_occupata, riga.posizione, riga.sorgente, 0, std::move(d));
+    }
     // More than 80 signs would reach record 0, which stays empty.
-    if (c_.indice_cartelli <= 0) return rifiuto_seguito(10, p);
+    if (c_.indice_cartelli <= 0) {
+      return rifiuto_seguito(codice::record_esauriti, riga.posizione, riga.sorgente, chiave,
+                             Compilazione::Dettagli{"più di 80 cartelli: i record da 80 a 1 sono finiti"});
+    }
     cella.tipo_cella = model::cella_cartello;
     cella.valore_1 = static_cast<std::int16_t>(c_.indice_cartelli);
-    if (c_.campo_corrente.size() > model::lunghezza_massima_testo) {
+    c_.scritte(indice, indice, model::membro::tipo_cella | model::membro::valore_1, riga.sorgente);
+    if (riga.testo.size() > model::lunghezza_massima_testo) {
       throw model::ErroreEsecuzione("testo del cartello oltre 65535 caratteri");
     }
-    dati_.tabella_stazioni[c_.indice_cartelli].nome_stazione = c_.campo_corrente;
+    dati_.tabella_stazioni[c_.indice_cartelli].nome_stazione = riga.testo;
+    c_.scritto_record(c_.indice_cartelli, "nome_stazione", riga.sorgente);
     --c_.indice_cartelli;
     return Seguito::continua;
   }
 
   void fine_testo_linea() {
     c_.chiudi_ed_elimina(Testo::linea);
+    const std::int32_t da = stato_.indice_pendenza;
     riempimento_finale_pendenza(dati_, stato_);
+    if (stato_.indice_pendenza > da) {
+      c_.scritte(da, stato_.indice_pendenza - 1, model::membro::valore_pendenza,
+                 precedente(pendenza_precedente_));
+    }
     if (dati_.j != 0) riempimento_finale_piano(dati_, stato_);
+    if (!ha_oggetti_)
+      c_.testo_vuoto(Testo::linea,
+                     "il testo della linea non ha nessun oggetto (pendenze, curve, "
+                     "montagne, indicatori, cartelli)");
   }
 
-  model::Compilazione& c_;
+  static const model::Sorgente* precedente(const std::optional<model::Sorgente>& riga) {
+    return riga ? &*riga : nullptr;
+  }
+
+  Compilazione& c_;
   model::DatiScenario& dati_;
   StatoLinea stato_;
+  bool ha_oggetti_ = false;
+  // For the warnings: the gradient line in force, the last curve.
+  std::optional<model::Sorgente> pendenza_precedente_;
+  std::optional<model::Sorgente> curva_precedente_;
+  std::int64_t fine_curva_precedente_ = 0;
 };
 
 // The failure exit: close everything, delete whatever text is left, code 25.
-void uscita_per_errore(model::Compilazione& c, std::size_t offset) {
+void uscita_per_errore(Compilazione& c, std::size_t offset, textio::Span campo, std::string dettaglio) {
   const Testo testo = c.testo_aperto();
+  const model::Sorgente riga = c.sorgente_chiave();
+  // Told while the text is still at hand, to see which line the field is on.
+  if (!dettaglio.empty()) c.errore_esecuzione(testo, riga, campo, std::move(dettaglio));
   c.chiudi();
   c.elimina_se_esiste(Testo::linea);
   c.elimina_se_esiste(Testo::servizio);
-  model::rifiuta(c.dati, 25, testo, offset);
+  model::rifiuta(c.dati, codice::lettura_o_esecuzione, testo, offset);
+}
+
+std::string descrivi_lettura(const textio::ErroreLettura& errore) {
+  const char* atteso = !errore.numero() ? "un campo di testo" : "un numero";
+  switch (errore.motivo()) {
+    case textio::ErroreLettura::Motivo::fine_testo:
+      return fmt::format("atteso {}, trovata la fine del testo", atteso);
+    case textio::ErroreLettura::Motivo::non_numero:
+      return fmt::format("atteso un numero, trovato \"{}\"", textio::from_cp1252(errore.trovato()));
+    case textio::ErroreLettura::Motivo::fuori_limiti:
+      return fmt::format("atteso un numero da {} a {}, trovato {}", textio::minimo_di(errore.larghezza()),
+                         textio::massimo_di(errore.larghezza()), textio::from_cp1252(errore.trovato()));
+  }
+  return errore.what();
 }
 
 }  // namespace
 
 void memorizza_dati(model::DatiScenario& dati, const model::TestiDescrizione& testi,
                     const MetaServizio& servizio) {
-  model::Compilazione c(dati, testi);
+  Compilazione c(dati, testi);
   try {
     if (CompilatoreLinea(c).esegui()) servizio(c);
   } catch (const textio::ErroreLettura& errore) {
-    uscita_per_errore(c, errore.posizione());
-  } catch (const model::ErroreEsecuzione&) {
-    uscita_per_errore(c, c.inizio_riga());
+    textio::Span campo = errore.campo();
+    uscita_per_errore(c, errore.posizione(), campo,
+                      dati.osservatore ? descrivi_lettura(errore) : std::string());
+  } catch (const model::TestoMancante& errore) {
+    uscita_per_errore(c, c.inizio_riga(), {}, "");
+    if (dati.osservatore) {
+      dati.osservatore->rifiuto({codice::lettura_o_esecuzione,
+                                 std::nullopt,
+                                 nullptr,
+                                 {errore.testo(), model::senza_riga},
+                                 "il file non esiste",
+                                 {},
+                                 -1,
+                                 -1,
+                                 false});
+    }
+  } catch (const model::ErroreEsecuzione& errore) {
+    uscita_per_errore(c, c.inizio_riga(), {}, errore.what());
   }
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "model/aritmetica.h"
+#include "model/codici_errore.h"
+#include "model/osservatore.h"
 
 namespace scenario::route {
 namespace {
-
-constexpr std::int32_t codice_cella_occupata = 21;
 
 // Left speed in the hundreds, right speed in steps of 5 km/h in the units.
 std::int16_t velocita_impacchettata(std::int32_t sinistra, std::int32_t destra) {
@@ -16,15 +16,17 @@ std::int16_t velocita_impacchettata(std::int32_t sinistra, std::int32_t destra) 
 
 }  // namespace
 
-void memo_montagna(model::DatiScenario& dati, StatoLinea& stato, std::int32_t& inizio, std::int32_t& fine,
-                   std::int32_t& tipo) {
+void memo_montagna(model::DatiScenario& dati, StatoLinea& stato, RigaMontagna& riga) {
+  const std::int32_t inizio = riga.inizio;
+  const std::int32_t fine = riga.fine;
+  std::int32_t& tipo = riga.tipo;
   stato.montagna_marcata = false;
   if (tipo > 10) {
     tipo -= 10;
     stato.montagna_marcata = true;
   }
   if (stato.numero_montagne + 1 >= posti_montagne) {
-    dati.codice_errore = codice_cella_occupata;
+    dati.codice_errore = model::codice::indicatore_occupata;
     return;
   }
   const std::int32_t numero = ++stato.numero_montagne;
@@ -43,24 +45,31 @@ void memo_montagna(model::DatiScenario& dati, StatoLinea& stato, std::int32_t& i
     c.tipo_montagna = model::bassi_8(tipo);
     if (stato.montagna_marcata && k % 4 == 0 && c.tipo_cella == model::cella_vuota) {
       c.tipo_cella = model::cella_marca_montagna;
+      if (dati.osservatore) dati.osservatore->celle(i, i, model::membro::tipo_cella, &riga.sorgente);
     }
+  }
+  if (dati.osservatore && prima <= ultima) {
+    dati.osservatore->celle(prima, ultima, model::membro::tipo_montagna, &riga.sorgente);
   }
 }
 
-void memo_indicatori_v_max(model::DatiScenario& dati, std::int32_t posizione, const std::int32_t& vas,
-                           const std::int32_t& vbs, const std::int32_t& vcs, const std::int32_t& strisces,
-                           const std::int32_t& vad, const std::int32_t& vbd, const std::int32_t& vcd,
-                           const std::int32_t& strisced) {
-  auto& c = dati.celle_percorso[model::cella_oggetto(posizione)];
+void memo_indicatori_v_max(model::DatiScenario& dati, const RigaIndicatore& riga) {
+  const std::int64_t indice = model::cella_oggetto(riga.posizione);
+  auto& c = dati.celle_percorso[indice];
   if (!c.libera()) {
-    dati.codice_errore = codice_cella_occupata;
+    dati.codice_errore = model::codice::indicatore_occupata;
     return;
   }
   c.tipo_cella = model::cella_indicatore_velocita;
-  c.valore_1 = velocita_impacchettata(vas, vad);
-  c.valore_2 = velocita_impacchettata(vbs, vbd);
-  c.valore_3 = velocita_impacchettata(vcs, vcd);
-  c.valore_4 = model::a_16(std::int64_t{strisces} * 10 + strisced, "strisce dell'indicatore");
+  c.valore_1 = velocita_impacchettata(riga.vas, riga.vad);
+  c.valore_2 = velocita_impacchettata(riga.vbs, riga.vbd);
+  c.valore_3 = velocita_impacchettata(riga.vcs, riga.vcd);
+  c.valore_4 = model::a_16(std::int64_t{riga.strisces} * 10 + riga.strisced, "strisce dell'indicatore");
+  if (dati.osservatore) {
+    using namespace model::membro;
+    dati.osservatore->celle(indice, indice, tipo_cella | valore_1 | valore_2 | valore_3 | valore_4,
+                            &riga.sorgente);
+  }
 }
 
 }  // namespace scenario::route

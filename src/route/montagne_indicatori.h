@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "model/dati_scenario.h"
+#include "route/righe_linea.h"
 #include "route/stato_linea.h"
 
 namespace scenario::route {
@@ -12,14 +13,11 @@ namespace scenario::route {
 // past cell N). A tipo above 10 means tipo - 10 with markers; a stretch that
 // starts 150 m or less after the previous one ends takes type 3. Sets code
 // 21 for an 81st stretch, which has no place in the lists.
-void memo_montagna(model::DatiScenario& dati, StatoLinea& stato, std::int32_t& inizio, std::int32_t& fine,
-                   std::int32_t& tipo);
+// `tipo` may change, as the stretch is laid.
+void memo_montagna(model::DatiScenario& dati, StatoLinea& stato, RigaMontagna& riga);
 
 // Places a board in cell posizione / 50 + 1 with its packed speeds; sets code
 // 21 when the cell is taken.
-void memo_indicatori_v_max(model::DatiScenario& dati, std::int32_t posizione, const std::int32_t& vas,
-                           const std::int32_t& vbs, const std::int32_t& vcs, const std::int32_t& strisces,
-                           const std::int32_t& vad, const std::int32_t& vbd, const std::int32_t& vcd,
-                           const std::int32_t& strisced);
+void memo_indicatori_v_max(model::DatiScenario& dati, const RigaIndicatore& riga);
 
 }  // namespace scenario::route

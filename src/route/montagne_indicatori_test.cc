@@ -11,7 +11,8 @@ class Montagne : public ::testing::Test {
  protected:
   void SetUp() override { dati_.celle_percorso.dimensiona(940); }
   void montagna(std::int32_t inizio, std::int32_t fine, std::int32_t tipo) {
-    memo_montagna(dati_, stato_, inizio, fine, tipo);
+    RigaMontagna riga{inizio, fine, tipo, {}};
+    memo_montagna(dati_, stato_, riga);
   }
   const model::Cella& c(int i) { return dati_.celle_percorso[i]; }
   model::DatiScenario dati_;
@@ -63,14 +64,14 @@ TEST(Indicatori, PacksSpeedsAndRefusesATakenCell) {
   model::DatiScenario dati;
   dati.celle_percorso.dimensiona(940);
   dati.celle_percorso[301].tipo_cella = model::cella_marca_montagna;
-  memo_indicatori_v_max(dati, 15000, 95, 100, 105, 1, 40, 0, 5, 2);
+  memo_indicatori_v_max(dati, {15000, 95, 100, 105, 1, 40, 0, 5, 2, {}});
   const auto& c = dati.celle_percorso[301];
   EXPECT_EQ(c.tipo_cella, model::cella_indicatore_velocita);
   EXPECT_EQ(c.valore_1, 1908);
   EXPECT_EQ(c.valore_2, 2000);
   EXPECT_EQ(c.valore_3, 2101);
   EXPECT_EQ(c.valore_4, 12);
-  memo_indicatori_v_max(dati, 15000, 1, 1, 1, 1, 1, 1, 1, 1);
+  memo_indicatori_v_max(dati, {15000, 1, 1, 1, 1, 1, 1, 1, 1, {}});
   EXPECT_EQ(dati.codice_errore, 21);
   EXPECT_EQ(dati.celle_percorso[301].valore_1, 1908);
 }

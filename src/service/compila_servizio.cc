@@ -1,16 +1,23 @@
 #include "service/compila_servizio.h"
 
+#include <fmt/format.h>
+
 #include "model/aritmetica.h"
+#include "model/codici_errore.h"
 #include "service/memo_rallentamento.h"
 #include "service/memo_segnale.h"
+#include "service/righe_servizio.h"
 #include "service/stazioni.h"
 
 namespace scenario::service {
 namespace {
 
+using model::Compilazione;
 using model::contiene;
 using model::contiene_senza_maiuscole;
+using model::Presa;
 using model::Testo;
+namespace codice = model::codice;
 
 enum class Seguito { continua, fine_testo, fermata };
 
@@ -18,6 +25,7 @@ enum class Seguito { continua, fine_testo, fermata };
 struct Profilo {
   std::int32_t indice = 0;
   std::int32_t valore = 0;
+  std::optional<model::Sorgente> riga;  // the line the value came from, for the diagnostics
 };
 
 std::uint8_t byte_velocita(std::int32_t velocita) {
@@ -27,21 +35,24 @@ std::uint8_t byte_aderenza(std::int32_t aderenza) { return model::bassi_8(aderen
 
 class CompilatoreServizio {
  public:
-  explicit CompilatoreServizio(model::Compilazione& c) : c_(c), dati_(c.dati) {}
+  explicit CompilatoreServizio(Compilazione& c) : c_(c), dati_(c.dati) {}
 
   void esegui() {
     c_.apri(Testo::servizio);
-    do {
-      c_.leggi_campo_chiave();
-    } while (!contiene_senza_maiuscole(c_.campo_corrente, "[generale]") && !c_.fine_file());
+    cerca_generale();
     for (;;) {
       if (c_.fine_file()) break;
       c_.leggi_campo_chiave();
-      if (c_.fine_file()) break;
+      if (c_.fine_file()) {
+        c_.ultimo_campo();
+        break;
+      }
       bool finito = false;
       for (int volta = 0; volta < 2 && contiene(c_.campo_corrente, "-"); ++volta) {
+        c_.presa(Presa::commento);
         c_.leggi_campo_chiave();
         if (c_.fine_file()) {
+          c_.ultimo_campo();
           finito = true;
           break;
         }
@@ -55,64 +66,149 @@ class CompilatoreServizio {
   }
 
  private:
-  Seguito fermata(std::int32_t codice, std::int32_t posizione) {
+  void cerca_generale() {
+    do {
+      c_.leggi_campo_chiave();
+      if (contiene_senza_maiuscole(c_.campo_corrente, "[generale]")) {
+        c_.presa(Presa::sezione);
+        c_.segna_generale();
+        return;
+      }
+      c_.prima_di_generale(tipi_riga_servizio());
+    } while (!c_.fine_file());
+  }
+
+  Seguito fermata(std::int32_t codice, std::int32_t posizione, const model::Sorgente& riga, std::size_t campo,
+                  Compilazione::Dettagli dettagli = {}) {
     c_.chiudi_ed_elimina(Testo::servizio);
-    c_.rifiuta(codice, posizione);
+    c_.rifiuta(codice, posizione, &riga, campo, std::move(dettagli));
     return Seguito::fermata;
   }
 
+  // After a placement: a code it set (`rifiutato`), or one left by an
+  // earlier refusal (the route's code 15), stops the compile at this line.
+  Seguito dopo_il_posto(bool rifiutato, std::int32_t posizione, const model::Sorgente& riga,
+                        std::int64_t cella, std::size_t campo) {
+    if (dati_.codice_errore <= 0) return Seguito::continua;
+    Compilazione::Dettagli d;
+    d.propagato = !rifiutato;
+    d.cella = rifiutato ? cella : -1;
+    return fermata(dati_.codice_errore, posizione, riga, rifiutato ? campo : 0, std::move(d));
+  }
+
   // Range test: a line beyond the cells ends the reading with code 15.
-  bool fuori(std::int32_t posizione) {
+  bool fuori(std::int32_t posizione, const model::Sorgente& riga) {
     if (!c_.fuori_dalle_celle(posizione)) return false;
-    c_.rifiuta(15, posizione);
+    c_.fuori_percorso(posizione, 100, riga, 0);
     return true;
   }
 
+  // The warnings every positioned line shares.
+  void avvisi_posizione(const model::TipoRiga& t, const model::Sorgente& riga, std::int64_t p, bool oggetto,
+                        const char* cosa) {
+    if (!c_.osservatore()) return;
+    c_.controlla_arrotondata(riga, 0, p, oggetto, cosa);
+    c_.controlla_ordine(t, riga, 0, p);
+    c_.controlla_oltre_fine(riga, 0, p, cosa);
+  }
+
   Seguito chiavi(const std::string& campo) {
+    bool riconosciuto = false;
+    const auto prova = [&](const model::TipoRiga& t) {
+      if (!model::riconosce(t, campo)) return false;
+      riconosciuto = true;
+      c_.presa(Presa::riga, &t);
+      return true;
+    };
     auto& treno = dati_.tabella_stazioni[model::record_treno];
     auto& servizio = dati_.tabella_stazioni[model::record_servizio];
-    if (contiene_senza_maiuscole(campo, "frenata") && contiene_senza_maiuscole(campo, "massa")) {
-      treno.inizio_stazione = c_.leggi_32();
+    if (prova(tipo::massa_frenata)) {
+      treno.inizio_stazione =
+          valore_treno(tipo::massa_frenata, campi_massa_frenata, model::record_treno, "inizio_stazione");
     }
-    if (contiene_senza_maiuscole(campo, "vetture")) treno.posizione_stazione = c_.leggi_32();
-    if (contiene_senza_maiuscole(campo, "velocit")) {
-      if (!riga_profilo(velocita_, &model::Cella::limite_velocita, byte_velocita)) return Seguito::fine_testo;
+    if (prova(tipo::vetture)) {
+      treno.posizione_stazione =
+          valore_treno(tipo::vetture, campi_vetture, model::record_treno, "posizione_stazione");
     }
-    if (contiene_senza_maiuscole(campo, "aderenza")) {
-      if (!riga_profilo(aderenza_, &model::Cella::coeff_aderenza, byte_aderenza)) return Seguito::fine_testo;
+    if (prova(tipo::velocita)) {
+      if (!riga_profilo(tipo::velocita, campi_velocita, velocita_, &model::Cella::limite_velocita,
+                        model::membro::limite_velocita, byte_velocita)) {
+        return Seguito::fine_testo;
+      }
     }
-    if (contiene_senza_maiuscole(campo, "orologio")) {
-      servizio.terna_b1 = c_.leggi_16();
-      servizio.terna_b2 = c_.leggi_16();
-      servizio.terna_b3 = c_.leggi_16();
+    if (prova(tipo::aderenza)) {
+      if (!riga_profilo(tipo::aderenza, campi_aderenza, aderenza_, &model::Cella::coeff_aderenza,
+                        model::membro::coeff_aderenza, byte_aderenza)) {
+        return Seguito::fine_testo;
+      }
     }
-    if (contiene_senza_maiuscole(campo, "sabbia")) servizio.terna_a1 = c_.leggi_16();
-    if (contiene_senza_maiuscole(campo, "segnale")) {
+    if (prova(tipo::orologio)) orologio(servizio);
+    if (prova(tipo::sabbia)) {
+      RigaSabbia riga;
+      c_.leggi(riga, tipo::sabbia, campi_sabbia);
+      servizio.terna_a1 = riga.sabbia;
+      c_.scritto_record(model::record_servizio, "terna_a1", riga.sorgente);
+      ha_treno_ = true;
+    }
+    if (prova(tipo::segnale)) {
       if (auto seguito = segnale(); seguito != Seguito::continua) return seguito;
     }
-    if (contiene_senza_maiuscole(campo, "rallentamento")) {
+    if (prova(tipo::rallentamento)) {
       if (auto seguito = rallentamento(); seguito != Seguito::continua) return seguito;
     }
-    if (contiene_senza_maiuscole(campo, "abbattimento")) {
+    if (prova(tipo::abbattimento)) {
       if (auto seguito = abbattimento(); seguito != Seguito::continua) return seguito;
     }
-    if (contiene_senza_maiuscole(campo, "stazione")) {
+    if (prova(tipo::stazione)) {
       switch (memo_stazione(c_, contatore_stazioni_)) {
         case EsitoStazione::continua: break;
         case EsitoStazione::fine_testo: return Seguito::fine_testo;
         case EsitoStazione::fermata: return Seguito::fermata;
       }
     }
+    if (!riconosciuto)
+      c_.non_riconosciuto(tipi_riga_servizio(), model::Sezione::servizio, sezioni_servizio());
     return Seguito::continua;
   }
 
+  template <typename Campi>
+  std::int32_t valore_treno(const model::TipoRiga& t, const Campi& campi, int record, const char* membro) {
+    RigaTreno riga;
+    c_.leggi(riga, t, campi);
+    c_.scritto_record(record, membro, riga.sorgente);
+    ha_treno_ = true;
+    return riga.valore;
+  }
+
+  void orologio(model::RecordStazione& servizio) {
+    RigaOrologio riga;
+    static constexpr std::int16_t RigaOrologio::*valori[] = {&RigaOrologio::ore, &RigaOrologio::minuti,
+                                                             &RigaOrologio::secondi};
+    static constexpr std::int16_t model::RecordStazione::*membri[] = {
+        &model::RecordStazione::terna_b1, &model::RecordStazione::terna_b2, &model::RecordStazione::terna_b3};
+    static constexpr const char* nomi[] = {"terna_b1", "terna_b2", "terna_b3"};
+    c_.leggi(riga, tipo::orologio, campi_orologio, 0, 3, [&](std::size_t i) {
+      servizio.*membri[i] = riga.*valori[i];
+      c_.scritto_record(model::record_servizio, nomi[i], riga.sorgente);
+    });
+    ha_treno_ = true;
+  }
+
   // A speed-limit or adhesion line; false when its position is out of range.
-  template <typename Converti>
-  bool riga_profilo(Profilo& profilo, std::uint8_t model::Cella::*membro, Converti converti) {
-    const std::int32_t p = c_.leggi_32();
-    const std::int32_t valore = c_.leggi_32();
-    if (fuori(p)) return false;
-    const std::int64_t n = model::cella_di(p);
+  template <typename Campi, typename Converti>
+  bool riga_profilo(const model::TipoRiga& t, const Campi& campi, Profilo& profilo,
+                    std::uint8_t model::Cella::*membro, std::uint16_t bit, Converti converti) {
+    RigaProfilo riga;
+    c_.leggi(riga, t, campi);
+    if (fuori(riga.posizione, riga.sorgente)) return false;
+    if (c_.osservatore()) {
+      c_.controlla_arrotondata(riga.sorgente, 0, riga.posizione, false,
+                               &t == &tipo::velocita ? "il limite di velocità" : "l'aderenza");
+      c_.controlla_oltre_fine(riga.sorgente, 0, riga.posizione, t.nome);
+      if (&t == &tipo::aderenza) c_.controlla_troncato(riga.sorgente, 1, riga.valore, 8, "coeff_aderenza");
+    }
+    const std::int64_t n = model::cella_di(riga.posizione);
+    const std::int32_t da = profilo.indice;
     if (n > 0) {
       auto& celle = dati_.celle_percorso;
       const std::int32_t ultima = celle.ultima_cella();
@@ -121,71 +217,155 @@ class CompilatoreServizio {
         celle[profilo.indice++].*membro = converti(profilo.valore);
       } while (profilo.indice < n);
     }
-    profilo.valore = valore;
+    if (profilo.indice > da) c_.scritte(da, profilo.indice - 1, bit, profilo.riga ? &*profilo.riga : nullptr);
+    c_.controlla_profilo(t, riga.sorgente, riga.posizione, da, profilo.indice);
+    profilo.valore = riga.valore;
+    if (c_.osservatore()) {
+      profilo.riga = riga.sorgente;
+      if (&t == &tipo::velocita) velocita_letti_.push_back(riga);
+    }
     return true;
   }
 
   template <typename Converti>
-  void coda(Profilo& profilo, std::uint8_t model::Cella::*membro, Converti converti) {
+  void coda(Profilo& profilo, std::uint8_t model::Cella::*membro, std::uint16_t bit, Converti converti) {
     auto& celle = dati_.celle_percorso;
     const std::int32_t ultima = celle.ultima_cella();
+    const std::int32_t da = profilo.indice;
     do {
       celle[profilo.indice++].*membro = converti(profilo.valore);
     } while (profilo.indice < ultima - 2);
+    c_.scritte(da, profilo.indice - 1, bit, profilo.riga ? &*profilo.riga : nullptr);
   }
 
   Seguito segnale() {
-    std::int32_t v[11];
-    for (auto& valore : v) valore = c_.leggi_32();
-    if (fuori(v[0])) return Seguito::fine_testo;
-    memo_segnale(dati_, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
-    if (dati_.codice_errore > 0) return fermata(dati_.codice_errore, v[0]);
-    return Seguito::continua;
+    RigaSegnale riga;
+    c_.leggi(riga, tipo::segnale, campi_segnale);
+    if (fuori(riga.posizione, riga.sorgente)) return Seguito::fine_testo;
+    if (c_.osservatore()) {
+      avvisi_posizione(tipo::segnale, riga.sorgente, riga.posizione, true, "il segnale");
+      const std::int64_t tempo = riga.tempo >= 1 && riga.tempo <= 100 ? 101 : riga.tempo;
+      if (riga.sx == 2) c_.controlla_troncato(riga.sorgente, 10, tempo, 8, "tempo_segnale");
+    }
+    const bool posto = memo_segnale(dati_, riga);
+    return dopo_il_posto(!posto, riga.posizione, riga.sorgente, model::cella_oggetto(riga.posizione), 0);
   }
 
   Seguito rallentamento() {
-    std::int32_t v[6];
-    for (auto& valore : v) valore = c_.leggi_32();
-    if (fuori(v[0])) return Seguito::fine_testo;
-    memo_rallentamento(dati_, v[0], v[1], v[2], v[3], v[4], v[5]);
-    if (dati_.codice_errore > 0) return fermata(dati_.codice_errore, v[0]);
+    RigaRallentamento riga;
+    c_.leggi(riga, tipo::rallentamento, campi_rallentamento);
+    if (fuori(riga.x, riga.sorgente)) return Seguito::fine_testo;
+    if (c_.osservatore()) avvisi_rallentamento(riga);
+    const EsitoRallentamento esito = memo_rallentamento(dati_, riga);
+    if (auto seguito = dopo_il_posto(esito.rifiutato, riga.x, riga.sorgente, esito.cella, esito.campo);
+        seguito != Seguito::continua) {
+      return seguito;
+    }
+    if (c_.osservatore()) rallentamenti_.push_back(riga);
     return Seguito::continua;
   }
 
+  void avvisi_rallentamento(const RigaRallentamento& riga) {
+    avvisi_posizione(tipo::rallentamento, riga.sorgente, riga.x, true, "il cartello d'inizio");
+    c_.controlla_arrotondata(riga.sorgente, 2, std::int64_t{riga.x} + riga.l, true, "il cartello di fine");
+    c_.controlla_lunghezza(riga.sorgente, 2, riga.l, "un rallentamento");
+    c_.controlla_troncato(riga.sorgente, 1, riga.v, 16, "valore_1");
+    c_.controlla_troncato(riga.sorgente, 3, riga.f_tt, 16, "valore_3");
+    if (riga.d_v != 0) c_.controlla_troncato(riga.sorgente, 5, riga.d_v, 16, "valore_2");
+  }
+
   Seguito abbattimento() {
-    const std::int32_t p = c_.leggi_32();
-    const std::int32_t valore = c_.leggi_32();
-    if (fuori(p)) return Seguito::fine_testo;
-    auto& cella = dati_.celle_percorso[model::cella_di(p)];
-    if (!cella.libera()) return fermata(7, p);
-    if (valore > 0) {
+    RigaAbbattimento riga;
+    c_.leggi(riga, tipo::abbattimento, campi_abbattimento);
+    if (fuori(riga.posizione, riga.sorgente)) return Seguito::fine_testo;
+    if (c_.osservatore()) {
+      avvisi_posizione(tipo::abbattimento, riga.sorgente, riga.posizione, false, "il punto di abbattimento");
+      if (riga.valore > 0) c_.controlla_troncato(riga.sorgente, 1, riga.valore, 16, "valore_1");
+    }
+    const std::int64_t indice = model::cella_di(riga.posizione);
+    auto& cella = dati_.celle_percorso[indice];
+    if (!cella.libera()) {
+      Compilazione::Dettagli d;
+      d.cella = indice;
+      return fermata(codice::abbattimento_occupata, riga.posizione, riga.sorgente, 0, std::move(d));
+    }
+    if (riga.valore > 0) {
       cella.tipo_cella = model::cella_abbattimento;
-      cella.valore_1 = model::bassi_16(valore);
+      cella.valore_1 = model::bassi_16(riga.valore);
+      c_.scritte(indice, indice, model::membro::tipo_cella | model::membro::valore_1, riga.sorgente);
     } else {
       cella.tipo_cella = model::cella_abbattimento_nullo;
+      c_.scritte(indice, indice, model::membro::tipo_cella, riga.sorgente);
     }
     return Seguito::continua;
   }
 
   void fine_testo() {
     c_.chiudi_ed_elimina(Testo::servizio);
-    coda(velocita_, &model::Cella::limite_velocita, byte_velocita);
-    coda(aderenza_, &model::Cella::coeff_aderenza, byte_aderenza);
+    coda(velocita_, &model::Cella::limite_velocita, model::membro::limite_velocita, byte_velocita);
+    coda(aderenza_, &model::Cella::coeff_aderenza, model::membro::coeff_aderenza, byte_aderenza);
+    if (c_.osservatore()) avvisi_finali();
+    controlla_progressive();
+  }
+
+  void controlla_progressive() {
+    bool non_multiple = false;
     const int records[] = {model::record_progressiva_tre, model::record_progressiva_due,
                            model::record_progressiva_uno};
     for (const int numero : records) {
       const auto& r = dati_.tabella_stazioni[numero];
-      if (!model::multiplo(r.inizio_stazione, 50) || !model::multiplo(r.fine_stazione, 50)) {
-        model::rifiuta(dati_, 2, Testo::linea);
-      }
+      non_multiple =
+          non_multiple || !model::multiplo(r.inizio_stazione, 50) || !model::multiplo(r.fine_stazione, 50);
+    }
+    if (!non_multiple) return;
+    Compilazione::Dettagli d;
+    for (const auto& p : c_.progressive) {
+      if (model::multiplo(p.primo, 50) && model::multiplo(p.secondo, 50)) continue;
+      d.note.push_back({{p.riga.testo, !model::multiplo(p.primo, 50) ? p.riga.campi[0] : p.riga.campi[1]},
+                        fmt::format("questa progressiva ({}, {}) non è multipla di 50", p.primo, p.secondo)});
+    }
+    c_.rifiuta_testo(codice::progressiva_non_multipla, Testo::linea, std::move(d));
+  }
+
+  // What only the whole text shows: slowdowns against the speed limits in
+  // force, and a text without train data.
+  void avvisi_finali() {
+    const auto& celle = dati_.celle_percorso;
+    for (const auto& r : rallentamenti_) {
+      const std::int64_t inizio = model::cella_oggetto(r.x);
+      if (!celle.contiene(inizio)) continue;
+      const int limite = celle[inizio].limite_velocita * 5;
+      if (limite == 0 || r.v < limite) continue;
+      c_.avvisa(model::CodiceAvviso::rallentamento_inutile, r.sorgente, 1,
+                fmt::format("rallentamento a {} km/h dove il limite è già {} km/h", r.v, limite),
+                velocita_in_vigore(inizio));
+    }
+    if (!ha_treno_) {
+      c_.testo_vuoto(Testo::servizio,
+                     "il testo del servizio non imposta nessun dato del treno (numero vetture, "
+                     "percentuale massa frenata, sabbia, orologio)");
     }
   }
 
-  model::Compilazione& c_;
+  // A note at the speed line in force over cell `indice`, when it is known.
+  std::vector<model::Nota> velocita_in_vigore(std::int64_t indice) {
+    const model::Sorgente* in_vigore = nullptr;
+    for (const auto& v : velocita_letti_) {
+      if (model::cella_di(v.posizione) <= indice) in_vigore = &v.sorgente;
+    }
+    if (!in_vigore) return {};
+    return {{{in_vigore->testo, in_vigore->chiave}, "il limite in vigore"}};
+  }
+
+  Compilazione& c_;
   model::DatiScenario& dati_;
   Profilo velocita_;
   Profilo aderenza_;
   std::int32_t contatore_stazioni_ = 1;
+  // For the diagnostics only.
+  bool ha_treno_ = false;
+  std::vector<RigaRallentamento> rallentamenti_;
+  std::vector<RigaProfilo> velocita_letti_;
 };
 
 }  // namespace

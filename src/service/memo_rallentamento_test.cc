@@ -13,7 +13,7 @@ class Rallentamenti : public ::testing::Test {
 };
 
 TEST_F(Rallentamenti, BoardsAndPreWarningRun) {
-  memo_rallentamento(dati_, 20700, 60, 600, 1, 1, 0);
+  memo_rallentamento(dati_, {20700, 60, 600, 1, 1, 0, {}});
   EXPECT_EQ(c(391).tipo_cella, model::cella_avviso_rallentamento);
   EXPECT_EQ(c(415).tipo_cella, model::cella_inizio_rallentamento);
   EXPECT_EQ(c(427).tipo_cella, model::cella_fine_rallentamento);
@@ -29,14 +29,14 @@ TEST_F(Rallentamenti, BoardsAndPreWarningRun) {
 }
 
 TEST_F(Rallentamenti, SpeedDifferenceIsStoredOnEveryCell) {
-  memo_rallentamento(dati_, 1550, 30, 100, 0, 1, 7);
+  memo_rallentamento(dati_, {1550, 30, 100, 0, 1, 7, {}});
   EXPECT_EQ(c(8).tipo_cella, model::cella_avviso_rallentamento);
   for (int i : {8, 32, 34}) EXPECT_EQ(c(i).valore_2, 7);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(c(7 - k).valore_2, k + 1);
 }
 
 TEST_F(Rallentamenti, NoWarningUpTo1500mAndAShortSlowdownEndsAsAStartBoard) {
-  memo_rallentamento(dati_, 1500, 30, 20, 0, 1, 0);
+  memo_rallentamento(dati_, {1500, 30, 20, 0, 1, 0, {}});
   EXPECT_EQ(c(31).tipo_cella, model::cella_inizio_rallentamento);
   for (int i = 0; i < 30; ++i) EXPECT_EQ(c(i).tipo_cella, model::cella_vuota) << i;
 }
@@ -52,7 +52,7 @@ TEST_F(Rallentamenti, TakenCellsGiveTheirCodes) {
     model::DatiScenario dati;
     dati.celle_percorso.dimensiona(940);
     dati.celle_percorso[caso.occupata].tipo_cella = model::cella_segnale;
-    memo_rallentamento(dati, 20700, 60, 600, 1, 1, 0);
+    memo_rallentamento(dati, {20700, 60, 600, 1, 1, 0, {}});
     EXPECT_EQ(dati.codice_errore, caso.codice);
     EXPECT_EQ(dati.celle_percorso[415].tipo_cella == model::cella_inizio_rallentamento, caso.boards_written);
     EXPECT_EQ(dati.celle_percorso[390].tipo_cella, model::cella_vuota);
@@ -60,7 +60,7 @@ TEST_F(Rallentamenti, TakenCellsGiveTheirCodes) {
 }
 
 TEST_F(Rallentamenti, HalfwayQuotientsPutTheRunOnTheWarningBoard) {
-  memo_rallentamento(dati_, 2475, 30, 500, 0, 1, 0);
+  memo_rallentamento(dati_, {2475, 30, 500, 0, 1, 0, {}});
   EXPECT_EQ(dati_.codice_errore, 20);
   EXPECT_EQ(c(26).tipo_cella, model::cella_avviso_rallentamento);
 }

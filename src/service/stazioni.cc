@@ -1,11 +1,17 @@
 #include "service/stazioni.h"
 
+#include <fmt/format.h>
+
 #include "model/aritmetica.h"
+#include "model/codici_errore.h"
+#include "service/righe_servizio.h"
 
 namespace scenario::service {
 namespace {
 
 using model::a_32;
+
+constexpr auto campi_stazione_descritti = model::descrizioni(campi_stazione);
 
 // Station zone by kind; opzione_c is cleared for kinds 5 to 8.
 void zona(model::RecordStazione& r, std::int64_t p, std::int64_t l) {
@@ -40,6 +46,33 @@ bool oltre_la_cella_1(const model::RecordStazione& r, std::int64_t scarto) {
   return std::int64_t{r.fine_stazione} - 50 * scarto > 50;
 }
 
+// Field i of a station line into its member of the record.
+void memorizza(model::Compilazione& c, model::RecordStazione& r, int numero, const RigaStazione& riga,
+               std::size_t i) {
+  switch (i) {
+    case 0: r.posizione_stazione = riga.posizione; break;
+    case 1: r.tipo_stazione = riga.tipo; break;
+    case 3: r.opzione_a = riga.opzione_a; break;
+    case 4: r.opzione_b = riga.opzione_b; break;
+    case 5: r.opzione_c = riga.opzione_c; break;
+    case 6: r.terna_a1 = riga.terna_a1; break;
+    case 7: r.terna_a2 = riga.terna_a2; break;
+    case 8: r.terna_a3 = riga.terna_a3; break;
+    case 9: r.terna_b1 = riga.terna_b1; break;
+    case 10: r.terna_b2 = riga.terna_b2; break;
+    case 11: r.terna_b3 = riga.terna_b3; break;
+    case 12: r.sosta = riga.sosta; break;
+    case 16:
+      if (riga.nome.size() > model::lunghezza_massima_testo) {
+        throw model::ErroreEsecuzione("nome della stazione oltre 65535 caratteri");
+      }
+      r.nome_stazione = riga.nome;
+      break;
+    default: return;  // the length and the time are working values
+  }
+  c.scritto_record(numero, campi_stazione_descritti[i].nome, riga.sorgente);
+}
+
 std::int32_t orario(std::int32_t ore, std::int32_t minuti, std::int32_t secondi) {
   const std::int32_t in_minuti =
       a_32(std::int64_t{a_32(std::int64_t{ore} * 60, "orario")} + minuti, "orario");
@@ -53,41 +86,45 @@ EsitoStazione memo_stazione(model::Compilazione& c, std::int32_t& contatore) {
   auto& celle = dati.celle_percorso;
   const std::int32_t r_numero = contatore;
   auto& r = dati.tabella_stazioni.at(static_cast<std::size_t>(r_numero));
-  const auto fermata = [&](std::int32_t codice, auto... posizione) {
+  RigaStazione riga;
+  const auto fermata = [&](std::int32_t codice, std::optional<std::int32_t> posizione, std::size_t campo,
+                           model::Compilazione::Dettagli dettagli) {
     c.chiudi_ed_elimina(model::Testo::servizio);
-    c.rifiuta(codice, posizione...);
+    c.rifiuta(codice, posizione, &riga.sorgente, campo, std::move(dettagli));
     return EsitoStazione::fermata;
   };
+  // The values go into the record as they are read, so a read that fails
+  // leaves the ones before it there.
+  const auto leggi = [&](std::size_t da, std::size_t a) {
+    c.leggi(riga, tipo::stazione, campi_stazione, da, a,
+            [&](std::size_t i) { memorizza(c, r, r_numero, riga, i); });
+  };
 
-  r.posizione_stazione = c.leggi_32();
+  leggi(0, 1);
   const std::int32_t p = r.posizione_stazione;
   if (c.fuori_dalle_celle(p, 800)) {
-    c.rifiuta(15, p);
+    c.fuori_percorso(p, 800, riga.sorgente, 0);
     return EsitoStazione::fine_testo;
   }
-  if (!model::multiplo(p, 50)) return fermata(8, p);
-  r.tipo_stazione = c.leggi_byte();
-  const std::int32_t lunghezza = c.leggi_32();
-  if (!model::multiplo(lunghezza, 100)) return fermata(9, p);
-  r.opzione_a = c.leggi_byte();
-  r.opzione_b = c.leggi_byte();
-  r.opzione_c = c.leggi_byte();
-  r.terna_a1 = c.leggi_16();
-  r.terna_a2 = c.leggi_16();
-  r.terna_a3 = c.leggi_byte();
-  r.terna_b1 = c.leggi_16();
-  r.terna_b2 = c.leggi_16();
-  r.terna_b3 = c.leggi_16();
-  r.sosta = c.leggi_byte();
-  const std::int32_t ore = c.leggi_32();
-  const std::int32_t minuti = c.leggi_32();
-  const std::int32_t secondi = c.leggi_32();
-  r.orario = orario(ore, minuti, secondi);
-  std::string nome = c.leggi_testo();
-  if (nome.size() > model::lunghezza_massima_testo) {
-    throw model::ErroreEsecuzione("nome della stazione oltre 65535 caratteri");
+  if (c.osservatore()) {
+    c.controlla_ordine(tipo::stazione, riga.sorgente, 0, p);
+    c.controlla_oltre_fine(riga.sorgente, 0, p, "la stazione");
   }
-  r.nome_stazione = std::move(nome);
+  if (!model::multiplo(p, 50)) {
+    return fermata(model::codice::posizione_stazione_non_multipla, p, 0,
+                   {fmt::format("{} m non è multiplo di 50", p)});
+  }
+  leggi(1, 3);
+  const std::int32_t lunghezza = riga.lunghezza;
+  if (!model::multiplo(lunghezza, 100)) {
+    return fermata(model::codice::lunghezza_stazione_non_multipla, p, 2,
+                   {fmt::format("{} m non è multiplo di 100", lunghezza)});
+  }
+  c.controlla_lunghezza(riga.sorgente, 2, lunghezza, "una stazione");
+  leggi(3, 16);
+  r.orario = orario(riga.ore, riga.minuti, riga.secondi);
+  c.scritto_record(r_numero, "orario", riga.sorgente);
+  leggi(16, 17);
 
   zona(r, p, lunghezza);
   if (lunghezza < 600) r.opzione_b = 0;
@@ -95,31 +132,56 @@ EsitoStazione memo_stazione(model::Compilazione& c, std::int32_t& contatore) {
     r.opzione_c = 0;
     r.opzione_b = 0;
   }
+  for (const char* membro : {"inizio_stazione", "fine_stazione", "opzione_b", "opzione_c"}) {
+    c.scritto_record(r_numero, membro, riga.sorgente);
+  }
 
   const bool ferma = r.tipo_stazione < 25;
   if (ferma) {
     // A stopping point before cell 2 or beyond the last cell has no place.
     if (!oltre_la_cella_1(r, 1) || cella_prima_della_fine(r, 1) > celle.ultima_cella()) {
-      return fermata(24);
+      return fermata(
+          model::codice::fermata_fuori, std::nullopt, 0,
+          {fmt::format("la zona finisce a {} m: il punto di fermata cadrebbe nella cella {}, fuori dalle "
+                       "celle da 2 a {}",
+                       r.fine_stazione, cella_prima_della_fine(r, 1), celle.ultima_cella())});
     }
     if (r.tipo_stazione != 5 && r.tipo_stazione != 6) {
       for (std::int64_t k = 1; k <= 4; ++k) {
         if (oltre_la_cella_1(r, k + 1)) {
-          celle[cella_prima_della_fine(r, k + 1)].ripetizione = static_cast<std::uint8_t>(80 + k);
+          const std::int64_t indice = cella_prima_della_fine(r, k + 1);
+          celle[indice].ripetizione = static_cast<std::uint8_t>(80 + k);
+          c.scritte(indice, indice, model::membro::ripetizione, riga.sorgente);
         }
       }
     }
-    auto& punto = celle[cella_prima_della_fine(r, 1)];
+    const std::int64_t indice = cella_prima_della_fine(r, 1);
+    auto& punto = celle[indice];
     punto.tipo_cella = model::cella_fermata;
     punto.valore_1 = static_cast<std::int16_t>(r_numero);
+    c.scritte(indice, indice, model::membro::tipo_cella | model::membro::valore_1, riga.sorgente);
   }
 
-  if (r_numero > 1 && a_32(std::int64_t{r.inizio_stazione} - 350, "inizio_stazione - 350") <
-                          dati.tabella_stazioni[static_cast<std::size_t>(r_numero - 1)].fine_stazione) {
-    return fermata(22, p);
+  if (r_numero > 1) {
+    const auto& precedente = dati.tabella_stazioni[static_cast<std::size_t>(r_numero - 1)];
+    if (a_32(std::int64_t{r.inizio_stazione} - 350, "inizio_stazione - 350") < precedente.fine_stazione) {
+      model::Compilazione::Dettagli d;
+      d.dettaglio = fmt::format(
+          "la zona comincia a {} m, meno di 350 m dopo la fine della stazione precedente "
+          "({} m): deve cominciare almeno a {} m",
+          r.inizio_stazione, precedente.fine_stazione, std::int64_t{precedente.fine_stazione} + 350);
+      d.record = r_numero - 1;
+      return fermata(model::codice::stazione_vicina, p, 0, std::move(d));
+    }
   }
   ++contatore;
-  if (contatore >= c.indice_cartelli) return fermata(10);
+  if (contatore >= c.indice_cartelli) {
+    return fermata(
+        model::codice::record_esauriti, std::nullopt, model::Compilazione::npos,
+        {fmt::format("i record delle stazioni sono finiti: i cartelli usano i record da {} a 80, le "
+                     "stazioni stanno al più nei record da 1 a {}",
+                     c.indice_cartelli + 1, c.indice_cartelli - 2)});
+  }
   return EsitoStazione::continua;
 }
 

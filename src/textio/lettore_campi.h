@@ -12,20 +12,46 @@
 
 namespace scenario::textio {
 
+// Bytes inizio to fine - 1 of a text.
+struct Span {
+  std::size_t inizio = 0;
+  std::size_t fine = 0;
+  bool operator==(const Span&) const = default;
+};
+
+enum class Larghezza { byte8, intero16, intero32 };
+
+// The smallest and largest value of a width.
+std::int64_t minimo_di(Larghezza larghezza);
+std::int64_t massimo_di(Larghezza larghezza);
+
 // A field read at the end of the text, or a number that is malformed or out
 // of the range of its target width.
 class ErroreLettura : public std::runtime_error {
  public:
-  ErroreLettura(std::string motivo, std::size_t posizione)
-      : std::runtime_error(std::move(motivo)), posizione_(posizione) {}
-  // Byte offset in the text where the failing read started.
+  enum class Motivo { fine_testo, non_numero, fuori_limiti };
+
+  ErroreLettura(Motivo motivo, std::size_t posizione, Span campo, std::string trovato, Larghezza larghezza,
+                bool numero);
+  Motivo motivo() const { return motivo_; }
+  // Where the failing read started, before its leading blanks.
   std::size_t posizione() const { return posizione_; }
+  // The field at fault (empty at the end of the text).
+  Span campo() const { return campo_; }
+  // The field's bytes as they stand in the text.
+  const std::string& trovato() const { return trovato_; }
+  Larghezza larghezza() const { return larghezza_; }
+  // Whether a number was being read (else a text field).
+  bool numero() const { return numero_; }
 
  private:
+  Motivo motivo_;
   std::size_t posizione_;
+  Span campo_;
+  std::string trovato_;
+  Larghezza larghezza_;
+  bool numero_;
 };
-
-enum class Larghezza { byte8, intero16, intero32 };
 
 // `lettore_campi`: reads one description text field by field, forward only.
 class LettoreCampi {
@@ -47,17 +73,27 @@ class LettoreCampi {
   // Byte offset of the next read.
   std::size_t posizione() const { return posizione_; }
   // Byte offset where the last field read began (after its leading blanks).
-  std::size_t inizio_campo() const { return inizio_campo_; }
+  std::size_t inizio_campo() const { return campo_.inizio; }
+  // The last field read: a text field's characters, a number's token.
+  Span campo() const { return campo_; }
+  // How many line ends the reads so far have consumed: the 0-based line of
+  // the next read is at least this.
+  std::size_t fini_riga() const { return fini_riga_; }
+  // Whether the last number read was followed, after blanks, by something
+  // other than a comma or a line end (the next field starts there).
+  bool seguito_da_spazi() const { return seguito_da_spazi_; }
 
  private:
-  void inizia_lettura();
+  void inizia_lettura(bool numero, Larghezza larghezza);
   void salta_spazi();
   bool a_fine_riga() const;
   void consuma_fine_riga();
 
   std::string_view testo_;
   std::size_t posizione_ = 0;
-  std::size_t inizio_campo_ = 0;
+  Span campo_;
+  std::size_t fini_riga_ = 0;
+  bool seguito_da_spazi_ = false;
 };
 
 }  // namespace scenario::textio

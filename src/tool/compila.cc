@@ -1,23 +1,24 @@
-// `scenario compila`: the author's two texts through the generator's own
-// compile. The compile deletes the texts it reads, so it works on a view of
-// the author's bytes that only pretends to delete them; the author's files
-// are read once and never touched again.
-#include <exception>
+// `scenario compila` and `scenario controlla`: the author's two texts through
+// the generator's own compile, with everything the compile did that the
+// author may not have meant. `controlla` writes nothing; `compila` writes the
+// compiled files as the generator would. The author's files are read once
+// (from a pipe as well) and never touched again.
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "compile/compila_scenario.h"
-#include "model/compilazione.h"
+#include "model/codici_errore.h"
 #include "model/file_compilati.h"
-#include "model/memorizza_percorso.h"
+#include "tool/controllo.h"
 #include "tool/diagnostica.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
 namespace {
+
+enum class Formato { testo, json, sarif };
 
 struct OpzioniCompila {
   std::string linea;
@@ -25,85 +26,59 @@ struct OpzioniCompila {
   std::string uscita;
   bool senza_piano = false;
   Nomi nomi;
+  bool scrivi = true;               // false for controlla
+  std::vector<std::string> avvisi;  // the values of -W
+  bool nessun_avviso = false;       // -w
+  std::string diagnostica = "testo";
 };
 
-// Where the compile finds the texts; it never sees the author's paths.
-constexpr const char* copia_linea = "/lavoro/linea.txt";
-constexpr const char* copia_servizio = "/lavoro/servizio.txt";
-
-// The two texts as the compile sees them: each read from the author's bytes
-// (the compile's copy is the only other one), deleted only in the compile's
-// eyes, so that the diagnostics still have them afterwards.
-class TestiDaCompilare : public platform::FileSystem {
- public:
-  TestiDaCompilare(const TestoAutore& linea, const TestoAutore& servizio) {
-    testi_[0] = {copia_linea, &linea.contenuto};
-    testi_[1] = {copia_servizio, &servizio.contenuto};
-  }
-
-  std::pair<std::string, std::string> split_path(const std::string& percorso) const override {
-    return {"/lavoro", percorso.substr(percorso.find_last_of('/') + 1)};
-  }
-  std::optional<std::string> read_at_most(const std::string& percorso, std::size_t limite) override {
-    const auto& testo = trova("read", percorso);
-    const std::string& bytes = **testo.contenuto;
-    if (bytes.size() > limite) return std::nullopt;
-    return bytes;
-  }
-  void remove_file(const std::string& percorso) override { trova("delete", percorso).eliminato = true; }
-  bool file_exists(const std::string& percorso) override { return cerca(percorso) != nullptr; }
-  platform::FileKind kind(const std::string& percorso) override {
-    return cerca(percorso) ? platform::FileKind::regular : platform::FileKind::missing;
-  }
-  std::optional<platform::FileIdentity> identity(const std::string&, bool) override { return std::nullopt; }
-  void make_folder(const std::string& percorso) override { throw non_qui("create folder", percorso); }
-
- protected:
-  std::unique_ptr<platform::Folder> open_locked_folder(const std::string& percorso,
-                                                       const platform::LockWaiting&) override {
-    throw non_qui("lock", percorso);
-  }
-
- private:
-  struct Testo {
-    std::string percorso;
-    const std::optional<std::string>* contenuto = nullptr;
-    bool eliminato = false;
-  };
-
-  Testo* cerca(const std::string& percorso) {
-    for (auto& t : testi_) {
-      if (t.percorso == percorso && *t.contenuto && !t.eliminato) return &t;
+// -Werror, -Wno-NAME and -WNAME, as a choice of warnings; "" when every
+// value is known, else what is wrong.
+std::string scelta_avvisi(const OpzioniCompila& o, SceltaAvvisi& scelta) {
+  scelta.nessuno = o.nessun_avviso;
+  for (const auto& valore : o.avvisi) {
+    if (valore == "error") {
+      scelta.come_errori = true;
+      continue;
     }
-    return nullptr;
+    const bool spento = valore.rfind("no-", 0) == 0;
+    const std::string nome = spento ? valore.substr(3) : valore;
+    const auto* avviso = model::cerca_avviso(nome);
+    if (!avviso) return fmt::format("avviso sconosciuto: -W{}", valore);
+    if (spento) {
+      scelta.spenti.insert(avviso->codice);
+    } else {
+      scelta.spenti.erase(avviso->codice);
+    }
   }
-  Testo& trova(const char* operazione, const std::string& percorso) {
-    if (auto* t = cerca(percorso)) return *t;
-    throw platform::FileError(operazione, percorso, "No such file or directory").mark_not_found();
-  }
-  static platform::FileError non_qui(const char* operazione, const std::string& percorso) {
-    return platform::FileError(operazione, percorso, "the compile writes no file among its texts");
-  }
-
-  Testo testi_[2];
-};
+  return "";
+}
 
 class Compilatore {
  public:
-  Compilatore(const OpzioniCompila& opzioni, Contesto& contesto)
-      : opzioni_(opzioni), contesto_(contesto), fs_(contesto.piattaforma.file_system()) {}
+  Compilatore(const OpzioniCompila& opzioni, Contesto& contesto, const char* comando)
+      : opzioni_(opzioni), contesto_(contesto), fs_(contesto.piattaforma.file_system()), comando_(comando) {}
 
   int esegui() {
-    verifica_uscite(fs_,
-                    {{opzioni_.linea, "il testo della linea"}, {opzioni_.servizio, "il testo del servizio"}},
-                    uscite());
+    if (const std::string errore = scelta_avvisi(opzioni_, scelta_); !errore.empty()) throw UsoErrato(errore);
+    formato_ = opzioni_.diagnostica == "json"    ? Formato::json
+               : opzioni_.diagnostica == "sarif" ? Formato::sarif
+                                                 : Formato::testo;
+    if (opzioni_.scrivi) {
+      verifica_uscite(
+          fs_, {{opzioni_.linea, "il testo della linea"}, {opzioni_.servizio, "il testo del servizio"}},
+          uscite());
+    }
     if (!leggi_testo_autore(opzioni_.linea, linea_) || !leggi_testo_autore(opzioni_.servizio, servizio_)) {
       return platform::exit_refused;
     }
     const int stato = compila();
-    contesto_.out << "codice_errore: " << dati_.codice_errore << "\n"
-                  << "posizione_errore: " << dati_.posizione_errore << "\n";
-    if (guasto_) std::rethrow_exception(guasto_);
+    if (formato_ == Formato::testo && controllo_) {
+      contesto_.out << "codice_errore: " << controllo_->dati.codice_errore << "\n"
+                    << "posizione_errore: " << controllo_->dati.posizione_errore << "\n";
+    }
+    // Told once what was compiled and written.
+    if (controllo_->guasto) throw *controllo_->guasto;
     return stato;
   }
 
@@ -121,7 +96,7 @@ class Compilatore {
     return file;
   }
 
-  // The text at `percorso`, or nullopt in `testo` when there is no file
+  // The text at `percorso`, or no contenuto in `testo` when there is no file
   // there; false after telling that the text is too large to compile.
   bool leggi_testo_autore(const std::string& percorso, TestoAutore& testo) {
     testo.percorso = percorso;
@@ -133,42 +108,45 @@ class Compilatore {
       return true;
     }
     if (testo.contenuto) return true;
-    contesto_.err << "scenario compila: " << percorso << ": il testo supera "
+    contesto_.err << "scenario " << comando_ << ": " << percorso << ": il testo supera "
                   << (platform::largest_text >> 20) << " MiB (" << platform::largest_text
                   << " byte): non lo compilo\n";
     return false;
   }
 
   int compila() {
-    TestiDaCompilare copie(linea_, servizio_);
-    const model::TestiDescrizione testi{&copie, copia_linea, copia_servizio};
-    dati_.nome_scenario = opzioni_.nomi.nome;
-    dati_.numero_treno = opzioni_.nomi.treno;
-
-    std::optional<std::string> errore_finale;
-    const auto errore = [&](std::string_view numero) { errore_finale = std::string(numero); };
-    const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) { scrivi(file); };
-    const std::int32_t j = opzioni_.senza_piano ? 0 : 1;
-    auto esito = model::EsitoMemorizza::file_scritti;
-    try {
-      esito = compile::compila_scenario(dati_, testi, j, scrivi_file, errore);
-    } catch (const platform::FileError&) {
-      // Told once what was compiled and written.
-      guasto_ = std::current_exception();
+    const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
+      if (opzioni_.scrivi) scrivi(file);
+    };
+    const OpzioniControllo o{opzioni_.senza_piano ? 0 : 1, opzioni_.nomi.nome, opzioni_.nomi.treno};
+    controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file);
+    const auto& dati = controllo_->dati;
+    stampa_diagnostiche(controllo_->raccolta);
+    if (formato_ == Formato::testo) {
+      for (const auto& percorso : scritti_) contesto_.out << "scritto: " << percorso << "\n";
     }
-
-    if (dati_.codice_errore != 0) contesto_.out << diagnostica(dati_, linea_, servizio_);
-    for (const auto& percorso : scritti_) contesto_.out << "scritto: " << percorso << "\n";
-    if (guasto_) return platform::exit_file_failure;
-    if (esito == model::EsitoMemorizza::celle_assenti) {
+    if (controllo_->guasto) return platform::exit_file_failure;
+    const bool in_testo = opzioni_.scrivi && formato_ == Formato::testo;
+    if (controllo_->esito == model::EsitoMemorizza::celle_assenti && in_testo) {
       contesto_.out << "nessun file scritto: il percorso non ha avuto una lunghezza\n";
     }
-    if (esito == model::EsitoMemorizza::errore_finale) {
-      contesto_.out << "nessun file scritto: un controllo finale non è superato\n";
-      contesto_.err << " Errore n. " << *errore_finale << "\n";
+    if (controllo_->esito == model::EsitoMemorizza::errore_finale) {
+      if (in_testo) contesto_.out << "nessun file scritto: un controllo finale non è superato\n";
+      contesto_.err << " Errore n. " << *controllo_->controllo_finale << "\n";
       return platform::exit_error_box;
     }
-    return dati_.codice_errore == 0 ? platform::exit_ok : platform::exit_refused;
+    if (dati.codice_errore != 0 || ha_errori(controllo_->raccolta, scelta_)) return platform::exit_refused;
+    return platform::exit_ok;
+  }
+
+  void stampa_diagnostiche(const Raccolta& raccolta) {
+    switch (formato_) {
+      case Formato::testo: contesto_.out << in_testo(raccolta, scelta_); break;
+      case Formato::json:
+        for (const auto& riga : in_json(raccolta, scelta_)) contesto_.out << riga.dump() << "\n";
+        break;
+      case Formato::sarif: contesto_.out << in_sarif(raccolta, scelta_).dump(2) << "\n"; break;
+    }
   }
 
   void scrivi(const std::vector<model::FileCompilato>& file) {
@@ -182,31 +160,63 @@ class Compilatore {
   const OpzioniCompila& opzioni_;
   Contesto& contesto_;
   platform::FileSystem& fs_;
+  const char* comando_;
+  SceltaAvvisi scelta_;
+  Formato formato_ = Formato::testo;
   TestoAutore linea_;
   TestoAutore servizio_;
-  model::DatiScenario dati_;
+  std::unique_ptr<Controllo> controllo_;
   std::vector<std::string> scritti_;
-  std::exception_ptr guasto_;
 };
+
+// The options both commands share.
+void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
+  comando.add_option("--linea", opzioni.linea, "Il testo della linea dell'autore")->required();
+  comando.add_option("--servizio", opzioni.servizio, "Il testo del servizio dell'autore")->required();
+  comando.add_flag("--senza-piano", opzioni.senza_piano,
+                   "Non costruisce né scrive il piano della linea (j = 0)");
+  registra_nomi(comando, opzioni.nomi, "Il nome dello scenario, nei record e nei nomi dei file",
+                "Il numero del treno, nei record e nei nomi dei file");
+  comando
+      .add_option("-W", opzioni.avvisi,
+                  "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori")
+      ->allow_extra_args(false)
+      ->type_name("NOME");
+  comando.add_flag("-w", opzioni.nessun_avviso, "Nessun avviso");
+  comando
+      .add_option("--diagnostica", opzioni.diagnostica,
+                  "Come scrive avvisi e rifiuti: testo, json (un oggetto per riga) o sarif (SARIF 2.1.0)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"testo", "json", "sarif"}));
+}
 
 }  // namespace
 
 Azione registra_compila(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniCompila>();
-  comando.add_option("--linea", opzioni->linea, "Il testo della linea dell'autore")->required();
-  comando.add_option("--servizio", opzioni->servizio, "Il testo del servizio dell'autore")->required();
+  opzioni_comuni(comando, *opzioni);
   comando.add_option("--uscita", opzioni->uscita, "La cartella dei file compilati (creata se manca)")
       ->required()
       ->check(verifica_percorso);
-  comando.add_flag("--senza-piano", opzioni->senza_piano,
-                   "Non costruisce né scrive il piano della linea (j = 0)");
-  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario, nei record e nei nomi dei file",
-                "Il numero del treno, nei record e nei nomi dei file");
   comando.footer(
-      "Le ultime due righe dell'uscita sono sempre 'codice_errore: N' e 'posizione_errore: M'.\n"
-      "Stato d'uscita: 0 compilazione accettata, 1 rifiuto, 2 controllo finale fallito\n"
-      "(\" Errore n. 1250\" / \" Errore n. 1251\"), 3 errore del file system, 64 uso errato.");
-  return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto).esegui(); };
+      "Stampa avvisi e rifiuti, poi le righe 'scritto: FILE'; in testo le ultime due righe\n"
+      "dell'uscita sono sempre 'codice_errore: N' e 'posizione_errore: M'.\n"
+      "Stato d'uscita: 0 compilazione accettata, 1 rifiuto (o un avviso con -Werror),\n"
+      "2 controllo finale fallito (\" Errore n. 1250\" / \" Errore n. 1251\"), 3 errore del file\n"
+      "system, 64 uso errato.");
+  return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto, "compila").esegui(); };
+}
+
+Azione registra_controlla(CLI::App& comando) {
+  auto opzioni = std::make_shared<OpzioniCompila>();
+  opzioni->scrivi = false;
+  opzioni_comuni(comando, *opzioni);
+  comando.footer(
+      "La stessa compilazione di 'compila', senza scrivere nulla: stampa ogni avviso e il rifiuto;\n"
+      "in testo le ultime due righe sono 'codice_errore: N' e 'posizione_errore: M'.\n"
+      "Stato d'uscita: 0 nessun rifiuto, 1 rifiuto (o un avviso con -Werror), 2 controllo finale\n"
+      "fallito, 3 errore del file system, 64 uso errato.");
+  return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto, "controlla").esegui(); };
 }
 
 }  // namespace scenario::tool

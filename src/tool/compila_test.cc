@@ -154,56 +154,101 @@ const std::string progressiva_storta =
     righe({"[generale]", "lunghezza percorso, 40000", "progressiva chilometrica uno, 10, 0, 0", "[oggetti]"});
 const std::string segnale_in_cella_1 = righe({"[generale]", "segnale, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0"});
 
+// The diagnostics' first lines (each source line and caret, indented, is
+// left out here; diagnostica_test.cc checks them).
 const Caso casi[] = {
     {"linea mancante", nullptr, servizio_vuoto.c_str(),
-     "LINEA: codice 101: testo della linea mancante (il file non esiste)\n"
+     "LINEA: errore: codice 101: testo della linea mancante: il file non esiste\n"
      "nessun file scritto: il percorso non ha avuto una lunghezza\n",
      101, 0, 1, false},
     {"servizio mancante", linea_corta.c_str(), nullptr,
-     "SERVIZIO: codice 25: errore di lettura o di esecuzione (il file non esiste)\nSCRITTI", 25, 0, 1, true},
+     "LINEA:1:1: avviso: il testo della linea non ha nessun oggetto (pendenze, curve, montagne, indicatori, "
+     "cartelli) [-Wtesto-vuoto]\n"
+     "SERVIZIO: errore: codice 25: errore di lettura o di esecuzione: il file non esiste\nSCRITTI",
+     25, 0, 1, true},
     {"senza [generale]", "lunghezza percorso, 40000\r\n", servizio_vuoto.c_str(),
-     "LINEA: codice 102: sezione [generale] mancante nel testo della linea\n"
+     "LINEA:1:1: avviso: `lunghezza percorso` viene prima di [generale]: tutto ciò che la precede è ignorato "
+     "[-Wcampo-ignorato]\n"
+     "LINEA: errore: codice 102: sezione [generale] mancante nel testo della linea: nessun campo contiene "
+     "[generale] prima dell'ultimo\n"
      "nessun file scritto: il percorso non ha avuto una lunghezza\n",
      102, 0, 1, false},
     {"lunghezza fuori dai limiti", lunghezza_enorme.c_str(), servizio_vuoto.c_str(),
-     "LINEA:2:1: codice 1: lunghezza del percorso fuori dai limiti\n"
-     "   2 | lunghezza percorso, 2000000\n"
-     "     | ^\n"
+     "LINEA:2:21: errore: codice 1: lunghezza del percorso fuori dai limiti: il percorso è lungo 2000000 m: "
+     "da 0 a 1000000 m\n"
      "nessun file scritto: il percorso non ha avuto una lunghezza\n",
      1, 0, 1, false},
     {"cartello su cella occupata", cartelli_doppi.c_str(), servizio_vuoto.c_str(),
-     "LINEA:5:3: codice 6: cella del cartello occupata (a 10750 m)\n"
-     "   5 |   cartello_indicatore,  10750, (B)\n"
-     "     |   ^\n"
+     "LINEA:5:25: errore: codice 6: cella del cartello occupata (a 10750 m)\n"
+     "LINEA:4:22: nota: la cella 216 (da 10800 m) è già occupata da un cartello (cella_cartello, tipo 14), "
+     "posto da questa riga\n"
      "SCRITTI",
      6, 10750, 1, true},
     {"segnale su cella occupata", linea_corta.c_str(), segnali_doppi.c_str(),
-     "SERVIZIO:4:1: codice 16: cella del segnale occupata (a 6000 m)\n"
-     "   4 | segnale, 6000, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0\n"
-     "     | ^\n"
+     "LINEA:1:1: avviso: il testo della linea non ha nessun oggetto (pendenze, curve, montagne, indicatori, "
+     "cartelli) [-Wtesto-vuoto]\n"
+     "SERVIZIO:4:10: errore: codice 16: cella del segnale occupata (a 6000 m)\n"
+     "SERVIZIO:3:10: nota: la cella 121 (da 6050 m) è già occupata da un segnale (cella_segnale, tipo 1), "
+     "posto da questa riga\n"
      "SCRITTI",
      16, 6000, 1, true},
     {"oltre la fine", linea_corta.c_str(), oltre_la_fine.c_str(),
-     "SERVIZIO:3:1: codice 15: posizione oltre la fine del percorso (a 50000 m)\n"
-     "   3 | aderenza, 50000, 90\n"
-     "     | ^\n"
+     "LINEA:1:1: avviso: il testo della linea non ha nessun oggetto (pendenze, curve, montagne, indicatori, "
+     "cartelli) [-Wtesto-vuoto]\n"
+     "SERVIZIO:3:11: errore: codice 15: posizione oltre la fine del percorso (a 50000 m): il percorso "
+     "finisce "
+     "a 40000 m e le celle a 47000 m (cella 940): qui le posizioni arrivano al più a 46900 m\n"
+     "SERVIZIO:1:1: avviso: il testo del servizio non imposta nessun dato del treno (numero vetture, "
+     "percentuale massa frenata, sabbia, orologio) [-Wtesto-vuoto]\n"
      "SCRITTI",
      15, 50000, 1, true},
     {"passo dei segnali", linea_corta.c_str(), finestra_piena.c_str(),
-     "SERVIZIO: codice 12: nessuna cella libera per l'abbattimento davanti all'inizio rallentamento "
-     "(cella 415, a 20750 m)\nSCRITTI",
+     "LINEA:1:1: avviso: il testo della linea non ha nessun oggetto (pendenze, curve, montagne, indicatori, "
+     "cartelli) [-Wtesto-vuoto]\n"
+     "SERVIZIO:1:1: avviso: il testo del servizio non imposta nessun dato del treno (numero vetture, "
+     "percentuale massa frenata, sabbia, orologio) [-Wtesto-vuoto]\n"
+     "SERVIZIO:2:16: errore: codice 12: nessuna cella libera per l'abbattimento davanti all'inizio "
+     "rallentamento (cella 415, a 20750 m): una finestra di tre celle davanti all'inizio del rallentamento "
+     "(cella 415) è tutta occupata\n"
+     "SCRITTI",
      12, 20750, 1, true},
     {"numero illeggibile", lunghezza_illeggibile.c_str(), servizio_vuoto.c_str(),
-     "LINEA:2:24: codice 25: errore di lettura o di esecuzione\n"
-     "   2 | lunghezza percorso,    4x000\n"
-     "     |                        ^\n"
+     "LINEA:2:24: errore: codice 25: errore di lettura o di esecuzione: atteso un numero, trovato \"4x000\"\n"
      "nessun file scritto: il percorso non ha avuto una lunghezza\n",
      25, 0, 1, false},
     {"progressiva non multipla di 50", progressiva_storta.c_str(), servizio_vuoto.c_str(),
-     "LINEA: codice 2: progressiva chilometrica non multipla di 50\nSCRITTI", 2, 0, 1, true},
+     "LINEA:1:1: avviso: il testo della linea non ha nessun oggetto (pendenze, curve, montagne, indicatori, "
+     "cartelli) [-Wtesto-vuoto]\n"
+     "SERVIZIO:1:1: avviso: il testo del servizio non imposta nessun dato del treno (numero vetture, "
+     "percentuale massa frenata, sabbia, orologio) [-Wtesto-vuoto]\n"
+     "LINEA: errore: codice 2: progressiva chilometrica non multipla di 50\n"
+     "LINEA:3:31: nota: questa progressiva (10, 0) non è multipla di 50\n"
+     "SCRITTI",
+     2, 0, 1, true},
     {"controllo finale", linea_corta.c_str(), segnale_in_cella_1.c_str(),
-     "nessun file scritto: un controllo finale non è superato\n", 0, 0, 2, false},
+     "LINEA:1:1: avviso: il testo della linea non ha nessun oggetto (pendenze, curve, montagne, indicatori, "
+     "cartelli) [-Wtesto-vuoto]\n"
+     "SERVIZIO:1:1: avviso: il testo del servizio non imposta nessun dato del treno (numero vetture, "
+     "percentuale massa frenata, sabbia, orologio) [-Wtesto-vuoto]\n"
+     "SERVIZIO:2:10: errore: controllo finale 1250: valore_1 della cella 1 è 10, non 0: non c'è posto per il "
+     "timbro delle celle\n"
+     "nota: il timbro delle celle va nella cella 1, che comincia a 50 m: nessun oggetto ci può stare\n"
+     "nessun file scritto: un controllo finale non è superato\n",
+     0, 0, 2, false},
 };
+
+// The lines of `uscita` that do not start with a blank.
+std::string senza_righe_sorgente(const std::string& uscita) {
+  std::string righe;
+  std::size_t inizio = 0;
+  while (inizio < uscita.size()) {
+    const std::size_t fine = uscita.find('\n', inizio);
+    const std::string riga = uscita.substr(inizio, fine - inizio + 1);
+    if (riga[0] != ' ') righe += riga;
+    inizio = fine == std::string::npos ? uscita.size() : fine + 1;
+  }
+  return righe;
+}
 
 std::string sostituisci(std::string testo, const std::string& cosa, const std::string& con) {
   for (auto at = testo.find(cosa); at != std::string::npos; at = testo.find(cosa, at + con.size())) {
@@ -231,7 +276,7 @@ TEST_F(Compila, RefusalsNameFileLineAndCodeAndLeaveTheAuthorsFilesAlone) {
     atteso = sostituisci(atteso, "SCRITTI", scritti());
     atteso += "codice_errore: " + std::to_string(caso.codice) +
               "\nposizione_errore: " + std::to_string(caso.posizione) + "\n";
-    EXPECT_EQ(esito.out, atteso);
+    EXPECT_EQ(senza_righe_sorgente(esito.out), atteso);
     EXPECT_EQ(esito.stato, caso.stato);
     EXPECT_EQ(esito.err, caso.stato == 2 ? " Errore n. 1250\n" : "");
     EXPECT_EQ(file_in(uscita()), caso.file_scritti ? tre_file : std::vector<std::string>{});

@@ -18,6 +18,9 @@ namespace {
 constexpr Sottocomando sottocomandi[] = {
     {"compila", "Compila un testo della linea e un testo del servizio nei tre file compilati",
      registra_compila},
+    {"controlla",
+     "Controlla i due testi come li compilerebbe 'compila', senza scrivere nulla: avvisi e rifiuti",
+     registra_controlla},
     {"mostra", "Decodifica un file compilato (celle, stazioni o piano) in testo o JSON", registra_mostra},
     {"disegna", "Disegna in SVG il piano e i profili dello scenario compilato in una cartella",
      registra_disegna},

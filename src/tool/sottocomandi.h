@@ -36,6 +36,7 @@ struct Sottocomando {
 };
 
 Azione registra_compila(CLI::App& comando);
+Azione registra_controlla(CLI::App& comando);
 Azione registra_mostra(CLI::App& comando);
 Azione registra_disegna(CLI::App& comando);
 Azione registra_testi(CLI::App& comando);

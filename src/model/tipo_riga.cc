@@ -1,0 +1,26 @@
+#include "model/tipo_riga.h"
+
+#include <algorithm>
+
+namespace scenario::model {
+namespace {
+
+char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+bool contiene_senza_maiuscole(std::string_view campo, std::string_view pezzo) {
+  const auto trovato = std::search(campo.begin(), campo.end(), pezzo.begin(), pezzo.end(),
+                                   [](char a, char b) { return minuscola(a) == minuscola(b); });
+  return pezzo.empty() || trovato != campo.end();
+}
+
+bool riconosce(const TipoRiga& tipo, std::string_view campo) {
+  for (const char* pezzo : tipo.pezzi) {
+    if (!pezzo) continue;
+    if (tipo.maiuscole ? !contiene(campo, pezzo) : !contiene_senza_maiuscole(campo, pezzo)) return false;
+  }
+  return true;
+}
+
+}  // namespace scenario::model
