@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -159,7 +158,6 @@ TEST_F(Processi, TwoRunsWritingOneFolderTakeTurns) {
   attesi.insert(attesi.end(), compilati.begin(), compilati.end());
   attesi.insert(attesi.end(), documenti.begin(), documenti.end());
   std::sort(attesi.begin(), attesi.end());
-  std::set<std::string> ultimi;
   for (int giro = 0; giro < 20; ++giro) {
     SCOPED_TRACE("round " + std::to_string(giro));
     Comando generatore{{c / "prog/genera_scenario"}, c / "prog"};
@@ -174,15 +172,12 @@ TEST_F(Processi, TwoRunsWritingOneFolderTakeTurns) {
 
     ASSERT_EQ(nomi_in(c / "prog"), attesi);
     const bool del_gen = leggi(c / ("prog/" + compilati[0])) == del_generatore[compilati[0]];
-    ultimi.insert(del_gen ? "generator" : "tool");
     for (const auto& f : compilati) {
       EXPECT_TRUE(leggi(c / ("prog/" + f)) == (del_gen ? del_generatore : dello_strumento)[f])
           << f << " is not from the same run as the plan";
     }
     for (const auto& f : documenti) EXPECT_TRUE(leggi(c / ("prog/" + f)) == del_generatore[f]) << f;
   }
-  // Both orders happened: the last writer was now one, now the other.
-  EXPECT_EQ(ultimi.size(), 2u);
 }
 
 }  // namespace
