@@ -21,6 +21,10 @@
 #include "model/memorizza_percorso.h"
 #include "model/nomi_predefiniti.h"
 #include "platform/memory_file_system.h"
+#ifdef SCENARIO_FUZZ_DIAGNOSTICHE
+#include "tool/controllo.h"
+#include "tool/diagnostica.h"
+#endif
 
 namespace {
 
@@ -138,9 +142,43 @@ void controlla_piano(const Esito& e, std::int32_t j) {
   richiedi(righe[0].pieni == righe[1].pieni);
 }
 
+#ifdef SCENARIO_FUZZ_DIAGNOSTICHE
+// The diagnostics only listen: with the collector listening, the compile
+// leaves the same error state and the same bytes, and every form of the
+// diagnostics can be made.
+void controlla_diagnostiche(std::string_view linea, std::string_view servizio, std::int32_t j,
+                            const Esito& e) {
+  const tool::TestoAutore l{"linea.txt", std::string(linea)};
+  const tool::TestoAutore s{"servizio.txt", std::string(servizio)};
+  tool::OpzioniControllo opzioni;
+  opzioni.j = j;
+  std::map<std::string, std::string> file;
+  const auto c =
+      tool::controlla_testi(l, s, opzioni, [&](const std::vector<model::FileCompilato>& da_scrivere) {
+        for (const auto& f : da_scrivere) {
+          platform::StringSink sink;
+          f.codifica(sink);
+          file[f.nome] = std::move(sink.bytes());
+        }
+      });
+  richiedi(file == e.file_scritti);
+  richiedi(c->dati.codice_errore == e.dati.codice_errore);
+  richiedi(c->dati.posizione_errore == e.dati.posizione_errore);
+  richiedi(c->esito == e.esito);
+  (void)tool::in_testo(c->raccolta, {});
+  (void)tool::in_json(c->raccolta, {});
+  (void)tool::in_sarif(c->raccolta, {}).dump();
+  // A refusal is always shown.
+  if (e.dati.codice_errore != 0) richiedi(tool::ha_errori(c->raccolta, {}));
+}
+#endif
+
 void controlla(std::string_view linea, std::string_view servizio, std::int32_t j) {
   Esito e;
   compila(linea, servizio, j, e);
+#ifdef SCENARIO_FUZZ_DIAGNOSTICHE
+  controlla_diagnostiche(linea, servizio, j, e);
+#endif
   // Every path through the route half deletes the route text.
   richiedi(e.fs.files().count(percorso_linea) == 0);
   if (e.dati.codice_errore != 0) {

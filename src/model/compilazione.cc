@@ -29,6 +29,11 @@ void Compilazione::apri(Testo testo) {
   chiave_ = {};
   riga_chiave_ = 0;
   generale_ = {};
+  // What the warnings remember of a line belongs to its own text.
+  riga_ignorata_.reset();
+  riga_curva_saltata_.reset();
+  riga_commento_.reset();
+  commento_avvisato_ = static_cast<std::size_t>(-1);
 }
 
 void Compilazione::chiudi() {
@@ -61,7 +66,25 @@ void Compilazione::leggi_campo_chiave() {
 }
 
 void Compilazione::presa(Presa presa, const TipoRiga* tipo) {
-  if (dati.osservatore) dati.osservatore->campo_chiave(ultimo_letto_, chiave_, campo_corrente, presa, tipo);
+  if (!dati.osservatore) return;
+  dati.osservatore->campo_chiave(ultimo_letto_, chiave_, campo_corrente, presa, tipo);
+  if (presa == Presa::commento) riga_commento_ = riga_chiave_;
+  // A comment line's commas end its fields: what follows one is a keyword.
+  if (presa == Presa::riga && tipo && riga_commento_ == riga_chiave_ && !contiene(campo_corrente, "-") &&
+      commento_avvisato_ != chiave_.inizio) {
+    commento_avvisato_ = chiave_.inizio;
+    avvisa(CodiceAvviso::commento_letto, sorgente_chiave(), npos,
+           fmt::format("`{}` segue una virgola in un commento: è letto come riga `{}`",
+                       textio::from_cp1252(campo_corrente), tipo->nome));
+  }
+  // A field holding "-" reaches the keyword tests only once the comments
+  // passed over in a row are used up.
+  if (presa == Presa::riga && tipo && contiene(campo_corrente, "-") && commento_avvisato_ != chiave_.inizio) {
+    commento_avvisato_ = chiave_.inizio;
+    avvisa(CodiceAvviso::commento_letto, sorgente_chiave(), npos,
+           fmt::format("`{}` ha un \"-\" ma segue troppi commenti di fila: è letto come riga `{}`",
+                       textio::from_cp1252(campo_corrente), tipo->nome));
+  }
 }
 
 Sorgente Compilazione::sorgente_chiave() const {
@@ -86,10 +109,12 @@ void Compilazione::dopo_valore(const TipoRiga& tipo, std::size_t indice, Sorgent
   const bool qui_spezzata = fini_prima > sorgente.riga && !spezzata_;
   if (qui_spezzata) {
     spezzata_ = true;
-    avvisa(CodiceAvviso::riga_spezzata, sorgente, indice,
-           std::string("il valore `") + nome + "` è letto dalla riga seguente: alla riga `" + tipo.nome +
-               "` mancano dei valori",
-           {{{sorgente.testo, sorgente.chiave}, "la riga comincia qui"}});
+    avvisa(
+        CodiceAvviso::riga_spezzata, sorgente, npos,
+        fmt::format("alla riga `{}` mancano dei valori: dal {}° (`{}`) in poi sono letti dalla riga seguente",
+                    tipo.nome, indice + 1, nome),
+        {{{sorgente.testo, sorgente.campi[std::min(indice, sorgente.campi.size() - 1)]},
+          fmt::format("`{}` è letto da qui", nome)}});
   }
   const textio::Span campo = in.campo();
   const std::string_view token(contenuto_.data() + campo.inizio, campo.fine - campo.inizio);
@@ -196,6 +221,22 @@ void Compilazione::controlla_troncato(const Sorgente& riga, std::size_t campo, s
   avvisa(CodiceAvviso::valore_troncato, riga, campo,
          fmt::format("{} non sta in {} ({}): {} conserva {}", valore, bit == 8 ? "un byte" : "16 bit",
                      bit == 8 ? "da 0 a 255" : "da -32768 a 32767", dove, resta));
+}
+
+void Compilazione::controlla_velocita(const Sorgente& riga, std::size_t campo, std::int64_t velocita,
+                                      const char* dove) {
+  if (!dati.osservatore || multiplo(velocita, 5)) return;
+  avvisa(CodiceAvviso::valore_arrotondato, riga, campo,
+         fmt::format("{} km/h non è multiplo di 5: {} conserva {} km/h", velocita, dove,
+                     5 * arrotonda(velocita, 5)));
+}
+
+void Compilazione::controlla_limiti(const Sorgente& riga, std::size_t campo, std::int64_t valore,
+                                    std::int64_t da, std::int64_t a, const char* cosa) {
+  if (!dati.osservatore || (valore >= da && valore <= a)) return;
+  avvisa(CodiceAvviso::valore_fuori_limiti, riga, campo,
+         fmt::format("{} = {} è fuori dai limiti da {} a {}: impacchettato si mescola ai valori vicini", cosa,
+                     valore, da, a));
 }
 
 void Compilazione::controlla_lunghezza(const Sorgente& riga, std::size_t campo, std::int64_t lunghezza,
@@ -342,7 +383,7 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
   while (i > 0 && (contenuto_[i - 1] == ' ' || contenuto_[i - 1] == '\t')) --i;
   const bool a_inizio_riga = i == 0 || contenuto_[i - 1] == '\n';
   if (altrove) {
-    messaggio = fmt::format("`{}` non è riconosciuto {}: le righe `{}` vanno {}", t,
+    messaggio = fmt::format("`{}` non è riconosciuto {}: le righe `{}` vanno {}", leggibile,
                             nome_sezione(sezione_corrente), altrove->nome, nome_sezione(altrove->sezione));
   } else if (vicino && distanza_minima > 0) {
     messaggio += fmt::format("; forse `{}`?", vicino->scritta);

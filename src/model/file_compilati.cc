@@ -75,9 +75,14 @@ void codifica_riga(const std::vector<double>& valori, const FormaRiga& forma, Bl
     out.metti(tag(Tipo::intero16));
     out.metti(static_cast<std::int16_t>(valori[m]));
   }
-  for (std::size_t m = forma.interi; m < forma.pieni; ++m) {
-    out.metti(tag(Tipo::reale64));
-    out.metti(valori[m]);
+  // The doubles in runs that fill the block, without a test per element.
+  constexpr std::size_t elemento = 10;
+  constexpr std::size_t per_volta = 4096;
+  for (std::size_t m = forma.interi; m < forma.pieni;) {
+    const std::size_t fine = std::min(forma.pieni, m + per_volta);
+    char* p = out.spazio((fine - m) * elemento);
+    for (; m < fine; ++m) p = le::metti(le::metti(p, tag(Tipo::reale64)), valori[m]);
+    out.avanza(p);
   }
   for (std::size_t m = forma.pieni; m < forma.metri; ++m) out.metti(tag(Tipo::vuoto));
 }

@@ -143,9 +143,14 @@ class Compilatore {
     switch (formato_) {
       case Formato::testo: contesto_.out << in_testo(raccolta, scelta_); break;
       case Formato::json:
-        for (const auto& riga : in_json(raccolta, scelta_)) contesto_.out << riga.dump() << "\n";
+        for (const auto& riga : in_json(raccolta, scelta_))
+          contesto_.out << riga.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         break;
-      case Formato::sarif: contesto_.out << in_sarif(raccolta, scelta_).dump(2) << "\n"; break;
+      case Formato::sarif:
+        contesto_.out
+            << in_sarif(raccolta, scelta_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+            << "\n";
+        break;
     }
   }
 

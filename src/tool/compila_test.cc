@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
 #include "testing/prova_strumento.h"
@@ -180,7 +182,8 @@ const Caso casi[] = {
      1, 0, 1, false},
     {"cartello su cella occupata", cartelli_doppi.c_str(), servizio_vuoto.c_str(),
      "LINEA:5:25: errore: codice 6: cella del cartello occupata (a 10750 m)\n"
-     "LINEA:4:22: nota: la cella 216 (da 10800 m) è già occupata da un cartello (cella_cartello, tipo 14), "
+     "LINEA:4:22: nota: la cella 216 (da 10800 m) è occupata: vi sta già un cartello (cella_cartello, tipo "
+     "14), "
      "posto da questa riga\n"
      "SCRITTI",
      6, 10750, 1, true},
@@ -188,7 +191,8 @@ const Caso casi[] = {
      "LINEA:1:1: avviso: il testo della linea non ha nessun oggetto (pendenze, curve, montagne, indicatori, "
      "cartelli) [-Wtesto-vuoto]\n"
      "SERVIZIO:4:10: errore: codice 16: cella del segnale occupata (a 6000 m)\n"
-     "SERVIZIO:3:10: nota: la cella 121 (da 6050 m) è già occupata da un segnale (cella_segnale, tipo 1), "
+     "SERVIZIO:3:10: nota: la cella 121 (da 6050 m) è occupata: vi sta già un segnale (cella_segnale, tipo "
+     "1), "
      "posto da questa riga\n"
      "SCRITTI",
      16, 6000, 1, true},
@@ -198,13 +202,14 @@ const Caso casi[] = {
      "SERVIZIO:3:11: errore: codice 15: posizione oltre la fine del percorso (a 50000 m): il percorso "
      "finisce "
      "a 40000 m e le celle a 47000 m (cella 940): qui le posizioni arrivano al più a 46900 m\n"
-     "SERVIZIO:1:1: avviso: il testo del servizio non imposta nessun dato del treno (numero vetture, "
-     "percentuale massa frenata, sabbia, orologio) [-Wtesto-vuoto]\n"
      "SCRITTI",
      15, 50000, 1, true},
     {"passo dei segnali", linea_corta.c_str(), finestra_piena.c_str(),
      "LINEA:1:1: avviso: il testo della linea non ha nessun oggetto (pendenze, curve, montagne, indicatori, "
      "cartelli) [-Wtesto-vuoto]\n"
+     "SERVIZIO: avviso: nessuna riga `velocita`: il limite di velocità è 0 in ogni cella "
+     "[-Wprofilo-senza-inizio]\n"
+     "SERVIZIO: avviso: nessuna riga `aderenza`: l'aderenza è 0 in ogni cella [-Wprofilo-senza-inizio]\n"
      "SERVIZIO:1:1: avviso: il testo del servizio non imposta nessun dato del treno (numero vetture, "
      "percentuale massa frenata, sabbia, orologio) [-Wtesto-vuoto]\n"
      "SERVIZIO:2:16: errore: codice 12: nessuna cella libera per l'abbattimento davanti all'inizio "
@@ -228,6 +233,9 @@ const Caso casi[] = {
     {"controllo finale", linea_corta.c_str(), segnale_in_cella_1.c_str(),
      "LINEA:1:1: avviso: il testo della linea non ha nessun oggetto (pendenze, curve, montagne, indicatori, "
      "cartelli) [-Wtesto-vuoto]\n"
+     "SERVIZIO: avviso: nessuna riga `velocita`: il limite di velocità è 0 in ogni cella "
+     "[-Wprofilo-senza-inizio]\n"
+     "SERVIZIO: avviso: nessuna riga `aderenza`: l'aderenza è 0 in ogni cella [-Wprofilo-senza-inizio]\n"
      "SERVIZIO:1:1: avviso: il testo del servizio non imposta nessun dato del treno (numero vetture, "
      "percentuale massa frenata, sabbia, orologio) [-Wtesto-vuoto]\n"
      "SERVIZIO:2:10: errore: controllo finale 1250: valore_1 della cella 1 è 10, non 0: non c'è posto per il "
@@ -306,6 +314,71 @@ TEST_F(Compila, FileSystemFailuresNameTheFileAndEndWithStatus3) {
   EXPECT_EQ(esito.stato, 3);
   EXPECT_NE(esito.err.find(cartella_.percorso().string()), std::string::npos) << esito.err;
   EXPECT_FALSE(std::filesystem::exists(uscita()));
+}
+
+// `controlla` runs the same compile and writes nothing; its status tells the
+// outcome, and the warning options change what is shown and the status.
+TEST_F(Compila, ControllaWritesNothingAndItsStatusTellsTheOutcome) {
+  const std::string linea = testing::testo_linea_predefinito();
+  const std::string servizio = testing::testo_servizio_predefinito();
+  const std::string storto = sostituisci(servizio, "stazione,   12750", "stazone,   12750");
+  const std::string rifiutato = sostituisci(servizio, "segnale,    7600", "segnale,    6000");
+  const std::string in_cella_1 = sostituisci(servizio, "segnale,    6000", "segnale,    0");
+  const std::string avviso = "SERVIZIO:23:1: avviso: campo `stazone` ignorato";
+  const struct {
+    const char* nome;
+    const std::string& servizio;
+    std::vector<std::string> opzioni;
+    int stato;
+    const char* contiene;  // in stdout, or "" for no diagnostic at all
+  } casi[] = {
+      {"pulito", servizio, {}, 0, ""},
+      {"avviso", storto, {}, 0, avviso.c_str()},
+      {"avviso come errore", storto, {"-Werror"}, 1, avviso.c_str()},
+      {"avviso spento", storto, {"-Werror", "-Wno-campo-ignorato"}, 0, ""},
+      {"avviso riacceso", storto, {"-Wno-campo-ignorato", "-Wcampo-ignorato"}, 0, avviso.c_str()},
+      {"nessun avviso", storto, {"-w", "-Werror"}, 0, ""},
+      {"rifiuto", rifiutato, {"-w"}, 1, "SERVIZIO:33:13: errore: codice 16"},
+      {"controllo finale", in_cella_1, {}, 2, "SERVIZIO:32:13: errore: controllo finale 1250"},
+      {"avviso sconosciuto", storto, {"-Wno-campo-ignoto"}, 64, ""},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    cartella_.scrivi("linea.txt", linea);
+    cartella_.scrivi("servizio.txt", caso.servizio);
+    std::vector<std::string> args = {"controlla", "--linea", percorso_linea(), "--servizio",
+                                     percorso_servizio()};
+    args.insert(args.end(), caso.opzioni.begin(), caso.opzioni.end());
+    const auto esito = scenario(args);
+    EXPECT_EQ(esito.stato, caso.stato) << esito.err;
+    const std::string uscita = sostituisci(esito.out, percorso_servizio(), "SERVIZIO");
+    if (*caso.contiene) {
+      EXPECT_NE(uscita.find(caso.contiene), std::string::npos) << uscita;
+    } else if (caso.stato != 64) {
+      EXPECT_EQ(uscita, "codice_errore: 0\nposizione_errore: 0\n");
+    }
+    EXPECT_EQ(file_in(cartella_.percorso().string()),
+              (std::vector<std::string>{"linea.txt", "servizio.txt"}));
+  }
+}
+
+// In json and sarif the diagnostics are the whole of stdout: no report lines.
+TEST_F(Compila, MachineFormatsAreTheWholeOutput) {
+  cartella_.scrivi("linea.txt", testing::testo_linea_predefinito());
+  cartella_.scrivi("servizio.txt", sostituisci(testing::testo_servizio_predefinito(), "stazione,   12750",
+                                               "stazone,   12750"));
+  const auto json = compila(nullptr, nullptr, {"--diagnostica", "json"});
+  EXPECT_EQ(json.stato, 0);
+  ASSERT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1) << json.out;
+  EXPECT_EQ(nlohmann::json::parse(json.out)["name"], "campo-ignorato");
+  EXPECT_EQ(file_in(uscita()), tre_file);
+  const auto sarif = scenario({"controlla", "--linea", percorso_linea(), "--servizio", percorso_servizio(),
+                               "--diagnostica", "sarif"});
+  const auto log = nlohmann::json::parse(sarif.out);
+  EXPECT_EQ(log["version"], "2.1.0");
+  ASSERT_EQ(log["runs"][0]["results"].size(), 1u);
+  EXPECT_EQ(log["runs"][0]["results"][0]["ruleId"], "campo-ignorato");
+  EXPECT_EQ(log["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["region"]["startLine"], 23);
 }
 
 }  // namespace

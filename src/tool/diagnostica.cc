@@ -174,7 +174,7 @@ void Raccolta::nota_occupante(Diagnostica& d, std::int64_t cella) const {
   if (!dati_ || !dati_->celle_percorso.contiene(cella)) return;
   const std::uint8_t tipo = dati_->celle_percorso[cella].tipo_cella;
   const std::string testo =
-      fmt::format("la cella {} (da {} m) è già occupata da {}", cella, cella * 50, nome_tipo(tipo));
+      fmt::format("la cella {} (da {} m) è occupata: vi sta già {}", cella, cella * 50, nome_tipo(tipo));
   const model::Sorgente* scrittore = scrittore_cella(cella, model::membro::tipo_cella);
   if (scrittore) {
     d.note.push_back({punto_della_riga(*scrittore), testo + ", posto da questa riga"});
