@@ -9,13 +9,17 @@
 
 #include "cli/man_page.h"
 #include "cli/version.h"
+#include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
 #include "testing/prima_riga_diversa.h"
-#include "tool/cartella_temporanea.h"
-#include "tool/prova_strumento.h"
+#include "testing/prova_strumento.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::CartellaTemporanea;
+using testing::Esito;
+using testing::scenario;
 
 TEST(Esegui, HelpListsEverySubcommandAndEachSubcommandItsOptions) {
   const auto aiuto = scenario({"--help"});
@@ -49,6 +53,11 @@ TEST(Esegui, UsageErrorsEndWith64AndAOneLineHint) {
       {{"mostra", "x.dat", "--tipo", "altro"}, "Per l'uso: scenario mostra --help\n"},
       {{"mostra", "x.bin"}, "Per l'uso: scenario mostra --help\n"},
       {{"disegna", "cartella"}, "Per l'uso: scenario disegna --help\n"},
+      // An empty folder would put the files in the system's root.
+      {{"testi", ""}, "Per l'uso: scenario testi --help\n"},
+      {{"disegna", "cartella", "--uscita", ""}, "Per l'uso: scenario disegna --help\n"},
+      {{"compila", "--linea", "l", "--servizio", "s", "--uscita", ""},
+       "Per l'uso: scenario compila --help\n"},
   };
   for (const auto& c : casi) {
     const auto esito = scenario(c.args);
