@@ -30,7 +30,7 @@ void Form1::Form_Load() {
   try {
     stato = esegui();
   } catch (const platform::FileError& errore) {
-    piattaforma_.report("genera_scenario: " + platform::describe(errore));
+    piattaforma_.report_failure("genera_scenario: " + platform::describe(errore));
     stato = platform::exit_file_failure;
   }
   piattaforma_.end_process(stato);
