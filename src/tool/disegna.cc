@@ -39,8 +39,6 @@ std::string xml(std::string_view testo) {
   return fuori;
 }
 
-std::string leggibile(const std::string& cp1252) { return textio::from_cp1252(cp1252); }
-
 std::size_t caratteri(std::string_view utf8) {
   return static_cast<std::size_t>(std::count_if(
       utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
@@ -52,19 +50,6 @@ double larghezza_testo(std::string_view utf8, double dimensione) {
 
 std::string km(std::int64_t metri) {
   return fmt::format("km {},{:03}", metri / 1000, std::abs(metri % 1000));
-}
-
-// The position an object's cell stands for. Point objects go to the cell
-// after their position's quotient, so the position the author wrote is one
-// cell back; abbattimento points and stopping points count from the quotient.
-std::int64_t posizione_cella(std::size_t indice, const Cella& c) {
-  const auto i = static_cast<std::int64_t>(indice);
-  switch (c.tipo_cella) {
-    case model::cella_abbattimento:
-    case model::cella_abbattimento_nullo:
-    case model::cella_fermata: return i * 50;
-    default: return (i - 1) * 50;
-  }
 }
 
 struct Oggetto {
@@ -83,7 +68,7 @@ struct Traccia {
 class Disegnatore {
  public:
   explicit Disegnatore(const ScenarioCompilato& s) : s_(s) {
-    lunghezza_ = s.stazioni[model::record_treno].fine_stazione;
+    lunghezza_ = lunghezza_scritta(s.stazioni);
     raccogli_oggetti();
     std::int64_t ultimo = lunghezza_ > 0 ? lunghezza_ : static_cast<std::int64_t>(s.celle.size() - 1) * 50;
     for (const auto& t : tracce_) {
@@ -137,20 +122,16 @@ class Disegnatore {
     tracce_ = {{"stazione", "stazioni", {}},     {"segnale", "segnali", {}},
                {"indicatore", "indicatori", {}}, {"rallentamento", "rallentamenti", {}},
                {"cartello", "cartelli", {}},     {"abbattimento", "abbattimenti", {}}};
-    for (int r = 1; r < model::record_progressiva_tre; ++r) {
+    for (const int r : record_stazioni(s_.stazioni)) {
       const auto& rec = s_.stazioni[static_cast<std::size_t>(r)];
-      model::RecordStazione senza_testo = rec;
-      senza_testo.nome_stazione.clear();
-      if (senza_testo == model::RecordStazione{}) continue;  // empty or a sign's text
       tracce_[0].oggetti.push_back(
-          {rec.posizione_stazione, -1, leggibile(rec.nome_stazione),
+          {rec.posizione_stazione, -1, testo_record(s_.stazioni, r),
            fmt::format("record {}, zona {}-{} m", r, rec.inizio_stazione, rec.fine_stazione)});
       zone_.emplace_back(rec.inizio_stazione, rec.fine_stazione);
     }
-    std::optional<Oggetto> rallentamento;
     for (std::size_t i = 0; i < s_.celle.size(); ++i) {
       const Cella& c = s_.celle[i];
-      const auto p = posizione_cella(i, c);
+      const auto p = metro_cella(i, c.tipo_cella);
       switch (c.tipo_cella) {
         case model::cella_segnale:
           tracce_[1].oggetti.push_back({p, -1, km(p), fmt::format("cella {}", i)});
@@ -160,23 +141,11 @@ class Disegnatore {
               {p, -1, fmt::format("{}/{}/{}", c.valore_1 / 20, c.valore_2 / 20, c.valore_3 / 20),
                fmt::format("cella {}", i)});
           break;
-        case model::cella_inizio_rallentamento:
-          rallentamento = Oggetto{p, -1, fmt::format("{} km/h", c.valore_1), fmt::format("cella {}", i)};
-          break;
-        case model::cella_fine_rallentamento:
-          if (rallentamento) {
-            rallentamento->fine = p;
-            tracce_[3].oggetti.push_back(*rallentamento);
-            rallentamento.reset();
-          }
-          break;
         case model::cella_avviso_rallentamento: avvisi_.push_back(p); break;
-        case model::cella_cartello: {
-          const auto r = static_cast<std::size_t>(c.valore_1);
-          const std::string testo = r < s_.stazioni.size() ? leggibile(s_.stazioni[r].nome_stazione) : "?";
-          tracce_[4].oggetti.push_back({p, -1, testo, fmt::format("cella {}, record {}", i, c.valore_1)});
+        case model::cella_cartello:
+          tracce_[4].oggetti.push_back({p, -1, testo_record(s_.stazioni, c.valore_1),
+                                        fmt::format("cella {}, record {}", i, c.valore_1)});
           break;
-        }
         case model::cella_abbattimento:
           tracce_[5].oggetti.push_back({p, -1, std::to_string(c.valore_1), fmt::format("cella {}", i)});
           break;
@@ -186,7 +155,10 @@ class Disegnatore {
         default: break;
       }
     }
-    if (rallentamento) tracce_[3].oggetti.push_back(*rallentamento);  // no end board
+    for (const auto& r : rallentamenti(s_.celle)) {
+      tracce_[3].oggetti.push_back({r.inizio, r.cella_fine ? r.fine : -1, fmt::format("{} km/h", r.velocita),
+                                    fmt::format("cella {}", r.cella_inizio)});
+    }
     for (auto& t : tracce_) {
       std::stable_sort(t.oggetti.begin(), t.oggetti.end(),
                        [](const Oggetto& a, const Oggetto& b) { return a.posizione < b.posizione; });
@@ -204,12 +176,8 @@ class Disegnatore {
                     margine_sinistro, cima, destra_grafico - margine_sinistro, altezza);
     std::vector<std::pair<double, double>> punti;  // (along, lateral) every 10 m
     if (s_.piano) {
-      const auto& r0 = s_.piano->righe[0];
-      const auto& r1 = s_.piano->righe[1];
-      for (std::size_t m = 0; m < r0.size() && m < r1.size(); m += 10) {
-        if (r0[m].tag == 0 || r1[m].tag == 0) break;
-        if (!std::isfinite(r0[m].valore) || !std::isfinite(r1[m].valore)) break;
-        punti.emplace_back(r1[m].valore, r0[m].valore);
+      for (std::size_t m = 0; m < s_.piano->size(); m += 10) {
+        punti.emplace_back((*s_.piano)[m].lungo, (*s_.piano)[m].laterale);
       }
     }
     if (punti.size() < 2) {
@@ -470,46 +438,12 @@ struct OpzioniDisegna {
   std::string treno = "40318";
 };
 
-// Reads and decodes one compiled file; false after telling why it cannot.
-template <typename T>
-bool carica(Contesto& contesto, const std::string& percorso,
-            model::Decodifica<T> (*decodifica)(std::string_view), T& valore, int& stato) {
-  std::string bytes;
-  try {
-    bytes = contesto.piattaforma.file_system().read_file(percorso);
-  } catch (const platform::FileError& errore) {
-    contesto.err << "scenario disegna: " << platform::describe(errore) << "\n";
-    stato = platform::exit_file_failure;
-    return false;
-  }
-  auto d = decodifica(bytes);
-  if (!d.valore) {
-    contesto.err << "scenario disegna: " << percorso << ": " << d.errore << "\n";
-    stato = platform::exit_refused;
-    return false;
-  }
-  valore = std::move(*d.valore);
-  return true;
-}
-
 int disegna(const OpzioniDisegna& o, Contesto& contesto) {
-  auto& piattaforma = contesto.piattaforma;
-  auto& fs = piattaforma.file_system();
+  auto& fs = contesto.piattaforma.file_system();
   ScenarioCompilato s;
-  s.nome_scenario = o.nome;
-  s.numero_treno = o.treno;
-  int stato = platform::exit_ok;
-  if (!carica(contesto, piattaforma.join(o.cartella, model::nome_file_celle(o.nome, o.treno)),
-              model::decodifica_celle, s.celle, stato) ||
-      !carica(contesto, piattaforma.join(o.cartella, model::nome_file_stazioni(o.nome, o.treno)),
-              model::decodifica_stazioni, s.stazioni, stato)) {
+  if (const int stato = leggi_scenario_compilato(contesto, "disegna", o.cartella, o.nome, o.treno, s);
+      stato != platform::exit_ok) {
     return stato;
-  }
-  s.file_piano = piattaforma.join(o.cartella, model::nome_file_piano(o.nome));
-  if (fs.file_exists(s.file_piano)) {
-    model::PianoDecodificato piano;
-    if (!carica(contesto, s.file_piano, model::decodifica_piano, piano, stato)) return stato;
-    s.piano = std::move(piano);
   }
   try {
     platform::replace_file(fs, o.uscita, disegna_pagina(s).svg);

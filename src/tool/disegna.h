@@ -9,19 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "model/file_compilati.h"
-#include "model/tabelle.h"
+#include "tool/scenario_compilato.h"
 
 namespace scenario::tool {
-
-struct ScenarioCompilato {
-  std::string nome_scenario;
-  std::string numero_treno;
-  std::vector<model::Cella> celle;
-  model::TabellaStazioni stazioni{};
-  std::optional<model::PianoDecodificato> piano;  // absent: the page says so
-  std::string file_piano;                         // the plan's path, for that note
-};
 
 // The box a text takes on the page (text is set in a monospaced face, so its
 // width follows from its length).

@@ -70,7 +70,7 @@ TEST_F(Disegna, NoTwoTextsOfTheBuiltInPageOverlap) {
   const auto file = [&](const char* nome) { return cartella_.leggi("compilati/" + std::string(nome)); };
   s.celle = *model::decodifica_celle(file("Vela_Colle Ombra_40318.dat")).valore;
   s.stazioni = *model::decodifica_stazioni(file("Vela_Colle Ombra_40318.sim")).valore;
-  s.piano = *model::decodifica_piano(file("Vela_Colle Ombra_linea.dat")).valore;
+  s.piano = punti_del_piano(*model::decodifica_piano(file("Vela_Colle Ombra_linea.dat")).valore);
   const auto pagina = disegna_pagina(s);
   ASSERT_GT(pagina.scritte.size(), 60u);
   for (std::size_t i = 0; i < pagina.scritte.size(); ++i) {
