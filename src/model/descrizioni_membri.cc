@@ -70,7 +70,8 @@ const char* significato_valore(std::uint8_t tipo, int numero) {
       return v[i];
     }
     case cella_indicatore_velocita: {
-      static constexpr const char* v[] = {"vas × 20 + vad / 5 (categoria a)", "vbs × 20 + vbd / 5 (categoria b)",
+      static constexpr const char* v[] = {"vas × 20 + vad / 5 (categoria a)",
+                                          "vbs × 20 + vbd / 5 (categoria b)",
                                           "vcs × 20 + vcd / 5 (categoria c)", "strisces × 10 + strisced"};
       return v[i];
     }

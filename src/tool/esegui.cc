@@ -19,6 +19,8 @@ constexpr Sottocomando sottocomandi[] = {
     {"mostra", "Decodifica un file compilato (celle, stazioni o piano) in testo o JSON", registra_mostra},
     {"disegna", "Disegna in SVG il piano e i profili dello scenario compilato in una cartella",
      registra_disegna},
+    {"vedi", "Scrive una pagina HTML interattiva dello scenario compilato: piano, profili, curve e oggetti",
+     registra_vedi},
     {"testi", "Scrive in una cartella i due testi dello scenario predefinito, da cui partire",
      registra_testi},
 };
