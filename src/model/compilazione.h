@@ -153,6 +153,9 @@ class Compilazione {
   std::vector<ProgressivaLetta> progressive;
 
   Osservatore* osservatore() const { return dati.osservatore; }
+  // Whether an observer wants warnings now: the silent cases are looked for
+  // only then.
+  bool avvisi() const { return dati.osservatore && dati.osservatore->ascolta_avvisi(); }
   // A warning at field `campo` of `riga` (npos: its keyword).
   void avvisa(CodiceAvviso codice, const Sorgente& riga, std::size_t campo, std::string messaggio,
               std::vector<Nota> note = {});
@@ -180,6 +183,11 @@ class Compilazione {
   // A value stored in `bit` bits (signed 16 or unsigned 8) that does not fit.
   void controlla_troncato(const Sorgente& riga, std::size_t campo, std::int64_t valore, int bit,
                           const char* dove);
+  // A speed in km/h stored in steps of 5.
+  void controlla_velocita(const Sorgente& riga, std::size_t campo, std::int64_t velocita, const char* dove);
+  // A value packed as a digit or a code, outside da to a.
+  void controlla_limiti(const Sorgente& riga, std::size_t campo, std::int64_t valore, std::int64_t da,
+                        std::int64_t a, const char* cosa);
   // A length of zero or less.
   void controlla_lunghezza(const Sorgente& riga, std::size_t campo, std::int64_t lunghezza, const char* cosa);
 
@@ -208,6 +216,8 @@ class Compilazione {
   std::optional<std::size_t> riga_ignorata_;
   std::optional<std::size_t> riga_curva_saltata_;
   textio::Span generale_;
+  std::size_t commento_avvisato_ = static_cast<std::size_t>(-1);
+  std::optional<std::size_t> riga_commento_;  // the text line of the last comment field
   // The last line of each kind, for the ordering warnings.
   struct Precedente {
     std::int64_t posizione;

@@ -434,23 +434,23 @@ namespace {
 struct OpzioniDisegna {
   std::string cartella;
   std::string uscita;
-  std::string nome = "Vela_Colle Ombra";
-  std::string treno = "40318";
+  Nomi nomi;
 };
 
 int disegna(const OpzioniDisegna& o, Contesto& contesto) {
   auto& fs = contesto.piattaforma.file_system();
-  ScenarioCompilato s;
-  if (const int stato = leggi_scenario_compilato(contesto, "disegna", o.cartella, o.nome, o.treno, s);
-      stato != platform::exit_ok) {
+  ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, o.nomi);
+  const bool su_uscita_standard = o.uscita == "-";
+  if (!su_uscita_standard) verifica_uscite(fs, file_letti(s), {{o.uscita, "il disegno"}});
+  if (const int stato = leggi_scenario_compilato(contesto, "disegna", s); stato != platform::exit_ok)
     return stato;
+
+  const std::string svg = disegna_pagina(s).svg;
+  if (su_uscita_standard) {
+    contesto.out << svg;
+    return platform::exit_ok;
   }
-  try {
-    platform::replace_file(fs, o.uscita, disegna_pagina(s).svg);
-  } catch (const platform::FileError& errore) {
-    contesto.err << "scenario disegna: " << platform::describe(errore) << "\n";
-    return platform::exit_file_failure;
-  }
+  platform::replace_file(fs, o.uscita, svg);
   contesto.out << "scritto: " << o.uscita << "\n";
   return platform::exit_ok;
 }
@@ -460,16 +460,12 @@ int disegna(const OpzioniDisegna& o, Contesto& contesto) {
 Azione registra_disegna(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniDisegna>();
   comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei file compilati")->required();
-  comando.add_option("--uscita", opzioni->uscita, "Il file SVG da scrivere")->required();
-  comando.add_option("--nome", opzioni->nome, "Il nome dello scenario nei nomi dei file")
-      ->capture_default_str()
-      ->check(verifica_nome);
-  comando.add_option("--treno", opzioni->treno, "Il numero del treno nei nomi dei file")
-      ->capture_default_str()
-      ->check(verifica_nome);
-  comando.footer(
-      "Stato d'uscita: 0 disegnato, 1 file compilato non valido, 3 file mancante o illeggibile, 64 uso "
-      "errato.");
+  comando.add_option("--uscita", opzioni->uscita, "Il file SVG da scrivere ('-': l'uscita standard)")
+      ->required()
+      ->type_name("FILE")
+      ->check(verifica_percorso);
+  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario nei nomi dei file",
+                "Il numero del treno nei nomi dei file");
   return [opzioni](Contesto& contesto) { return disegna(*opzioni, contesto); };
 }
 

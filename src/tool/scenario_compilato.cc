@@ -4,66 +4,77 @@
 
 #include "model/file_compilati.h"
 #include "textio/cp1252.h"
+#include "tool/mostra.h"
 
 namespace scenario::tool {
 namespace {
 
 constexpr std::size_t caratteri_testo = 120;
 
-// Reads and decodes one compiled file; false after telling why it cannot.
+// Reads one compiled file, no more than its kind allows, and decodes it;
+// nullopt after telling why it cannot.
 template <typename T>
-bool carica(Contesto& contesto, const char* comando, const std::string& percorso,
-            model::Decodifica<T> (*decodifica)(std::string_view), T& valore, int& stato) {
-  std::string bytes;
-  try {
-    bytes = contesto.piattaforma.file_system().read_file(percorso);
-  } catch (const platform::FileError& errore) {
-    contesto.err << "scenario " << comando << ": " << platform::describe(errore) << "\n";
-    stato = platform::exit_file_failure;
-    return false;
+std::optional<T> carica(Contesto& contesto, const char* comando, const std::string& percorso, TipoFile tipo,
+                        model::Decodifica<T> (*decodifica)(std::string_view),
+                        std::optional<std::string>& bytes) {
+  bytes = contesto.piattaforma.file_system().read_at_most(percorso, byte_massimi(tipo));
+  if (!bytes) {
+    contesto.err << "scenario " << comando << ": " << percorso << ": " << troppo_grande(tipo) << "\n";
+    return std::nullopt;
   }
-  auto d = decodifica(bytes);
-  if (!d.valore) {
-    contesto.err << "scenario " << comando << ": " << percorso << ": " << d.errore << "\n";
-    stato = platform::exit_refused;
-    return false;
-  }
-  valore = std::move(*d.valore);
-  return true;
+  auto d = decodifica(*bytes);
+  if (!d.valore) contesto.err << "scenario " << comando << ": " << percorso << ": " << d.errore << "\n";
+  return std::move(d.valore);
 }
 
 }  // namespace
 
-std::vector<PuntoPiano> punti_del_piano(const model::PianoDecodificato& piano) {
+std::vector<PuntoPiano> punti_del_piano(const model::VistaPiano& piano) {
   std::vector<PuntoPiano> punti;
-  const auto& r0 = piano.righe[0];
-  const auto& r1 = piano.righe[1];
-  punti.reserve(std::min(r0.size(), r1.size()));
-  for (std::size_t m = 0; m < r0.size() && m < r1.size(); ++m) {
-    if (r0[m].tag == 0 || r1[m].tag == 0) break;
-    if (!std::isfinite(r0[m].valore) || !std::isfinite(r1[m].valore)) break;
-    punti.push_back({r0[m].valore, r1[m].valore});
+  punti.reserve(piano.metri());
+  auto r0 = piano.riga(0);
+  auto r1 = piano.riga(1);
+  while (!r0.finito() && !r1.finito()) {
+    const auto laterale = r0.prossimo();
+    const auto lungo = r1.prossimo();
+    if (laterale.tag == 0 || lungo.tag == 0) break;
+    if (!std::isfinite(laterale.valore) || !std::isfinite(lungo.valore)) break;
+    punti.push_back({laterale.valore, lungo.valore});
   }
   return punti;
 }
 
-int leggi_scenario_compilato(Contesto& contesto, const char* comando, const std::string& cartella,
-                             const std::string& nome, const std::string& treno, ScenarioCompilato& s) {
-  auto& piattaforma = contesto.piattaforma;
-  s.nome_scenario = nome;
-  s.numero_treno = treno;
-  s.file_celle = piattaforma.join(cartella, model::nome_file_celle(nome, treno));
-  s.file_stazioni = piattaforma.join(cartella, model::nome_file_stazioni(nome, treno));
-  s.file_piano = piattaforma.join(cartella, model::nome_file_piano(nome));
-  int stato = platform::exit_ok;
-  if (!carica(contesto, comando, s.file_celle, model::decodifica_celle, s.celle, stato) ||
-      !carica(contesto, comando, s.file_stazioni, model::decodifica_stazioni, s.stazioni, stato)) {
-    return stato;
-  }
-  if (piattaforma.file_system().file_exists(s.file_piano)) {
-    model::PianoDecodificato piano;
-    if (!carica(contesto, comando, s.file_piano, model::decodifica_piano, piano, stato)) return stato;
-    s.piano = punti_del_piano(piano);
+ScenarioCompilato nomina_file(platform::Platform& piattaforma, const std::string& cartella,
+                              const Nomi& nomi) {
+  ScenarioCompilato s;
+  s.nome_scenario = nomi.nome;
+  s.numero_treno = nomi.treno;
+  s.file_celle = piattaforma.join(cartella, model::nome_file_celle(nomi.nome, nomi.treno));
+  s.file_stazioni = piattaforma.join(cartella, model::nome_file_stazioni(nomi.nome, nomi.treno));
+  s.file_piano = piattaforma.join(cartella, model::nome_file_piano(nomi.nome));
+  return s;
+}
+
+std::vector<FileDelComando> file_letti(const ScenarioCompilato& s) {
+  return {{s.file_celle, "il file delle celle"},
+          {s.file_stazioni, "il file delle stazioni"},
+          {s.file_piano, "il piano"}};
+}
+
+int leggi_scenario_compilato(Contesto& contesto, const char* comando, ScenarioCompilato& s) {
+  std::optional<std::string> bytes;
+  auto celle = carica(contesto, comando, s.file_celle, TipoFile::celle, model::decodifica_celle, bytes);
+  if (!celle) return platform::exit_refused;
+  s.celle = std::move(*celle);
+  const auto stazioni =
+      carica(contesto, comando, s.file_stazioni, TipoFile::stazioni, model::decodifica_stazioni, bytes);
+  if (!stazioni) return platform::exit_refused;
+  s.stazioni = *stazioni;
+  if (contesto.piattaforma.file_system().file_exists(s.file_piano)) {
+    // The plan's bytes stay only while its points are taken.
+    const auto piano = carica(contesto, comando, s.file_piano, TipoFile::piano, model::vista_piano, bytes);
+    if (!piano) return platform::exit_refused;
+    s.piano = punti_del_piano(*piano);
   }
   return platform::exit_ok;
 }

@@ -37,16 +37,21 @@ struct ScenarioCompilato {
   std::string file_piano;
 };
 
-// The points of a decoded plan: metre 0 up to the first metre where a row
-// is empty or not finite.
-std::vector<PuntoPiano> punti_del_piano(const model::PianoDecodificato& piano);
+// The points of a plan: metre 0 up to the first metre where a row is empty
+// or not finite.
+std::vector<PuntoPiano> punti_del_piano(const model::VistaPiano& piano);
 
-// Reads and decodes the compiled files of `cartella` named after `nome` and
-// `treno` (the plan file may be missing). On failure tells why on
-// contesto.err, as "scenario COMANDO: ...", and returns the exit status: 1
-// for a file that does not decode, 3 for one that cannot be read.
-int leggi_scenario_compilato(Contesto& contesto, const char* comando, const std::string& cartella,
-                             const std::string& nome, const std::string& treno, ScenarioCompilato& scenario);
+// A scenario with the names and the paths of the compiled files of
+// `cartella`, nothing read yet.
+ScenarioCompilato nomina_file(platform::Platform& piattaforma, const std::string& cartella, const Nomi& nomi);
+// Those files, for verifica_uscite.
+std::vector<FileDelComando> file_letti(const ScenarioCompilato& scenario);
+
+// Reads and decodes the files nomina_file named, no more of each than its
+// kind allows (the plan file may be missing). A file that is too large or
+// does not decode is told on contesto.err, as "scenario COMANDO: ...", and
+// gives status 1; a file that cannot be read throws platform::FileError.
+int leggi_scenario_compilato(Contesto& contesto, const char* comando, ScenarioCompilato& scenario);
 
 // The metre the object in cell `indice` of kind `tipo` stands for. Point
 // objects go to the cell after their position's quotient, so the position

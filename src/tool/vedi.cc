@@ -21,8 +21,7 @@ struct OpzioniVedi {
   std::string uscita;
   std::string linea;
   std::string servizio;
-  std::string nome = "Vela_Colle Ombra";
-  std::string treno = "40318";
+  Nomi nomi;
 };
 
 // Whether the texts compile to the very tables of the folder; the lines the
@@ -42,27 +41,45 @@ bool stessi_file(const ScenarioCompilato& s, const Controllo& controllo) {
   return true;
 }
 
+// An author's text, no larger than a compile takes; false after telling
+// that it is larger. A text that cannot be read throws platform::FileError.
+bool leggi_testo(Contesto& contesto, const std::string& percorso, TestoAutore& testo) {
+  testo.percorso = percorso;
+  testo.contenuto = contesto.piattaforma.file_system().read_at_most(percorso, platform::largest_text);
+  if (testo.contenuto) return true;
+  contesto.err << "scenario vedi: " << percorso << ": il testo supera " << (platform::largest_text >> 20)
+               << " MiB (" << platform::largest_text << " byte): non lo compilo\n";
+  return false;
+}
+
 int vedi(const OpzioniVedi& o, Contesto& contesto) {
   auto& fs = contesto.piattaforma.file_system();
-  ScenarioCompilato s;
-  if (const int stato = leggi_scenario_compilato(contesto, "vedi", o.cartella, o.nome, o.treno, s);
-      stato != platform::exit_ok) {
-    return stato;
+  ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, o.nomi);
+  const bool con_testi = !o.linea.empty();
+  const bool su_uscita_standard = o.uscita == "-";
+  if (!su_uscita_standard) {
+    auto ingressi = file_letti(s);
+    if (con_testi) {
+      ingressi.push_back({o.linea, "il testo della linea"});
+      ingressi.push_back({o.servizio, "il testo del servizio"});
+    }
+    verifica_uscite(fs, ingressi, {{o.uscita, "la pagina"}});
   }
+  if (const int stato = leggi_scenario_compilato(contesto, "vedi", s); stato != platform::exit_ok)
+    return stato;
   std::vector<std::string> note;
-  if (!s.piano) note.push_back("Piano della linea assente: " + s.file_piano + " non c'è (compilato con --senza-piano?).");
+  if (!s.piano)
+    note.push_back("Piano della linea assente: " + s.file_piano + " non c'è (compilato con --senza-piano?).");
 
   TestoAutore linea, servizio;
   std::unique_ptr<Controllo> controllo;
-  if (!o.linea.empty()) {
-    try {
-      linea = {o.linea, fs.read_file(o.linea)};
-      servizio = {o.servizio, fs.read_file(o.servizio)};
-    } catch (const platform::FileError& errore) {
-      contesto.err << "scenario vedi: " << platform::describe(errore) << "\n";
-      return platform::exit_file_failure;
+  if (con_testi) {
+    if (!leggi_testo(contesto, o.linea, linea) || !leggi_testo(contesto, o.servizio, servizio)) {
+      return platform::exit_refused;
     }
-    controllo = controlla_testi(linea, servizio, {s.piano ? 1 : 0, o.nome, o.treno});
+    OpzioniControllo opzioni{s.piano ? 1 : 0, o.nomi.nome, o.nomi.treno};
+    opzioni.registra_campi = true;  // the values every line read, for the hover
+    controllo = controlla_testi(linea, servizio, opzioni);
     if (!stessi_file(s, *controllo)) {
       const std::string avviso = fmt::format(
           "i testi non si compilano nei file di {}: le righe indicate per gli oggetti sono quelle della "
@@ -74,12 +91,11 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
   }
 
   const std::string pagina = pagina_html(dati_pagina(s, controllo.get(), note));
-  try {
-    platform::replace_file(fs, o.uscita, pagina);
-  } catch (const platform::FileError& errore) {
-    contesto.err << "scenario vedi: " << platform::describe(errore) << "\n";
-    return platform::exit_file_failure;
+  if (su_uscita_standard) {
+    contesto.out << pagina;
+    return platform::exit_ok;
   }
+  platform::replace_file(fs, o.uscita, pagina);
   contesto.out << "scritto: " << o.uscita << "\n";
   return platform::exit_ok;
 }
@@ -89,23 +105,24 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
 Azione registra_vedi(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniVedi>();
   comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei file compilati")->required();
-  comando.add_option("--uscita", opzioni->uscita, "La pagina HTML da scrivere")->required();
-  auto* linea = comando.add_option("--linea", opzioni->linea,
-                                   "Il testo della linea da cui vengono i file: la pagina mostra avvisi, "
-                                   "rifiuto e la riga di ogni oggetto");
-  auto* servizio = comando.add_option("--servizio", opzioni->servizio, "Il testo del servizio, con --linea");
+  comando.add_option("--uscita", opzioni->uscita, "La pagina HTML da scrivere ('-': l'uscita standard)")
+      ->required()
+      ->type_name("FILE")
+      ->check(verifica_percorso);
+  auto* linea =
+      comando
+          .add_option("--linea", opzioni->linea,
+                      "Il testo della linea da cui vengono i file: la pagina mostra avvisi, rifiuto e "
+                      "la riga di ogni oggetto")
+          ->type_name("FILE");
+  auto* servizio = comando.add_option("--servizio", opzioni->servizio, "Il testo del servizio, con --linea")
+                       ->type_name("FILE");
   linea->needs(servizio);
   servizio->needs(linea);
-  comando.add_option("--nome", opzioni->nome, "Il nome dello scenario nei nomi dei file")
-      ->capture_default_str()
-      ->check(verifica_nome);
-  comando.add_option("--treno", opzioni->treno, "Il numero del treno nei nomi dei file")
-      ->capture_default_str()
-      ->check(verifica_nome);
+  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario nei nomi dei file e nei record",
+                "Il numero del treno nei nomi dei file e nei record");
   comando.footer(
-      "Una sola pagina, con stile e script dentro: si apre dal disco e non chiede nulla alla rete.\n"
-      "Stato d'uscita: 0 pagina scritta, 1 file compilato non valido, 3 file mancante o illeggibile\n"
-      "o pagina non scrivibile, 64 uso errato.");
+      "Una sola pagina, con stile e script dentro: si apre dal disco e non chiede nulla alla rete.");
   return [opzioni](Contesto& contesto) { return vedi(*opzioni, contesto); };
 }
 

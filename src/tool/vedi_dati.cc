@@ -29,7 +29,9 @@ struct Direzione {
   double lungo;
 };
 
-double vettoriale(const Direzione& a, const Direzione& b) { return a.laterale * b.lungo - a.lungo * b.laterale; }
+double vettoriale(const Direzione& a, const Direzione& b) {
+  return a.laterale * b.lungo - a.lungo * b.laterale;
+}
 
 }  // namespace
 
@@ -137,7 +139,8 @@ std::vector<CurvaVista> curve_dal_piano(const std::vector<PuntoPiano>& punti, st
   // Metre m is curved when its step turned from the one before:
   // P(m) - P(m - 1) against P(m - 1) - P(m - 2) turns by -k radians.
   const auto curvatura = [&](std::size_t m) {
-    const Direzione prima{punti[m - 1].laterale - punti[m - 2].laterale, punti[m - 1].lungo - punti[m - 2].lungo};
+    const Direzione prima{punti[m - 1].laterale - punti[m - 2].laterale,
+                          punti[m - 1].lungo - punti[m - 2].lungo};
     const Direzione dopo{punti[m].laterale - punti[m - 1].laterale, punti[m].lungo - punti[m - 1].lungo};
     const double lunghezza2 = prima.laterale * prima.laterale + prima.lungo * prima.lungo;
     return lunghezza2 > 0 ? -vettoriale(prima, dopo) / lunghezza2 : 0.0;
@@ -212,11 +215,12 @@ class Costruttore {
     const auto& raccolta = controllo_->raccolta;
     for (const Testo t : {Testo::linea, Testo::servizio}) {
       const auto& testo = raccolta.testo(t);
-      indici_.emplace(t, IndiceRighe(testo.contenuto ? std::string_view(*testo.contenuto) : std::string_view()));
+      indici_.emplace(t,
+                      IndiceRighe(testo.contenuto ? std::string_view(*testo.contenuto) : std::string_view()));
     }
     const auto& luoghi = raccolta.luoghi();
     for (std::size_t i = 0; i < luoghi.size(); ++i) {
-      indice_luogo_[&luoghi[i]] = i;
+      indice_luogo_.emplace(std::pair{luoghi[i].testo, luoghi[i].chiave.inizio}, i);
       per_testo_[luoghi[i].testo].push_back({luoghi[i].chiave.inizio, i});
     }
     for (auto& [testo, lista] : per_testo_) std::sort(lista.begin(), lista.end());
@@ -293,7 +297,8 @@ class Costruttore {
         const char* significato = model::significato_valore(tipo, v);
         valori.push_back(significato ? json(significato) : json());
       }
-      tipi[std::to_string(t)] = {{"nome", nome}, {"oggetto", model::oggetto_tipo_cella(tipo)}, {"valori", valori}};
+      tipi[std::to_string(t)] = {
+          {"nome", nome}, {"oggetto", model::oggetto_tipo_cella(tipo)}, {"valori", valori}};
     }
     return tipi;
   }
@@ -311,7 +316,9 @@ class Costruttore {
   // The index of a line in "sorgenti", added on first use; -1 for none.
   std::int64_t sorgente(const model::Sorgente* riga) {
     if (!controllo_ || !riga) return -1;
-    const auto trovato = indice_luogo_.find(riga);
+    // Lines are told apart by their keyword: the collector may hand out a
+    // copy of a line's place.
+    const auto trovato = indice_luogo_.find({riga->testo, riga->chiave.inizio});
     if (trovato == indice_luogo_.end()) return -1;
     const auto [gia, nuovo] = sorgenti_usate_.try_emplace(trovato->second, sorgenti_.size());
     if (!nuovo) return static_cast<std::int64_t>(gia->second);
@@ -340,7 +347,8 @@ class Costruttore {
   }
 
   const model::Sorgente* scrittore(std::size_t cella, std::uint16_t membro) const {
-    return controllo_ ? controllo_->raccolta.scrittore_cella(static_cast<std::int64_t>(cella), membro) : nullptr;
+    return controllo_ ? controllo_->raccolta.scrittore_cella(static_cast<std::int64_t>(cella), membro)
+                      : nullptr;
   }
 
   // A profile as runs: the first cell of each run, its value and its line.
@@ -364,7 +372,8 @@ class Costruttore {
   json profili() {
     namespace m = model::membro;
     json j;
-    j["pendenza"] = profilo([](const model::Cella& c) { return c.valore_pendenza - 100; }, m::valore_pendenza);
+    j["pendenza"] =
+        profilo([](const model::Cella& c) { return c.valore_pendenza - 100; }, m::valore_pendenza);
     j["velocita"] = profilo([](const model::Cella& c) { return c.limite_velocita * 5; }, m::limite_velocita);
     j["aderenza"] = profilo([](const model::Cella& c) { return int{c.coeff_aderenza}; }, m::coeff_aderenza);
     j["paesaggio"] = profilo([](const model::Cella& c) { return int{c.tipo_montagna}; }, m::tipo_montagna);
@@ -473,8 +482,8 @@ class Costruttore {
       curve = curve_dal_piano(*s_.piano, curve_massime, troncate);
       j["origine"] = "piano";
       if (troncate) {
-        note.push_back(fmt::format("Il piano ha più di {} tratti in curva: la fascia delle curve mostra i primi.",
-                                   curve_massime));
+        note.push_back(fmt::format(
+            "Il piano ha più di {} tratti in curva: la fascia delle curve mostra i primi.", curve_massime));
       }
     } else {
       j["origine"] = nullptr;
@@ -502,7 +511,8 @@ class Costruttore {
     // The place must be on the line itself: its keyword or a field it read.
     const auto& riga = controllo_->raccolta.luoghi()[luogo];
     std::size_t fine = riga.chiave.fine;
-    for (std::size_t c = 0; c < riga.letti && c < riga.campi.size(); ++c) fine = std::max(fine, riga.campi[c].fine);
+    for (std::size_t c = 0; c < riga.letti && c < riga.campi.size(); ++c)
+      fine = std::max(fine, riga.campi[c].fine);
     if (punto.campo.inizio > fine) return std::nullopt;
     return luogo;
   }
@@ -547,7 +557,8 @@ class Costruttore {
 
   json testi() const {
     if (!controllo_) return json::array();
-    return {controllo_->raccolta.testo(Testo::linea).percorso, controllo_->raccolta.testo(Testo::servizio).percorso};
+    return {controllo_->raccolta.testo(Testo::linea).percorso,
+            controllo_->raccolta.testo(Testo::servizio).percorso};
   }
 
   json tipi_riga() const {
@@ -565,7 +576,7 @@ class Costruttore {
   const ScenarioCompilato& s_;
   const Controllo* controllo_;
   std::map<Testo, IndiceRighe> indici_;
-  std::unordered_map<const model::Sorgente*, std::size_t> indice_luogo_;
+  std::map<std::pair<Testo, std::size_t>, std::size_t> indice_luogo_;
   std::map<Testo, std::vector<std::pair<std::size_t, std::size_t>>> per_testo_;
   std::vector<std::vector<const Raccolta::CampoLetto*>> campi_per_luogo_;
   std::map<const model::TipoRiga*, std::size_t> indice_tipo_;
@@ -597,7 +608,8 @@ std::string html(std::string_view testo) {
 
 }  // namespace
 
-json dati_pagina(const ScenarioCompilato& scenario, const Controllo* controllo, const std::vector<std::string>& note) {
+json dati_pagina(const ScenarioCompilato& scenario, const Controllo* controllo,
+                 const std::vector<std::string>& note) {
   return Costruttore(scenario, controllo).costruisci(note);
 }
 
@@ -605,7 +617,8 @@ std::string pagina_html(const json& dati) {
   // Inside a script element only "</script" or "<!--" could end or bend
   // it; a '<' appears in JSON only inside strings, where \u003c is the same
   // character.
-  const std::string testo = sostituisci(dati.dump(-1, ' ', false, json::error_handler_t::replace), "<", "\\u003c");
+  const std::string testo =
+      sostituisci(dati.dump(-1, ' ', false, json::error_handler_t::replace), "<", "\\u003c");
   const std::string titolo =
       dati["scenario"].value("nome", "") + " – treno " + dati["scenario"].value("treno", "");
   const std::pair<std::string_view, std::string> parti[] = {{"@TITOLO@", html(titolo)},

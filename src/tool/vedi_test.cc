@@ -6,13 +6,16 @@
 #include <regex>
 
 #include "model/file_compilati.h"
+#include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "tool/cartella_temporanea.h"
-#include "tool/prova_strumento.h"
+#include "testing/prova_strumento.h"
 #include "tool/vedi/risorse.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::CartellaTemporanea;
+using testing::scenario;
 
 using json = nlohmann::ordered_json;
 
@@ -20,15 +23,19 @@ using json = nlohmann::ordered_json;
 // data of its page with or without the texts.
 struct Compilato {
   Compilato(std::string testo_linea, std::string testo_servizio)
-      : linea{"autore/linea.txt", std::move(testo_linea)}, servizio{"autore/servizio.txt", std::move(testo_servizio)} {
+      : linea{"autore/linea.txt", std::move(testo_linea)},
+        servizio{"autore/servizio.txt", std::move(testo_servizio)} {
     const auto r = testing::compila(*linea.contenuto, *servizio.contenuto);
     const auto file = [&](const std::string& nome) { return r.file_scritti.at(nome); };
     s.nome_scenario = "Vela_Colle Ombra";
     s.numero_treno = "40318";
     s.celle = *model::decodifica_celle(file("Vela_Colle Ombra_40318.dat")).valore;
     s.stazioni = *model::decodifica_stazioni(file("Vela_Colle Ombra_40318.sim")).valore;
-    s.piano = punti_del_piano(*model::decodifica_piano(file("Vela_Colle Ombra_linea.dat")).valore);
-    controllo = controlla_testi(linea, servizio, {});
+    const std::string piano = file("Vela_Colle Ombra_linea.dat");
+    s.piano = punti_del_piano(*model::vista_piano(piano).valore);
+    OpzioniControllo opzioni;
+    opzioni.registra_campi = true;
+    controllo = controlla_testi(linea, servizio, opzioni);
   }
   json con_testi() const { return dati_pagina(s, controllo.get(), {}); }
   json senza_testi() const { return dati_pagina(s, nullptr, {}); }
@@ -98,7 +105,9 @@ TEST(VediDati, EveryOccupiedCellIsOneObjectWithAllItsMembersAndTheMetreItsKindSt
 TEST(VediDati, WithTheTextsEveryObjectNamesTheLineThatPlacedItAndWhatItsFieldsRead) {
   const auto& c = predefinito();
   const json dati = c.con_testi();
-  const auto sorgente = [&](const json& o) -> const json& { return dati["sorgenti"][o["sorgente"].get<std::size_t>()]; };
+  const auto sorgente = [&](const json& o) -> const json& {
+    return dati["sorgenti"][o["sorgente"].get<std::size_t>()];
+  };
   const json& segnale = sorgente(oggetto_nella_cella(dati, 305));
   EXPECT_EQ(dati["testi"][segnale["testo"].get<std::size_t>()], "autore/servizio.txt");
   EXPECT_EQ(segnale["riga"], 37);
@@ -120,7 +129,8 @@ TEST(VediDati, WithTheTextsEveryObjectNamesTheLineThatPlacedItAndWhatItsFieldsRe
     if (r["cella"] >= 297 && r["cella"] <= 303) ripetizioni.emplace_back(r["codice"], r["sorgente"]);
   }
   const auto riga = oggetto_nella_cella(dati, 305)["sorgente"].get<std::size_t>();
-  EXPECT_EQ(ripetizioni, (std::vector<std::pair<int, std::size_t>>{{84, riga}, {83, riga}, {82, riga}, {81, riga}}));
+  EXPECT_EQ(ripetizioni,
+            (std::vector<std::pair<int, std::size_t>>{{84, riga}, {83, riga}, {82, riga}, {81, riga}}));
 
   EXPECT_EQ(sorgente(dati["stazioni"][0])["riga"], 20);
   // The spacing pass's abbattimento points have no line.
@@ -154,7 +164,8 @@ TEST(VediDati, ProfilesAreRunsThatGiveBackEveryCellAndTheLineOfEachRun) {
   }
   // Cells 100 to 117 hold 5 per mille from "pendenza,  5000,   5" (line 39).
   const auto& pendenza = p["pendenza"];
-  const auto run = std::find(pendenza["celle"].begin(), pendenza["celle"].end(), 100) - pendenza["celle"].begin();
+  const auto run =
+      std::find(pendenza["celle"].begin(), pendenza["celle"].end(), 100) - pendenza["celle"].begin();
   ASSERT_LT(static_cast<std::size_t>(run), pendenza["celle"].size());
   EXPECT_EQ(pendenza["valori"][run], 5);
   EXPECT_EQ(pendenza["celle"][run + 1], 118);
@@ -242,7 +253,8 @@ TEST(CurveViste, ThePlanShowsTheCurvesTheTextsWrite) {
 }
 
 TEST(CurveViste, AnOverlappingCurveIsTwoStretchesInTheTextsAndTheBendItMadeInThePlan) {
-  const std::string linea = sostituito(testing::testo_linea_predefinito(), "curvas3,  1000,  900", "curvas3,  600,  900");
+  const std::string linea =
+      sostituito(testing::testo_linea_predefinito(), "curvas3,  1000,  900", "curvas3,  600,  900");
   const Compilato c(linea, testing::testo_servizio_predefinito());
   const auto dai_testi = tratti(curve_dai_testi(c.controllo->raccolta));
   EXPECT_EQ(dai_testi[0], std::make_tuple(500, 800, 2, false));
@@ -261,7 +273,8 @@ TEST(CurveViste, AnOverlappingCurveIsTwoStretchesInTheTextsAndTheBendItMadeInThe
 }
 
 TEST(VediDati, EachDiagnosticCarriesTheMetreAndTheLineItIsAbout) {
-  std::string servizio = sostituito(testing::testo_servizio_predefinito(), "segnale,   23200", "segnale,   23210");
+  std::string servizio =
+      sostituito(testing::testo_servizio_predefinito(), "segnale,   23200", "segnale,   23210");
   servizio = sostituito(servizio, "stazione,   12750", "stazone,   12750");
   servizio = sostituito(servizio, "segnale,   34350", "segnale,   31100");
   const Compilato c(testing::testo_linea_predefinito(), servizio);
@@ -286,10 +299,10 @@ TEST(VediDati, EachDiagnosticCarriesTheMetreAndTheLineItIsAbout) {
 TEST(VediDati, ARefusalOfTheSpacingPassGoesToTheObjectItCouldNotServe) {
   // Three signals fill the window ahead of the first slowdown's start
   // board, where the pass puts its abbattimento point.
-  const std::string servizio =
-      sostituito(testing::testo_servizio_predefinito(), "segnale,   23200,   2, 5, 1,  0, 0,    0,  0,0,0, 0",
-                 "segnale,   20450,   2, 5, 1,  0, 0,    0,  0,0,0, 0\r\nsegnale,   20400,   2, 5, 1,  0, 0,    0,  "
-                 "0,0,0, 0\r\nsegnale,   20350,   2, 5, 1,  0, 0,    0,  0,0,0, 0");
+  const std::string servizio = sostituito(
+      testing::testo_servizio_predefinito(), "segnale,   23200,   2, 5, 1,  0, 0,    0,  0,0,0, 0",
+      "segnale,   20450,   2, 5, 1,  0, 0,    0,  0,0,0, 0\r\nsegnale,   20400,   2, 5, 1,  0, 0,    0,  "
+      "0,0,0, 0\r\nsegnale,   20350,   2, 5, 1,  0, 0,    0,  0,0,0, 0");
   const Compilato c(testing::testo_linea_predefinito(), servizio);
   const json d = c.con_testi()["diagnostiche"];
   ASSERT_FALSE(d.empty());
@@ -362,8 +375,8 @@ class Vedi : public ::testing::Test {
 };
 
 TEST_F(Vedi, WritesOnePageWithTheTextsDiagnosticsAndSources) {
-  const auto esito = scenario(
-      {"vedi", compilati(), "--uscita", pagina(), "--linea", cartella_ / "linea.txt", "--servizio", cartella_ / "servizio.txt"});
+  const auto esito = scenario({"vedi", compilati(), "--uscita", pagina(), "--linea", cartella_ / "linea.txt",
+                               "--servizio", cartella_ / "servizio.txt"});
   ASSERT_EQ(esito.stato, 0) << esito.err;
   EXPECT_EQ(esito.out, "scritto: " + pagina() + "\n");
   EXPECT_EQ(esito.err, "");
@@ -375,9 +388,10 @@ TEST_F(Vedi, WritesOnePageWithTheTextsDiagnosticsAndSources) {
 }
 
 TEST_F(Vedi, TextsThatGiveOtherFilesAreToldOnTheErrorStreamAndOnThePage) {
-  cartella_.scrivi("servizio.txt", sostituito(testing::testo_servizio_predefinito(), "segnale,   23200", "segnale,   23300"));
-  const auto esito = scenario(
-      {"vedi", compilati(), "--uscita", pagina(), "--linea", cartella_ / "linea.txt", "--servizio", cartella_ / "servizio.txt"});
+  cartella_.scrivi("servizio.txt",
+                   sostituito(testing::testo_servizio_predefinito(), "segnale,   23200", "segnale,   23300"));
+  const auto esito = scenario({"vedi", compilati(), "--uscita", pagina(), "--linea", cartella_ / "linea.txt",
+                               "--servizio", cartella_ / "servizio.txt"});
   ASSERT_EQ(esito.stato, 0) << esito.err;
   EXPECT_NE(esito.err.find("scenario vedi: avviso: i testi non si compilano nei file di " + compilati()),
             std::string::npos)
@@ -422,7 +436,8 @@ TEST_F(Vedi, ExitStatusesTellWhatWentWrong) {
 
   const auto aiuto = scenario({"vedi", "--help"});
   EXPECT_EQ(aiuto.stato, 0);
-  EXPECT_NE(aiuto.out.find("Stato d'uscita: 0 pagina scritta, 1 file compilato non valido"), std::string::npos)
+  EXPECT_NE(aiuto.out.find("Stato d'uscita:\n  0   pagina scritta\n  1   file compilato non valido"),
+            std::string::npos)
       << aiuto.out;
 }
 
