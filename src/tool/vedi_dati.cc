@@ -323,11 +323,10 @@ class Costruttore {
     const auto [gia, nuovo] = sorgenti_usate_.try_emplace(trovato->second, sorgenti_.size());
     if (!nuovo) return static_cast<std::int64_t>(gia->second);
     const auto& indice = indici_.at(riga->testo);
-    const auto [numero, colonna] = indice.posizione(riga->chiave.inizio);
+    const auto numero = indice.posizione(riga->chiave.inizio).first;
     json j;
     j["testo"] = riga->testo == Testo::servizio ? 1 : 0;
     j["riga"] = numero;
-    j["colonna"] = colonna;
     j["linea"] = indice.riga(riga->chiave.inizio);
     const auto& campi = campi_per_luogo_[trovato->second];
     if (!campi.empty()) {
@@ -384,14 +383,23 @@ class Costruttore {
     if (!s_.piano) return nullptr;
     const auto& punti = *s_.piano;
     json livelli = json::array();
-    // Centimetres are finer than any tolerance and keep the numbers short.
-    const auto cm = [](double metri) { return std::llround(metri * 100); };
+    // Whole centimetres, each from the point before: finer than any
+    // tolerance, and short numbers. A file's wildest values are held to a
+    // billion kilometres, which the page still adds up exactly.
+    const auto cm = [](double metri) {
+      constexpr double limite = 1e12;
+      return static_cast<std::int64_t>(std::llround(std::clamp(metri, -limite, limite) * 100));
+    };
     for (const auto& livello : livelli_piano(punti)) {
       json m = json::array(), lungo = json::array(), laterale = json::array();
+      std::int64_t metro = 0, x = 0, y = 0;
       for (const auto i : livello.metri) {
-        m.push_back(i);
-        lungo.push_back(cm(punti[i].lungo));
-        laterale.push_back(cm(punti[i].laterale));
+        const auto metro_i = static_cast<std::int64_t>(i);
+        const auto x_i = cm(punti[i].lungo), y_i = cm(punti[i].laterale);
+        m.push_back(metro_i - metro);
+        lungo.push_back(x_i - x);
+        laterale.push_back(y_i - y);
+        metro = metro_i, x = x_i, y = y_i;
       }
       livelli.push_back(
           {{"tolleranza", livello.tolleranza}, {"m", m}, {"lungo", lungo}, {"laterale", laterale}});
@@ -474,19 +482,21 @@ class Costruttore {
   json curve(json& note) {
     std::vector<CurvaVista> curve;
     json j;
+    bool troncate = false;
     if (controllo_) {
       curve = curve_dai_testi(controllo_->raccolta);
+      troncate = curve.size() > curve_massime;
+      if (troncate) curve.resize(curve_massime);
       j["origine"] = "testi";
     } else if (s_.piano) {
-      bool troncate = false;
       curve = curve_dal_piano(*s_.piano, curve_massime, troncate);
       j["origine"] = "piano";
-      if (troncate) {
-        note.push_back(fmt::format(
-            "Il piano ha più di {} tratti in curva: la fascia delle curve mostra i primi.", curve_massime));
-      }
     } else {
       j["origine"] = nullptr;
+    }
+    if (troncate) {
+      note.push_back(
+          fmt::format("Ci sono più di {} curve: la fascia delle curve mostra le prime.", curve_massime));
     }
     json lista = json::array();
     for (const auto& c : curve) {

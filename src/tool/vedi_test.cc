@@ -5,6 +5,8 @@
 #include <cmath>
 #include <regex>
 
+#include <fmt/format.h>
+
 #include "model/file_compilati.h"
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
@@ -211,6 +213,30 @@ TEST(LivelliPiano, EachLevelKeepsTheRouteWithinItsToleranceWithFewerPointsTheCoa
   EXPECT_LT(livelli.back().metri.size(), 60u);
 }
 
+TEST(LivelliPiano, ThePageHoldsEachLevelAsCentimetresFromThePointBefore) {
+  const auto& c = predefinito();
+  const auto& punti = *c.s.piano;
+  const json piano = c.senza_testi()["piano"];
+  EXPECT_EQ(piano["metri"], punti.size());
+  const auto livelli = livelli_piano(punti);
+  ASSERT_EQ(piano["livelli"].size(), livelli.size());
+  for (std::size_t k = 0; k < livelli.size(); ++k) {
+    const auto& l = piano["livelli"][k];
+    EXPECT_EQ(l["tolleranza"], livelli[k].tolleranza);
+    ASSERT_EQ(l["m"].size(), livelli[k].metri.size());
+    std::int64_t m = 0, x = 0, y = 0;
+    for (std::size_t i = 0; i < l["m"].size(); ++i) {
+      m += l["m"][i].get<std::int64_t>();
+      x += l["lungo"][i].get<std::int64_t>();
+      y += l["laterale"][i].get<std::int64_t>();
+      const auto& p = punti[livelli[k].metri[i]];
+      ASSERT_EQ(m, static_cast<std::int64_t>(livelli[k].metri[i]));
+      ASSERT_NEAR(static_cast<double>(x) / 100, p.lungo, 0.005) << "level " << k << ", metre " << m;
+      ASSERT_NEAR(static_cast<double>(y) / 100, p.laterale, 0.005) << "level " << k << ", metre " << m;
+    }
+  }
+}
+
 TEST(LivelliPiano, AStraightLineIsTwoPointsAndAPlanOfNoiseIsCappedByRaisingTheTolerance) {
   std::vector<PuntoPiano> dritto;
   for (int m = 0; m < 5000; ++m) dritto.push_back({0, static_cast<double>(m)});
@@ -270,6 +296,20 @@ TEST(CurveViste, AnOverlappingCurveIsTwoStretchesInTheTextsAndTheBendItMadeInThe
   EXPECT_EQ(dati["diagnostiche"][0]["metro"], 600);
   EXPECT_EQ(dati["curve"]["origine"], "testi");
   EXPECT_EQ(c.senza_testi()["curve"]["origine"], "piano");
+}
+
+TEST(CurveViste, ABandOfMoreCurvesThanThePageShowsSaysSo) {
+  std::string linea = sostituito(testing::testo_linea_predefinito(), "lunghezza percorso,    40000",
+                                 "lunghezza percorso,    1000000");
+  std::string curve;
+  for (std::size_t i = 0; i <= curve_massime; ++i)
+    curve += fmt::format("curvad1,  {},  10\r\n", 40 * i + 100);
+  linea = sostituito(linea, "curvad2,  500,  300\r\n", curve);
+  const Compilato c(linea, testing::testo_servizio_predefinito());
+  ASSERT_GT(curve_dai_testi(c.controllo->raccolta).size(), curve_massime);
+  const json dati = c.con_testi();
+  EXPECT_EQ(dati["curve"]["elenco"].size(), curve_massime);
+  EXPECT_NE(dati["note"].dump().find("più di 20000 curve"), std::string::npos) << dati["note"].dump();
 }
 
 TEST(VediDati, EachDiagnosticCarriesTheMetreAndTheLineItIsAbout) {

@@ -5,6 +5,7 @@
 (function () {
   "use strict";
 
+  performance.mark("vedi-inizio");
   const D = JSON.parse(document.getElementById("dati").textContent);
   const S = D.scenario;
 
@@ -59,10 +60,15 @@
     for (const l of D.piano.livelli) {
       const n = l.m.length;
       const livello = { tolleranza: l.tolleranza, m: new Float64Array(n), x: new Float64Array(n), y: new Float64Array(n) };
+      // Each point is given from the one before, in centimetres.
+      let m = 0, x = 0, y = 0;
       for (let i = 0; i < n; i++) {
-        livello.m[i] = l.m[i];
-        livello.x[i] = l.lungo[i] / 100;
-        livello.y[i] = l.laterale[i] / 100;
+        m += l.m[i];
+        x += l.lungo[i];
+        y += l.laterale[i];
+        livello.m[i] = m;
+        livello.x[i] = x / 100;
+        livello.y[i] = y / 100;
       }
       livelli.push(livello);
     }
@@ -247,19 +253,20 @@
     ctx.setLineDash([5, 4]);
     ctx.strokeStyle = "#7b1fa2";
     ctx.fillStyle = "#7b1fa2";
-    for (const [m, scritta] of segni) {
+    segni.forEach(([m, scritta], riga) => {
       const x = xDi(m);
-      if (x < SINISTRA - 1 || x > larghezza - DESTRA + 1) continue;
+      if (x < SINISTRA - 1 || x > larghezza - DESTRA + 1) return;
       ctx.beginPath();
       ctx.moveTo(x, alto);
       ctx.lineTo(x, basso);
       ctx.stroke();
-      if (conScritte) {
-        const testo = scritta + " " + kmTesto(m);
-        const w = ctx.measureText(testo).width;
-        ctx.fillText(testo, x + 4 + w > larghezza - DESTRA ? x - 4 - w : x + 4, alto + 11);
-      }
-    }
+      if (!conScritte) return;
+      // One row each at the foot of the view, beside the line on the side
+      // where there is room.
+      const testo = scritta + " " + kmTesto(m);
+      const w = ctx.measureText(testo).width;
+      ctx.fillText(testo, x + 4 + w > larghezza - DESTRA ? x - 4 - w : x + 4, basso - 16 + riga * 12);
+    });
     ctx.restore();
   }
   function sovrapposti(ctx, alto, basso) {
@@ -682,7 +689,7 @@
     return 10 * potenza;
   }
 
-  const altezzaOggetti = 16 + corsie.length * ALTEZZA_CORSIA;
+  const altezzaOggetti = 36 + corsie.length * ALTEZZA_CORSIA;
   nuovaVista("piano", "piano visto dall'alto", 280, disegnaPiano, true);
   nuovaVista("asse-alto", "chilometri", 28, disegnaAsse, false).canvas.parentNode.classList.add("asse");
   nuovaVista("curve", "curve", 16 + 14 * corsieCurve + 18, disegnaCurve, true);
@@ -1157,5 +1164,6 @@
   adatta();
   disegnaOra();
   window.vedi.pronto = performance.now();
+  performance.mark("vedi-pronto");
   document.documentElement.dataset.pronto = "1";
 })();
