@@ -184,12 +184,10 @@ class IndiceRighe {
       if (testo[i] == '\n') inizi_.push_back(i + 1);
     }
   }
-  // 1-based line and column of an offset.
-  std::pair<std::size_t, std::size_t> posizione(std::size_t offset) const {
+  // The 1-based line of an offset.
+  std::size_t numero(std::size_t offset) const {
     offset = std::min(offset, testo_.size());
-    const auto dopo = std::upper_bound(inizi_.begin(), inizi_.end(), offset);
-    const auto riga = static_cast<std::size_t>(dopo - inizi_.begin());
-    return {riga, offset - inizi_[riga - 1] + 1};
+    return static_cast<std::size_t>(std::upper_bound(inizi_.begin(), inizi_.end(), offset) - inizi_.begin());
   }
   // The line that holds an offset, without its line end, in UTF-8.
   std::string riga(std::size_t offset) const { return textio::from_cp1252(riga_di(testo_, offset)); }
@@ -323,7 +321,7 @@ class Costruttore {
     const auto [gia, nuovo] = sorgenti_usate_.try_emplace(trovato->second, sorgenti_.size());
     if (!nuovo) return static_cast<std::int64_t>(gia->second);
     const auto& indice = indici_.at(riga->testo);
-    const auto numero = indice.posizione(riga->chiave.inizio).first;
+    const auto numero = indice.numero(riga->chiave.inizio);
     json j;
     j["testo"] = riga->testo == Testo::servizio ? 1 : 0;
     j["riga"] = numero;

@@ -890,7 +890,7 @@
     const m = metroSotto(v, x, y);
     cursore = m;
     ridisegna();
-    const trovato = v.id === "piano" ? trovaSotto(v, x, y) : trovaSotto(v, x, y);
+    const trovato = trovaSotto(v, x, y);
     if (!trovato) { nascondiSuggerimento(); return; }
     suggerimento.replaceChildren(scheda(trovato));
     suggerimento.hidden = false;
