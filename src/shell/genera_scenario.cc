@@ -23,7 +23,12 @@ int main(int argc, char** argv) {
     std::ostream err(&errori);
     err.setf(std::ios::unitbuf);
     if (const auto stato = scenario::shell::esegui_riga_di_comando(argomenti, out, err)) {
+      // Help that did not arrive is no success.
       out.flush();
+      if (!out) {
+        err << "genera_scenario: non riesco a scrivere sull'uscita standard: " << uscita.failure() << "\n";
+        return platform::exit_file_failure;
+      }
       return *stato;
     }
   }

@@ -75,6 +75,7 @@ TEST_F(Processi, OutputThatDoesNotArriveEndsWithStatus3) {
       {"--help", {SCENARIO_EXE, "--help"}, "", false},
       {"a usage error", {SCENARIO_EXE, "compila"}, "", true},
       {"genera_scenario", {c / "prog/genera_scenario"}, c / "prog", true},
+      {"genera_scenario --help", {c / "prog/genera_scenario", "--help"}, c / "prog", false},
   };
   for (const auto& caso : casi) {
     for (const std::string destinazione : {"/dev/full", ""}) {
