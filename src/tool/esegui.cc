@@ -21,6 +21,8 @@ constexpr Sottocomando sottocomandi[] = {
      registra_disegna},
     {"testi", "Scrive in una cartella i due testi dello scenario predefinito, da cui partire",
      registra_testi},
+    {"spiega", "Spiega un codice di rifiuto, un controllo finale, un avviso o una riga dei testi",
+     registra_spiega},
 };
 
 // The name of the subcommand the words ask for, for the usage hint.
