@@ -17,7 +17,7 @@ std::string righe(std::initializer_list<std::string_view> linee) {
 }
 
 EsempioTesti solo_linea(std::initializer_list<std::string_view> generali,
-                              std::initializer_list<std::string_view> oggetti = {}) {
+                        std::initializer_list<std::string_view> oggetti = {}) {
   return {testo_linea_minimo(generali, oggetti), testo_servizio_minimo()};
 }
 
@@ -63,9 +63,11 @@ Spiegazione avviso(CodiceAvviso codice, const char* causa, const char* rimedio, 
 // no record between the stations and the signs.
 EsempioTesti record_esauriti() {
   std::string linea = "[generale]\nlunghezza percorso, 10000\n[pendenze]\npendenza, 0, 0\n[cartelli]\n";
-  for (int i = 0; i < 79; ++i) linea += fmt::format("cartello_indicatore, {}, CARTELLO {}\n", 1000 + 100 * i, i + 1);
+  for (int i = 0; i < 79; ++i)
+    linea += fmt::format("cartello_indicatore, {}, CARTELLO {}\n", 1000 + 100 * i, i + 1);
   linea += "[fine]\n";
-  return {linea, testo_servizio_minimo({"stazione, 9500, 27, 300, 0, 0, 0, 0,0,0, 0,0,0, 30, 10, 0, 0, ALFA"})};
+  return {linea,
+          testo_servizio_minimo({"stazione, 9500, 27, 300, 0, 0, 0, 0,0,0, 0,0,0, 30, 10, 0, 0, ALFA"})};
 }
 
 std::vector<Spiegazione> tutte() {
@@ -78,7 +80,8 @@ std::vector<Spiegazione> tutte() {
       "le celle da 50 m e il piano, che proseguono 7000 m oltre; un percorso più lungo di un milione di "
       "metri non ha posto. La compilazione si ferma alla riga: nessuna cella è dimensionata e nessun file "
       "viene scritto.",
-      "Scrivi una lunghezza da 0 a 1000000 m.", {testo_linea_minimo({}, {}, "1000001"), testo_servizio_minimo()}));
+      "Scrivi una lunghezza da 0 a 1000000 m.",
+      {testo_linea_minimo({}, {}, "1000001"), testo_servizio_minimo()}));
   s.push_back(codice(
       2,
       "Il primo o il secondo valore di una delle tre righe `progressiva chilometrica` non è multiplo di 50 "
@@ -87,11 +90,12 @@ std::vector<Spiegazione> tutte() {
       "non ha una riga sua e i file vengono scritti lo stesso.",
       "Porta i primi due valori di ogni progressiva a un multiplo di 50.",
       solo_linea({"progressiva chilometrica uno, 1025, 0, 0"})));
-  s.push_back(codice(3,
-                     "Il primo valore della riga `ripetizione segnali` (l'inizio del tratto) non è multiplo di "
-                     "50. La compilazione si ferma alla riga.",
-                     "Scrivi l'inizio del tratto come multiplo di 50 m.",
-                     solo_linea({"ripetizione segnali 4 codici, 1025, 5000"})));
+  s.push_back(
+      codice(3,
+             "Il primo valore della riga `ripetizione segnali` (l'inizio del tratto) non è multiplo di "
+             "50. La compilazione si ferma alla riga.",
+             "Scrivi l'inizio del tratto come multiplo di 50 m.",
+             solo_linea({"ripetizione segnali 4 codici, 1025, 5000"})));
   s.push_back(codice(4,
                      "Il secondo valore della riga `ripetizione segnali` (la fine del tratto) non è multiplo "
                      "di 50. La compilazione si ferma alla riga.",
@@ -162,7 +166,8 @@ std::vector<Spiegazione> tutte() {
       "Lascia libere le celle ogni 400 m dall'inizio del rallentamento, o sposta gli oggetti che le "
       "occupano.",
       solo_servizio({"rallentamento, 1000, 60, 1000, 0, 0, 0", "segnale, 1350, 2, 4, 1, 1, 0, 0, 0,0,0, 0",
-                     "segnale, 1400, 2, 4, 1, 1, 0, 0, 0,0,0, 0", "segnale, 1450, 2, 4, 1, 1, 0, 0, 0,0,0, 0"})));
+                     "segnale, 1400, 2, 4, 1, 1, 0, 0, 0,0,0, 0",
+                     "segnale, 1450, 2, 4, 1, 1, 0, 0, 0,0,0, 0"})));
   s.push_back(codice(
       15,
       "Un oggetto deve stare nelle celle: (posizione + 100) / 50 non può superare l'ultima cella N = "
@@ -172,13 +177,14 @@ std::vector<Spiegazione> tutte() {
       "lo stesso (fino al primo segnale o rallentamento, che si ferma sul codice 15).",
       "Porta la posizione dentro il percorso, o allunga il percorso.",
       solo_linea({}, {"pendenza, 17000, 0"})));
-  s.push_back(codice(16,
-                     "Un segnale va nella cella posizione / 50 + 1, che deve essere libera. Due segnali a meno "
-                     "di 50 m, o un segnale sulla cella di un cartello, di un rallentamento o di un punto di "
-                     "fermata, si scontrano. La compilazione si ferma alla riga del segnale.",
-                     "Sposta uno dei due oggetti di almeno 50 m.",
-                     solo_servizio({"segnale, 5000, 2, 4, 1, 1, 0, 0, 0,0,0, 0",
-                                    "segnale, 5000, 2, 3, 1, 1, 0, 0, 0,0,0, 0"})));
+  s.push_back(
+      codice(16,
+             "Un segnale va nella cella posizione / 50 + 1, che deve essere libera. Due segnali a meno "
+             "di 50 m, o un segnale sulla cella di un cartello, di un rallentamento o di un punto di "
+             "fermata, si scontrano. La compilazione si ferma alla riga del segnale.",
+             "Sposta uno dei due oggetti di almeno 50 m.",
+             solo_servizio({"segnale, 5000, 2, 4, 1, 1, 0, 0, 0,0,0, 0",
+                            "segnale, 5000, 2, 3, 1, 1, 0, 0, 0,0,0, 0"})));
   s.push_back(codice(
       17,
       "Un rallentamento che comincia oltre 1500 m ha un avviso 1200 m prima dell'inizio, nella cella (x - "
@@ -213,13 +219,13 @@ std::vector<Spiegazione> tutte() {
       "Sposta uno dei due oggetti di almeno 50 m (o unisci dei tratti di paesaggio).",
       solo_linea({}, {"indicatori_vmax, 5000, 60, 60, 60, 0, , , , 0",
                       "indicatori_vmax, 5000, 80, 80, 80, 0, , , , 0"})));
-  s.push_back(codice(
-      22,
-      "La zona di una stazione deve cominciare almeno 350 m dopo la fine della zona della stazione "
-      "precedente nel testo. Le stazioni vanno quindi in ordine di posizione, ben distanziate.",
-      "Allontana le due stazioni o accorcia le loro zone.",
-      solo_servizio({"stazione, 4500, 27, 300, 0, 0, 0, 0,0,0, 0,0,0, 30, 10, 0, 0, ALFA",
-                     "stazione, 4900, 27, 300, 0, 0, 0, 0,0,0, 0,0,0, 30, 10, 5, 0, BETA"})));
+  s.push_back(
+      codice(22,
+             "La zona di una stazione deve cominciare almeno 350 m dopo la fine della zona della stazione "
+             "precedente nel testo. Le stazioni vanno quindi in ordine di posizione, ben distanziate.",
+             "Allontana le due stazioni o accorcia le loro zone.",
+             solo_servizio({"stazione, 4500, 27, 300, 0, 0, 0, 0,0,0, 0,0,0, 30, 10, 0, 0, ALFA",
+                            "stazione, 4900, 27, 300, 0, 0, 0, 0,0,0, 0,0,0, 30, 10, 5, 0, BETA"})));
   s.push_back(codice(
       24,
       "Una stazione di tipo sotto 25 ha il punto di fermata nella cella fine_stazione / 50 - 1, che deve "
@@ -301,20 +307,17 @@ std::vector<Spiegazione> tutte() {
   s.push_back(avviso(A::valore_troncato,
                      "Ogni valore è conservato nei bit del suo membro: un byte (da 0 a 255) o 16 bit. Un "
                      "valore più grande perde i bit alti senza rifiuto, e nel file va un altro numero.",
-                     "Scrivi un valore che stia nel suo membro.",
-                     solo_servizio({"aderenza, 4500, 300"})));
+                     "Scrivi un valore che stia nel suo membro.", solo_servizio({"aderenza, 4500, 300"})));
   s.push_back(avviso(
       A::posizione_arrotondata,
       "Le posizioni diventano celle da 50 m arrotondando il quoziente al più vicino (a metà verso il pari): "
       "una posizione non multipla di 50 finisce nella cella di un'altra. Gli oggetti puntuali vanno nella "
       "cella posizione / 50 + 1, i profili e i punti di abbattimento contano da posizione / 50.",
-      "Scrivi posizioni multiple di 50 m.",
-      solo_servizio({"segnale, 6010, 2, 4, 1, 1, 0, 0, 0,0,0, 0"})));
+      "Scrivi posizioni multiple di 50 m.", solo_servizio({"segnale, 6010, 2, 4, 1, 1, 0, 0, 0,0,0, 0"})));
   s.push_back(avviso(A::lunghezza_non_positiva,
                      "Una curva, un tratto di paesaggio, un rallentamento o una stazione di lunghezza zero o "
                      "negativa non occupa nulla, o occupa una sola cella.",
-                     "Scrivi una lunghezza positiva, o togli la riga.",
-                     solo_linea({}, {"curvad2, 500, 0"})));
+                     "Scrivi una lunghezza positiva, o togli la riga.", solo_linea({}, {"curvad2, 500, 0"})));
   s.push_back(avviso(
       A::curva_sovrapposta,
       "Il piano è costruito metro per metro nell'ordine del testo: una curva che comincia prima della fine "
@@ -328,27 +331,31 @@ std::vector<Spiegazione> tutte() {
       "le aderenze l'ordine conta: ogni riga riempie le celle dalla fine della precedente, e una riga "
       "fuori ordine vale da un'altra cella.",
       "Metti le righe in ordine di posizione.",
-      solo_servizio({"segnale, 7000, 2, 4, 1, 1, 0, 0, 0,0,0, 0", "segnale, 6000, 2, 4, 1, 1, 0, 0, 0,0,0, 0"})));
-  s.push_back(avviso(A::stessa_posizione,
-                     "Una riga di profilo (pendenza, velocità, aderenza) riempie almeno una cella col valore "
-                     "precedente: due righe nella stessa cella spostano il valore della seconda di una cella.",
-                     "Togli una delle due righe, o spostala nella sua cella.",
-                     solo_linea({}, {"pendenza, 5000, 5", "pendenza, 5000, 7"})));
-  s.push_back(avviso(A::oltre_fine_percorso,
-                     "Le celle proseguono 7000 m oltre la lunghezza scritta del percorso, e la prova dei limiti "
-                     "ammette gli oggetti che vi cadono: un oggetto là è forse scritto per sbaglio.",
-                     "Controlla la posizione dell'oggetto e la lunghezza del percorso.",
-                     solo_linea({}, {"cartello_indicatore, 12000, TESTO"})));
+      solo_servizio(
+          {"segnale, 7000, 2, 4, 1, 1, 0, 0, 0,0,0, 0", "segnale, 6000, 2, 4, 1, 1, 0, 0, 0,0,0, 0"})));
+  s.push_back(
+      avviso(A::stessa_posizione,
+             "Una riga di profilo (pendenza, velocità, aderenza) riempie almeno una cella col valore "
+             "precedente: due righe nella stessa cella spostano il valore della seconda di una cella.",
+             "Togli una delle due righe, o spostala nella sua cella.",
+             solo_linea({}, {"pendenza, 5000, 5", "pendenza, 5000, 7"})));
+  s.push_back(
+      avviso(A::oltre_fine_percorso,
+             "Le celle proseguono 7000 m oltre la lunghezza scritta del percorso, e la prova dei limiti "
+             "ammette gli oggetti che vi cadono: un oggetto là è forse scritto per sbaglio.",
+             "Controlla la posizione dell'oggetto e la lunghezza del percorso.",
+             solo_linea({}, {"cartello_indicatore, 12000, TESTO"})));
   s.push_back(avviso(A::rallentamento_inutile,
                      "Un rallentamento la cui velocità non è sotto il limite in vigore al suo inizio non "
                      "rallenta nulla.",
                      "Scrivi una velocità più bassa del limite, o togli il rallentamento.",
                      solo_servizio({"rallentamento, 5000, 100, 500, 0, 0, 0"})));
-  s.push_back(avviso(A::testo_vuoto,
-                     "Un testo della linea senza nessun oggetto, o un testo del servizio senza nessun dato del "
-                     "treno, è probabilmente il testo sbagliato o un testo senza `[generale]`.",
-                     "Controlla che il testo sia quello giusto e che cominci con `[generale]`.",
-                     {testo_linea_minimo(), righe({"[generale]", "[fine]"})}));
+  s.push_back(
+      avviso(A::testo_vuoto,
+             "Un testo della linea senza nessun oggetto, o un testo del servizio senza nessun dato del "
+             "treno, è probabilmente il testo sbagliato o un testo senza `[generale]`.",
+             "Controlla che il testo sia quello giusto e che cominci con `[generale]`.",
+             {testo_linea_minimo(), righe({"[generale]", "[fine]"})}));
   s.push_back(avviso(
       A::valori_separati,
       "Un numero finisce al primo spazio, e lo spazio basta a separarlo dal seguente: due numeri separati "

@@ -27,13 +27,13 @@ struct EsempioTesti {
 
 struct Spiegazione {
   TipoSpiegazione tipo;
-  std::int32_t codice = 0;                     // a refusal's code or a final check's number
-  CodiceAvviso avviso = CodiceAvviso{};        // a warning
-  std::string nome;                            // "16", "1250" or "campo-ignorato"
-  const char* significato = nullptr;           // the one-line meaning of the tables
-  const char* causa = nullptr;                 // what makes the compile say it
-  const char* rimedio = nullptr;               // how to put it right
-  EsempioTesti esempio;                        // texts that make the compile say it
+  std::int32_t codice = 0;               // a refusal's code or a final check's number
+  CodiceAvviso avviso = CodiceAvviso{};  // a warning
+  std::string nome;                      // "16", "1250" or "campo-ignorato"
+  const char* significato = nullptr;     // the one-line meaning of the tables
+  const char* causa = nullptr;           // what makes the compile say it
+  const char* rimedio = nullptr;         // how to put it right
+  EsempioTesti esempio;                  // texts that make the compile say it
 };
 
 // Every refusal in code order, the two final checks, every warning in the

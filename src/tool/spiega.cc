@@ -91,7 +91,8 @@ std::string intestazione(const model::Spiegazione& s) {
           s.codice, s.significato, s.codice);
     case model::TipoSpiegazione::avviso:
       return fmt::format(
-          "avviso {}: {}\nUn avviso: la compilazione non cambia; -Wno-{} lo spegne, -Werror ne fa un errore.\n",
+          "avviso {}: {}\nUn avviso: la compilazione non cambia; -Wno-{} lo spegne, -Werror ne fa un "
+          "errore.\n",
           s.nome, s.significato, s.nome);
   }
   return {};
@@ -109,7 +110,8 @@ std::string esempio(const model::EsempioTesti& e) {
   } else {
     testo += fmt::format("  e nessun testo del servizio ({} non esiste)\n", nome_servizio);
   }
-  testo += fmt::format("  danno con `scenario controlla --linea {} --servizio {}`:\n", nome_linea, nome_servizio);
+  testo +=
+      fmt::format("  danno con `scenario controlla --linea {} --servizio {}`:\n", nome_linea, nome_servizio);
   return testo + rientrato(esito_esempio(e));
 }
 
@@ -157,8 +159,8 @@ std::string testo_tipo_riga(const model::TipoRiga& t) {
   for (std::size_t i = 0; i < t.campi.size(); ++i) {
     const auto& c = t.campi[i];
     const std::string unita = *c.unita ? fmt::format(", {}", c.unita) : "";
-    testo += fmt::format("  {:>2}  {:<{}}  {}{}: {}\n", i + 1, c.nome, nome_massimo, larghezza_campo(c.formato),
-                         unita, c.descrizione);
+    testo += fmt::format("  {:>2}  {:<{}}  {}{}: {}\n", i + 1, c.nome, nome_massimo,
+                         larghezza_campo(c.formato), unita, c.descrizione);
   }
   return testo;
 }
@@ -182,11 +184,15 @@ std::string elenco_spiegazioni() {
   std::string rifiuti, controlli, avvisi;
   for (const auto& s : model::spiegazioni()) {
     switch (s.tipo) {
-      case model::TipoSpiegazione::rifiuto: rifiuti += fmt::format("  {:>4}  {}\n", s.codice, s.significato); break;
+      case model::TipoSpiegazione::rifiuto:
+        rifiuti += fmt::format("  {:>4}  {}\n", s.codice, s.significato);
+        break;
       case model::TipoSpiegazione::controllo:
         controlli += fmt::format("  {:>4}  {}\n", s.codice, s.significato);
         break;
-      case model::TipoSpiegazione::avviso: avvisi += fmt::format("  {:<22}  {}\n", s.nome, s.significato); break;
+      case model::TipoSpiegazione::avviso:
+        avvisi += fmt::format("  {:<22}  {}\n", s.nome, s.significato);
+        break;
     }
   }
   std::string righe;
@@ -229,10 +235,13 @@ int spiega(OpzioniSpiega o, Contesto& contesto) {
 
 Azione registra_spiega(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniSpiega>();
-  comando.add_option("NOME", opzioni->nome,
-                     "Un codice di rifiuto (16), un controllo finale (1250), un avviso (campo-ignorato) o una "
-                     "riga (segnale); senza, l'elenco di tutti");
-  comando.add_option("-W", opzioni->avviso, "Un avviso scritto come lo scrivono le diagnostiche: -Wcampo-ignorato")
+  comando.add_option(
+      "NOME", opzioni->nome,
+      "Un codice di rifiuto (16), un controllo finale (1250), un avviso (campo-ignorato) o una "
+      "riga (segnale); senza, l'elenco di tutti");
+  comando
+      .add_option("-W", opzioni->avviso,
+                  "Un avviso scritto come lo scrivono le diagnostiche: -Wcampo-ignorato")
       ->type_name("NOME")
       ->excludes(comando.get_option("NOME"));
   comando.footer(

@@ -17,7 +17,8 @@ using model::TipoSpiegazione;
 
 std::unique_ptr<Controllo> compila_esempio(const model::EsempioTesti& e) {
   static std::vector<std::unique_ptr<TestoAutore>> testi;  // they must outlive the result
-  const auto testo = [&](const char* nome, const std::optional<std::string>& contenuto) -> const TestoAutore& {
+  const auto testo = [&](const char* nome,
+                         const std::optional<std::string>& contenuto) -> const TestoAutore& {
     testi.push_back(std::make_unique<TestoAutore>(TestoAutore{nome, std::nullopt}));
     if (contenuto) testi.back()->contenuto = model::con_crlf(*contenuto);
     return *testi.back();
@@ -126,10 +127,11 @@ TEST(Spiega, EveryKindOfLineHasItsParagraphAndIsFoundByItsNames) {
 TEST(Spiega, TheCommandExplainsListsAndRefusesUnknownNames) {
   const auto codice = scenario({"spiega", "16"});
   EXPECT_EQ(codice.stato, 0) << codice.err;
-  for (const char* atteso : {"codice 16: cella del segnale occupata\n", "\nCausa:\n  Un segnale va nella cella",
-                             "    segnale, 5000, 2, 3, 1, 1, 0, 0, 0,0,0, 0\n",
-                             "    servizio.txt:7:10: errore: codice 16: cella del segnale occupata (a 5000 m)\n",
-                             "    codice_errore: 16\n", "\nRimedio:\n  Sposta"}) {
+  for (const char* atteso :
+       {"codice 16: cella del segnale occupata\n", "\nCausa:\n  Un segnale va nella cella",
+        "    segnale, 5000, 2, 3, 1, 1, 0, 0, 0,0,0, 0\n",
+        "    servizio.txt:7:10: errore: codice 16: cella del segnale occupata (a 5000 m)\n",
+        "    codice_errore: 16\n", "\nRimedio:\n  Sposta"}) {
     EXPECT_NE(codice.out.find(atteso), std::string::npos) << atteso << "\n" << codice.out;
   }
 
@@ -152,7 +154,8 @@ TEST(Spiega, TheCommandExplainsListsAndRefusesUnknownNames) {
                            0),
             0u)
       << riga.out;
-  EXPECT_NE(scenario({"spiega", "orologio"}).out.find("  orologio, orologio_ore orologio_minuti orologio_secondi\n"),
+  EXPECT_NE(scenario({"spiega", "orologio"})
+                .out.find("  orologio, orologio_ore orologio_minuti orologio_secondi\n"),
             std::string::npos);
 
   const auto elenco = scenario({"spiega"});
@@ -165,8 +168,9 @@ TEST(Spiega, TheCommandExplainsListsAndRefusesUnknownNames) {
   const auto sconosciuto = scenario({"spiega", "14"});
   EXPECT_EQ(sconosciuto.stato, 1);
   EXPECT_EQ(sconosciuto.out, "");
-  EXPECT_EQ(sconosciuto.err,
-            "scenario spiega: nessun codice, avviso o riga si chiama `14`; `scenario spiega` li elenca tutti\n");
+  EXPECT_EQ(
+      sconosciuto.err,
+      "scenario spiega: nessun codice, avviso o riga si chiama `14`; `scenario spiega` li elenca tutti\n");
 }
 
 }  // namespace
