@@ -223,6 +223,22 @@ void Compilazione::controlla_troncato(const Sorgente& riga, std::size_t campo, s
                      bit == 8 ? "da 0 a 255" : "da -32768 a 32767", dove, resta));
 }
 
+void Compilazione::controlla_velocita(const Sorgente& riga, std::size_t campo, std::int64_t velocita,
+                                      const char* dove) {
+  if (!dati.osservatore || multiplo(velocita, 5)) return;
+  avvisa(CodiceAvviso::valore_arrotondato, riga, campo,
+         fmt::format("{} km/h non è multiplo di 5: {} conserva {} km/h", velocita, dove,
+                     5 * arrotonda(velocita, 5)));
+}
+
+void Compilazione::controlla_limiti(const Sorgente& riga, std::size_t campo, std::int64_t valore,
+                                    std::int64_t da, std::int64_t a, const char* cosa) {
+  if (!dati.osservatore || (valore >= da && valore <= a)) return;
+  avvisa(CodiceAvviso::valore_fuori_limiti, riga, campo,
+         fmt::format("{} = {} è fuori dai limiti da {} a {}: impacchettato si mescola ai valori vicini", cosa,
+                     valore, da, a));
+}
+
 void Compilazione::controlla_lunghezza(const Sorgente& riga, std::size_t campo, std::int64_t lunghezza,
                                        const char* cosa) {
   if (!dati.osservatore || lunghezza > 0) return;

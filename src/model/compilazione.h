@@ -180,6 +180,11 @@ class Compilazione {
   // A value stored in `bit` bits (signed 16 or unsigned 8) that does not fit.
   void controlla_troncato(const Sorgente& riga, std::size_t campo, std::int64_t valore, int bit,
                           const char* dove);
+  // A speed in km/h stored in steps of 5.
+  void controlla_velocita(const Sorgente& riga, std::size_t campo, std::int64_t velocita, const char* dove);
+  // A value packed as a digit or a code, outside da to a.
+  void controlla_limiti(const Sorgente& riga, std::size_t campo, std::int64_t valore, std::int64_t da,
+                        std::int64_t a, const char* cosa);
   // A length of zero or less.
   void controlla_lunghezza(const Sorgente& riga, std::size_t campo, std::int64_t lunghezza, const char* cosa);
 

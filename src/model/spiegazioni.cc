@@ -363,6 +363,27 @@ std::vector<Spiegazione> tutte() {
       "posto del valore seguente o è letto come parola chiave.",
       "Separa i valori con virgole (o togli lo spazio dentro il numero).",
       solo_servizio({"velocita, 4500, 7 0"})));
+  s.push_back(avviso(
+      A::valore_arrotondato,
+      "Il limite di velocità di ogni cella e le velocità degli indicatori sono conservati a passi di 5 km/h: "
+      "una velocità non multipla di 5 diventa quella del multiplo più vicino (a metà verso il pari).",
+      "Scrivi velocità multiple di 5 km/h.", solo_servizio({"velocita, 4500, 72"})));
+  s.push_back(avviso(
+      A::valore_fuori_limiti,
+      "Un segnale impacchetta le sue cifre in numeri decimali (valore_1 = s1 × 10 + d1, valore_4 = rapp × 10 "
+      "+ 3 × sx + dx) e un indicatore di velocità le sue velocità destre e le strisce: una cifra oltre 9, "
+      "un codice di gruppo oltre 2 o una velocità destra oltre 495 km/h si mescola alla cifra vicina, e "
+      "nel file va un altro segnale o un altro cartello.",
+      "Scrivi ogni cifra da 0 a 9, sx e dx da 0 a 2, le velocità destre al più 495 km/h.",
+      solo_servizio({"segnale, 6000, 2, 12, 1, 1, 0, 0, 0,0,0, 0"})));
+  s.push_back(avviso(
+      A::profilo_senza_inizio,
+      "Il limite di velocità e l'aderenza di una cella vengono dalla riga `velocita` o `aderenza` in vigore; "
+      "prima della prima riga valgono 0. Un profilo che non comincia a 0 m lascia 0 nelle prime celle, e "
+      "un testo senza nessuna di quelle righe lascia 0 in tutte.",
+      "Scrivi la prima riga `velocita` e la prima riga `aderenza` a 0 m.",
+      {testo_linea_minimo(),
+       righe({"[generale]", "numero vetture, 5", "velocita, 1000, 100", "aderenza, 0, 90", "[fine]"})}));
   s.push_back(avviso(A::valore_non_numerico,
                      "Un campo di valore senza cifre non è un errore di lettura: vale 0.",
                      "Scrivi il numero, o 0 se è quello che intendi.", solo_servizio({"sabbia, molta"})));

@@ -234,7 +234,7 @@ class CompilatoreLinea {
       }
       switch (oggetti(c_.campo_corrente)) {
         case Seguito::continua: break;
-        case Seguito::fine_testo: return true;
+        case Seguito::fine_testo: letto_tutto_ = false; return true;
         case Seguito::rifiuto: return false;
       }
     }
@@ -397,6 +397,7 @@ class CompilatoreLinea {
     if (fuori(riga.posizione, riga.sorgente, 0)) return Seguito::fine_testo;
     ha_oggetti_ = true;
     avvisi_posizione(tipo::indicatori_vmax, riga.sorgente, riga.posizione, true, "il cartello indicatore");
+    if (c_.osservatore()) avvisi_indicatore(riga);
     memo_indicatori_v_max(dati_, riga);
     if (dati_.codice_errore > 0) {
       Compilazione::Dettagli d;
@@ -404,6 +405,20 @@ class CompilatoreLinea {
       return rifiuto_seguito(dati_.codice_errore, riga.posizione, riga.sorgente, 0, std::move(d));
     }
     return Seguito::continua;
+  }
+
+  // A board packs its left speeds in steps of 5 km/h from the hundreds, its
+  // right speeds in the last two digits, its stripes as single digits.
+  void avvisi_indicatore(const RigaIndicatore& riga) {
+    const std::int32_t velocita[] = {riga.vas, riga.vbs, riga.vcs, riga.vad, riga.vbd, riga.vcd};
+    const std::size_t campi[] = {1, 2, 3, 5, 6, 7};
+    const char* nomi[] = {"vas", "vbs", "vcs", "vad", "vbd", "vcd"};
+    for (int i = 0; i < 6; ++i) {
+      c_.controlla_velocita(riga.sorgente, campi[i], velocita[i], nomi[i]);
+      if (i >= 3) c_.controlla_limiti(riga.sorgente, campi[i], velocita[i], 0, 495, nomi[i]);
+    }
+    c_.controlla_limiti(riga.sorgente, 4, riga.strisces, 0, 9, "strisces");
+    c_.controlla_limiti(riga.sorgente, 8, riga.strisced, 0, 9, "strisced");
   }
 
   Seguito cartello() {
@@ -460,6 +475,7 @@ class CompilatoreLinea {
   model::DatiScenario& dati_;
   StatoLinea stato_;
   bool ha_oggetti_ = false;
+  bool letto_tutto_ = true;  // read to the end, not stopped by code 15
   // For the warnings: the gradient line in force, the last curve.
   std::optional<model::Sorgente> pendenza_precedente_;
   std::optional<model::Sorgente> curva_precedente_;

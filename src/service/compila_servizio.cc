@@ -60,7 +60,10 @@ class CompilatoreServizio {
       if (finito) break;
       const Seguito seguito = chiavi(c_.campo_corrente);
       if (seguito == Seguito::fermata) return;
-      if (seguito == Seguito::fine_testo) break;
+      if (seguito == Seguito::fine_testo) {
+        letto_tutto_ = false;
+        break;
+      }
     }
     fine_testo();
   }
@@ -166,8 +169,10 @@ class CompilatoreServizio {
         case EsitoStazione::fermata: return Seguito::fermata;
       }
     }
-    if (!riconosciuto)
+    if (!riconosciuto) {
       c_.non_riconosciuto(tipi_riga_servizio(), model::Sezione::servizio, sezioni_servizio());
+    }
+    ha_righe_ = ha_righe_ || riconosciuto;
     return Seguito::continua;
   }
 
@@ -206,6 +211,7 @@ class CompilatoreServizio {
                                &t == &tipo::velocita ? "il limite di velocità" : "l'aderenza");
       c_.controlla_oltre_fine(riga.sorgente, 0, riga.posizione, t.nome);
       if (&t == &tipo::aderenza) c_.controlla_troncato(riga.sorgente, 1, riga.valore, 8, "coeff_aderenza");
+      if (&t == &tipo::velocita) c_.controlla_velocita(riga.sorgente, 1, riga.valore, "limite_velocita");
     }
     const std::int64_t n = model::cella_di(riga.posizione);
     const std::int32_t da = profilo.indice;
@@ -222,7 +228,7 @@ class CompilatoreServizio {
     profilo.valore = riga.valore;
     if (c_.osservatore()) {
       profilo.riga = riga.sorgente;
-      if (&t == &tipo::velocita) velocita_letti_.push_back(riga);
+      (&t == &tipo::velocita ? velocita_letti_ : aderenza_letti_).push_back(riga);
     }
     return true;
   }
@@ -246,9 +252,24 @@ class CompilatoreServizio {
       avvisi_posizione(tipo::segnale, riga.sorgente, riga.posizione, true, "il segnale");
       const std::int64_t tempo = riga.tempo >= 1 && riga.tempo <= 100 ? 101 : riga.tempo;
       if (riga.sx == 2) c_.controlla_troncato(riga.sorgente, 10, tempo, 8, "tempo_segnale");
+      avvisi_cifre(riga);
     }
     const bool posto = memo_segnale(dati_, riga);
     return dopo_il_posto(!posto, riga.posizione, riga.sorgente, model::cella_oggetto(riga.posizione), 0);
+  }
+
+  // The values a signal packs into decimal digits.
+  void avvisi_cifre(const RigaSegnale& riga) {
+    struct Cifra {
+      std::size_t campo;
+      std::int32_t valore;
+      std::int64_t massimo;
+      const char* nome;
+    };
+    const Cifra cifre[] = {{1, riga.sx, 2, "sx"}, {2, riga.s1, 9, "s1"},     {3, riga.s2, 9, "s2"},
+                           {4, riga.s3, 9, "s3"}, {5, riga.rapp, 9, "rapp"}, {6, riga.dx, 2, "dx"},
+                           {7, riga.d1, 9, "d1"}, {8, riga.d2, 9, "d2"},     {9, riga.d3, 9, "d3"}};
+    for (const auto& c : cifre) c_.controlla_limiti(riga.sorgente, c.campo, c.valore, 0, c.massimo, c.nome);
   }
 
   Seguito rallentamento() {
@@ -304,7 +325,8 @@ class CompilatoreServizio {
     c_.chiudi_ed_elimina(Testo::servizio);
     coda(velocita_, &model::Cella::limite_velocita, model::membro::limite_velocita, byte_velocita);
     coda(aderenza_, &model::Cella::coeff_aderenza, model::membro::coeff_aderenza, byte_aderenza);
-    if (c_.osservatore()) avvisi_finali();
+    // Lines the compile never reached say nothing about the text.
+    if (c_.osservatore() && letto_tutto_) avvisi_finali();
     controlla_progressive();
   }
 
@@ -340,11 +362,33 @@ class CompilatoreServizio {
                 fmt::format("rallentamento a {} km/h dove il limite è già {} km/h", r.v, limite),
                 velocita_in_vigore(inizio));
     }
+    if (ha_righe_) {
+      avvisi_inizio_profilo(velocita_letti_, "velocita", "il limite di velocità");
+      avvisi_inizio_profilo(aderenza_letti_, "aderenza", "l'aderenza");
+    }
     if (!ha_treno_) {
       c_.testo_vuoto(Testo::servizio,
                      "il testo del servizio non imposta nessun dato del treno (numero vetture, "
                      "percentuale massa frenata, sabbia, orologio)");
     }
+  }
+
+  // A profile whose first line does not start at the first cell leaves the
+  // cells before it at 0; one without lines leaves them all at 0.
+  void avvisi_inizio_profilo(const std::vector<RigaProfilo>& righe, const char* parola, const char* cosa) {
+    if (righe.empty()) {
+      model::Sorgente testo;
+      testo.testo = Testo::servizio;
+      testo.chiave = model::senza_riga;
+      c_.avvisa(model::CodiceAvviso::profilo_senza_inizio, testo, Compilazione::npos,
+                fmt::format("nessuna riga `{}`: {} è 0 in ogni cella", parola, cosa));
+      return;
+    }
+    const std::int64_t prima = model::cella_di(righe.front().posizione);
+    if (prima <= 0) return;
+    c_.avvisa(model::CodiceAvviso::profilo_senza_inizio, righe.front().sorgente, 0,
+              fmt::format("la prima riga `{}` è a {} m: nelle celle da 0 a {} {} è 0", parola,
+                          righe.front().posizione, prima - 1, cosa));
   }
 
   // A note at the speed line in force over cell `indice`, when it is known.
@@ -364,8 +408,11 @@ class CompilatoreServizio {
   std::int32_t contatore_stazioni_ = 1;
   // For the diagnostics only.
   bool ha_treno_ = false;
+  bool ha_righe_ = false;    // any line recognised
+  bool letto_tutto_ = true;  // read to the end, not stopped by code 15
   std::vector<RigaRallentamento> rallentamenti_;
   std::vector<RigaProfilo> velocita_letti_;
+  std::vector<RigaProfilo> aderenza_letti_;
 };
 
 }  // namespace

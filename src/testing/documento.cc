@@ -22,7 +22,8 @@ std::vector<std::string> celle_di(std::string_view riga) {
   std::size_t i = 0;
   while (true) {
     const auto barra = t.find('|', i);
-    celle.push_back(spoglia(std::string_view(t).substr(i, barra == std::string::npos ? std::string::npos : barra - i)));
+    celle.push_back(
+        spoglia(std::string_view(t).substr(i, barra == std::string::npos ? std::string::npos : barra - i)));
     if (barra == std::string::npos) break;
     i = barra + 1;
   }

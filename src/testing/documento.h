@@ -13,9 +13,9 @@ namespace scenario::testing {
 struct Parte {
   enum class Tipo { titolo, tabella, blocco, testo };
   Tipo tipo = Tipo::testo;
-  std::size_t riga = 0;  // 1-based line where the part starts
-  int livello = 0;       // a heading's number of '#'
-  std::string testo;     // a heading's text, a block's content (LF lines), a paragraph
+  std::size_t riga = 0;                         // 1-based line where the part starts
+  int livello = 0;                              // a heading's number of '#'
+  std::string testo;                            // a heading's text, a block's content (LF lines), a paragraph
   std::string linguaggio;                       // a block's info string
   std::vector<std::vector<std::string>> celle;  // a table's rows, the header first, trimmed
 };

@@ -5,13 +5,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
+#include "testing/prova_strumento.h"
 #include "textio/cp1252.h"
-#include "tool/cartella_temporanea.h"
-#include "tool/prova_strumento.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::CartellaTemporanea;
+using testing::Esito;
+using testing::scenario;
 
 using testing::righe;
 
@@ -198,13 +202,14 @@ const Caso casi[] = {
      "SERVIZIO:3:11: errore: codice 15: posizione oltre la fine del percorso (a 50000 m): il percorso "
      "finisce "
      "a 40000 m e le celle a 47000 m (cella 940): qui le posizioni arrivano al più a 46900 m\n"
-     "SERVIZIO:1:1: avviso: il testo del servizio non imposta nessun dato del treno (numero vetture, "
-     "percentuale massa frenata, sabbia, orologio) [-Wtesto-vuoto]\n"
      "SCRITTI",
      15, 50000, 1, true},
     {"passo dei segnali", linea_corta.c_str(), finestra_piena.c_str(),
      "LINEA:1:1: avviso: il testo della linea non ha nessun oggetto (pendenze, curve, montagne, indicatori, "
      "cartelli) [-Wtesto-vuoto]\n"
+     "SERVIZIO: avviso: nessuna riga `velocita`: il limite di velocità è 0 in ogni cella "
+     "[-Wprofilo-senza-inizio]\n"
+     "SERVIZIO: avviso: nessuna riga `aderenza`: l'aderenza è 0 in ogni cella [-Wprofilo-senza-inizio]\n"
      "SERVIZIO:1:1: avviso: il testo del servizio non imposta nessun dato del treno (numero vetture, "
      "percentuale massa frenata, sabbia, orologio) [-Wtesto-vuoto]\n"
      "SERVIZIO:2:16: errore: codice 12: nessuna cella libera per l'abbattimento davanti all'inizio "
@@ -228,6 +233,9 @@ const Caso casi[] = {
     {"controllo finale", linea_corta.c_str(), segnale_in_cella_1.c_str(),
      "LINEA:1:1: avviso: il testo della linea non ha nessun oggetto (pendenze, curve, montagne, indicatori, "
      "cartelli) [-Wtesto-vuoto]\n"
+     "SERVIZIO: avviso: nessuna riga `velocita`: il limite di velocità è 0 in ogni cella "
+     "[-Wprofilo-senza-inizio]\n"
+     "SERVIZIO: avviso: nessuna riga `aderenza`: l'aderenza è 0 in ogni cella [-Wprofilo-senza-inizio]\n"
      "SERVIZIO:1:1: avviso: il testo del servizio non imposta nessun dato del treno (numero vetture, "
      "percentuale massa frenata, sabbia, orologio) [-Wtesto-vuoto]\n"
      "SERVIZIO:2:10: errore: controllo finale 1250: valore_1 della cella 1 è 10, non 0: non c'è posto per il "

@@ -10,6 +10,7 @@
 
 #include "compile/compila_scenario.h"
 #include "model/dati_scenario.h"
+#include "model/nomi_predefiniti.h"
 #include "platform/file_system.h"
 #include "tool/diagnostica.h"
 
@@ -17,8 +18,8 @@ namespace scenario::tool {
 
 struct OpzioniControllo {
   std::int32_t j = 1;  // the plan flag
-  std::string nome = "Vela_Colle Ombra";
-  std::string treno = "40318";
+  std::string nome{model::nome_scenario_predefinito};
+  std::string treno{model::numero_treno_predefinito};
 };
 
 struct Controllo {

@@ -135,6 +135,19 @@ const Sbaglio sbagli[] = {
      "LINEA:1:1: avviso: `lunghezza percorso` viene prima di [generale]: tutto ciò che la precede è"
      " ignorato [-Wcampo-ignorato]\n",
      0, 0, 0},
+    {"velocità non multipla di 5", Testo::servizio, "velocita,    7150,   105", "velocita,    7150,   102",
+     "SERVIZIO:16:22: avviso: 102 km/h non è multiplo di 5: limite_velocita conserva 100 km/h"
+     " [-Wvalore-arrotondato]\n",
+     0, 0, 0},
+    {"codice del segnale fuori dai limiti", Testo::servizio, "segnale,    7600,   2, 4",
+     "segnale,    7600,   3, 4",
+     "SERVIZIO:33:21: avviso: sx = 3 è fuori dai limiti da 0 a 2: impacchettato si mescola ai valori vicini"
+     " [-Wvalore-fuori-limiti]\n",
+     0, 0, 0},
+    {"velocità che non comincia a 0", Testo::servizio, "velocita,   0,    30", "velocita,   500,    30",
+     "SERVIZIO:14:13: avviso: la prima riga `velocita` è a 500 m: nelle celle da 0 a 9 il limite di velocità"
+     " è 0 [-Wprofilo-senza-inizio]\n",
+     0, 0, 0},
     {"commento con virgole", Testo::linea, "[cartelli]\r\n", "[cartelli]\r\n- nota, pendenza, 38000, 2\r\n",
      "LINEA:53:9: avviso: `pendenza` segue una virgola in un commento: è letto come riga `pendenza`"
      " [-Wcommento-letto]\n",

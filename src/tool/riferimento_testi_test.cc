@@ -81,7 +81,8 @@ TEST(RiferimentoTesti, EveryLineKindIsDocumentedAsTheTablesHaveIt) {
     std::string pezzi = fmt::format("contains `{}`", t->pezzi[0]);
     if (t->pezzi[1]) pezzi += fmt::format(" and `{}`", t->pezzi[1]);
     EXPECT_NE(riconosciuto.find(pezzi + ";"), std::string::npos) << riconosciuto;
-    EXPECT_NE(riconosciuto.find(t->maiuscole ? "letter case counts" : "letter case ignored"), std::string::npos)
+    EXPECT_NE(riconosciuto.find(t->maiuscole ? "letter case counts" : "letter case ignored"),
+              std::string::npos)
         << riconosciuto;
     if (t->sezione == model::Sezione::generale) {
       EXPECT_NE(riconosciuto.find("General section."), std::string::npos);
@@ -102,7 +103,8 @@ TEST(RiferimentoTesti, EveryLineKindIsDocumentedAsTheTablesHaveIt) {
     ASSERT_TRUE(campi) << "no field table";
     ASSERT_EQ(campi->celle.size() - 1, t->campi.size()) << "docs/texts.md:" << campi->riga;
     const auto& intestazione = campi->celle[0];
-    ASSERT_EQ(intestazione, (std::vector<std::string>{"#", "field", "width", "unit", "range", "what happens to it"}));
+    ASSERT_EQ(intestazione,
+              (std::vector<std::string>{"#", "field", "width", "unit", "range", "what happens to it"}));
     for (std::size_t i = 0; i < t->campi.size(); ++i) {
       const auto& riga = campi->celle[i + 1];
       const auto& c = t->campi[i];
@@ -149,7 +151,8 @@ bool testo_intero(const std::string& righe) {
 
 bool generale(std::string_view riga) {
   for (const auto* t : route::tipi_riga_linea()) {
-    if (t->sezione == model::Sezione::generale && model::riconosce(*t, riga.substr(0, riga.find(',')))) return true;
+    if (t->sezione == model::Sezione::generale && model::riconosce(*t, riga.substr(0, riga.find(','))))
+      return true;
   }
   return false;
 }
@@ -174,9 +177,19 @@ std::string in_testo_linea(const std::optional<std::string>& righe) {
   return "[generale]\n" + generali + "[pendenze]\n" + oggetti + "[fine]\n";
 }
 
+// The example's service lines after the train and, unless they give their
+// own, a speed limit and an adhesion from 0 m.
 std::string in_testo_servizio(const std::optional<std::string>& righe) {
   if (righe && testo_intero(*righe)) return *righe;
-  return "[generale]\nnumero vetture, 5\n" + righe.value_or("") + "[fine]\n";
+  bool velocita = false, aderenza = false;
+  std::istringstream in(righe.value_or(""));
+  for (std::string r; std::getline(in, r);) {
+    const std::string chiave = r.substr(0, r.find(','));
+    velocita = velocita || model::riconosce(service::tipo::velocita, chiave);
+    aderenza = aderenza || model::riconosce(service::tipo::aderenza, chiave);
+  }
+  return std::string("[generale]\nnumero vetture, 5\n") + (velocita ? "" : "velocita, 0, 100\n") +
+         (aderenza ? "" : "aderenza, 0, 100\n") + righe.value_or("") + "[fine]\n";
 }
 
 std::vector<Esempio> esempi() {

@@ -246,8 +246,7 @@ Azione registra_spiega(CLI::App& comando) {
       ->excludes(comando.get_option("NOME"));
   comando.footer(
       "Per un codice o un avviso: il significato, la causa, un esempio con ciò che ne dice 'controlla'\n"
-      "e il rimedio; per una riga: la forma, come è riconosciuta, che cosa fa e i campi.\n"
-      "Stato d'uscita: 0 spiegato, 1 nessun codice, avviso o riga con quel nome, 64 uso errato.");
+      "e il rimedio; per una riga: la forma, come è riconosciuta, che cosa fa e i campi.");
   return [opzioni](Contesto& contesto) { return spiega(*opzioni, contesto); };
 }
 

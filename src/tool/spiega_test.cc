@@ -6,14 +6,15 @@
 
 #include "route/righe_linea.h"
 #include "service/righe_servizio.h"
+#include "testing/prova_strumento.h"
 #include "tool/controllo.h"
-#include "tool/prova_strumento.h"
 
 namespace scenario::tool {
 namespace {
 
 using model::Spiegazione;
 using model::TipoSpiegazione;
+using testing::scenario;
 
 std::unique_ptr<Controllo> compila_esempio(const model::EsempioTesti& e) {
   static std::vector<std::unique_ptr<TestoAutore>> testi;  // they must outlive the result
