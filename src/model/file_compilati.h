@@ -81,6 +81,8 @@ class VistaPiano {
    public:
     bool finito() const { return restano_ == 0; }
     ElementoPiano prossimo();
+    // The byte offset in the file of the next element.
+    std::size_t posizione() const { return posizione_; }
 
    private:
     friend class VistaPiano;

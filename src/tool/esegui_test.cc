@@ -95,6 +95,8 @@ TEST(Esegui, HelpTextsAreExact) {
        "                        compilato in una cartella\n"
        "  testi                 Scrive in una cartella i due testi dello scenario\n"
        "                        predefinito, da cui partire\n"
+       "  verifica              Verifica un set di file compilati come lo vuole il\n"
+       "                        simulatore\n"
        "  spiega                Spiega un codice di rifiuto, un controllo finale, un\n"
        "                        avviso o una riga dei testi\n"
        "\n"
@@ -187,7 +189,8 @@ TEST(Esegui, UsageErrorsAreExact) {
     const char* atteso;
   } casi[] = {
       {{},
-       "scenario: manca il sottocomando (compila, controlla, mostra, disegna, testi, spiega)\nPer l'uso: "
+       "scenario: manca il sottocomando (compila, controlla, mostra, disegna, testi, verifica, spiega)\nPer "
+       "l'uso: "
        "scenario "
        "--help\n"},
       {{"mostr", "x.dat"},
