@@ -45,8 +45,8 @@ bool membro_generale(int record, std::string_view membro) {
   if (membro == "inizio_stazione" || membro == "fine_stazione" || membro == "posizione_stazione") return true;
   if (record == record_sfondi) return membro == "nome_stazione" || membro == "terna_a1" || membro == "orario";
   if (record == record_servizio) {
-    return membro == "nome_stazione" || membro == "terna_a1" || membro == "terna_b1" || membro == "terna_b2" ||
-           membro == "terna_b3";
+    return membro == "nome_stazione" || membro == "terna_a1" || membro == "terna_b1" ||
+           membro == "terna_b2" || membro == "terna_b3";
   }
   return false;
 }
@@ -79,10 +79,13 @@ class Verifica {
     std::vector<std::pair<std::size_t, ProblemaSet>> altri;
     for (const auto& [chiave, conta] : ripetuti_) {
       if (conta.volte <= ripetizioni_dette) continue;
-      altri.push_back({conta.dopo, {chiave.first, "", fmt::format("{} altri problemi come quello sopra",
-                                                                  conta.volte - ripetizioni_dette)}});
+      altri.push_back(
+          {conta.dopo,
+           {chiave.first, "",
+            fmt::format("{} altri problemi come quello sopra", conta.volte - ripetizioni_dette)}});
     }
-    std::stable_sort(altri.begin(), altri.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(altri.begin(), altri.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto i = altri.rbegin(); i != altri.rend(); ++i) {
       problemi_.insert(problemi_.begin() + static_cast<std::ptrdiff_t>(i->first), i->second);
     }
@@ -120,7 +123,8 @@ class Verifica {
       membri_record([&](const char* nome, auto membro) {
         const auto& valore = s[r].*membro;
         if (membro_generale(r, nome) || valore == std::decay_t<decltype(valore)>{}) return;
-        stazione("generale", r, fmt::format("{} non è 0 o vuoto: il blocco generale non usa questo membro", nome));
+        stazione("generale", r,
+                 fmt::format("{} non è 0 o vuoto: il blocco generale non usa questo membro", nome));
       });
     }
     const std::int64_t l = s[record_treno].fine_stazione;
@@ -150,22 +154,24 @@ class Verifica {
     const std::int32_t st = codice_gara_st(servizio.nome_stazione, sfondi.nome_stazione);
     if (sfondi.orario != st) {
       stazione("codice", record_sfondi,
-               fmt::format("codice_gara_st (orario) {}, ricalcolato dai nomi dei record 86 e 85: {}", sfondi.orario,
-                           st));
+               fmt::format("codice_gara_st (orario) {}, ricalcolato dai nomi dei record 86 e 85: {}",
+                           sfondi.orario, st));
     }
     for (const int r : {record_progressiva_tre, record_progressiva_due, record_progressiva_uno}) {
       if (!multiplo(s[r].inizio_stazione, 50) || !multiplo(s[r].fine_stazione, 50)) {
-        stazione("progressiva", r,
-                 fmt::format("progressiva ({}, {}) non multipla di 50", s[r].inizio_stazione, s[r].fine_stazione));
+        stazione(
+            "progressiva", r,
+            fmt::format("progressiva ({}, {}) non multipla di 50", s[r].inizio_stazione, s[r].fine_stazione));
       }
     }
     const std::int32_t codici = servizio.posizione_stazione;
     if (!multiplo(servizio.inizio_stazione, 50) || !multiplo(servizio.fine_stazione, 50) ||
         (codici != 0 && codici != 4 && codici != 9) || ((codici == 0) != (servizio.fine_stazione == 0))) {
       stazione("ripetizione", record_servizio,
-               fmt::format("ripetizione dei segnali da {} a {} m con {} codici: inizio e fine multipli di 50, 4 o 9 "
-                           "codici, 0 solo con la fine 0",
-                           servizio.inizio_stazione, servizio.fine_stazione, codici));
+               fmt::format(
+                   "ripetizione dei segnali da {} a {} m con {} codici: inizio e fine multipli di 50, 4 o 9 "
+                   "codici, 0 solo con la fine 0",
+                   servizio.inizio_stazione, servizio.fine_stazione, codici));
     }
   }
 
@@ -185,28 +191,33 @@ class Verifica {
       case 8: giusta = giusta && dopo == prima && multiplo(prima, 100) && prima >= 0; break;
       default:
         lunghezza = 2 * prima;
-        giusta = giusta && multiplo(prima, 50) && prima >= 0 &&
-                 (r == 1 ? (dopo == prima || dopo == prima + 50) : dopo == prima + (st.opzione_c != 0 ? 50 : 0));
+        giusta =
+            giusta && multiplo(prima, 50) && prima >= 0 &&
+            (r == 1 ? (dopo == prima || dopo == prima + 50) : dopo == prima + (st.opzione_c != 0 ? 50 : 0));
         break;
     }
     if (!giusta) {
       stazione("zona", r,
-               fmt::format("zona da {} a {} m per una stazione di tipo {} a {} m: non è la zona che la compilazione "
-                           "dà",
-                           st.inizio_stazione, st.fine_stazione, st.tipo_stazione, p));
+               fmt::format(
+                   "zona da {} a {} m per una stazione di tipo {} a {} m: non è la zona che la compilazione "
+                   "dà",
+                   st.inizio_stazione, st.fine_stazione, st.tipo_stazione, p));
     }
     const bool senza_c = st.tipo_stazione >= 5 && st.tipo_stazione <= 8;
     if ((r == 1 || lunghezza < 600) && st.opzione_b != 0) {
-      stazione("opzioni", r, fmt::format("opzione_b {}: è 0 per la prima stazione e sotto i 600 m", st.opzione_b));
+      stazione("opzioni", r,
+               fmt::format("opzione_b {}: è 0 per la prima stazione e sotto i 600 m", st.opzione_b));
     }
     if ((r == 1 || senza_c) && st.opzione_c != 0) {
       stazione("opzioni", r,
                fmt::format("opzione_c {}: è 0 per la prima stazione e per i tipi da 5 a 8", st.opzione_c));
     }
-    if (r > 1 && !numeri_a_zero(s[r - 1]) && std::int64_t{st.inizio_stazione} - 350 < s[r - 1].fine_stazione) {
-      stazione("distanza", r,
-               fmt::format("la zona comincia a {} m, meno di 350 m dopo la fine della stazione precedente ({} m)",
-                           st.inizio_stazione, s[r - 1].fine_stazione));
+    if (r > 1 && !numeri_a_zero(s[r - 1]) &&
+        std::int64_t{st.inizio_stazione} - 350 < s[r - 1].fine_stazione) {
+      stazione(
+          "distanza", r,
+          fmt::format("la zona comincia a {} m, meno di 350 m dopo la fine della stazione precedente ({} m)",
+                      st.inizio_stazione, s[r - 1].fine_stazione));
     }
   }
 
@@ -227,8 +238,8 @@ class Verifica {
       const auto attese = static_cast<std::size_t>(cella_di(*lunghezza_ + 7000)) + 1;
       if (c.size() != attese) {
         problema(FileDelSet::celle, "numero", "",
-                 fmt::format("{} celle (0-{}); il percorso di {} m del record 84 ne ha {} (0-{})", c.size(), n,
-                             *lunghezza_, attese, attese - 1));
+                 fmt::format("{} celle (0-{}); il percorso di {} m del record 84 ne ha {} (0-{})", c.size(),
+                             n, *lunghezza_, attese, attese - 1));
       }
     }
     if (c.size() < 2) return;
@@ -238,7 +249,8 @@ class Verifica {
                         impostazioni::timbro_celle));
     }
     // The names the codes come from: the station file's, else the set's.
-    const std::string_view treno = stazioni_ ? (*stazioni_)[record_servizio].nome_stazione : set_.numero_treno;
+    const std::string_view treno =
+        stazioni_ ? (*stazioni_)[record_servizio].nome_stazione : set_.numero_treno;
     const std::string_view nome = stazioni_ ? (*stazioni_)[record_sfondi].nome_stazione : set_.nome_scenario;
     const std::int16_t og = codice_gara_og(treno, nome);
     if (c[1].valore_2 != og) {
@@ -250,9 +262,10 @@ class Verifica {
     for (std::size_t i = n >= 2 ? n - 2 : 0; i <= n; ++i) {
       if (c[i].limite_velocita != 0 || c[i].coeff_aderenza != 0) {
         cella("coda", i,
-              fmt::format("limite_velocita {} e coeff_aderenza {}: i profili finiscono alla cella N - 3, le ultime "
-                          "tre celle restano 0",
-                          c[i].limite_velocita, c[i].coeff_aderenza));
+              fmt::format(
+                  "limite_velocita {} e coeff_aderenza {}: i profili finiscono alla cella N - 3, le ultime "
+                  "tre celle restano 0",
+                  c[i].limite_velocita, c[i].coeff_aderenza));
       }
     }
   }
@@ -269,43 +282,60 @@ class Verifica {
       }
       const char* cosa = nome_tipo_cella(c.tipo_cella);
       if (!diversi.empty()) {
-        cella("valori", i, fmt::format("{} non è 0 in una cella di tipo {} ({})", diversi, c.tipo_cella, cosa));
+        cella("valori", i,
+              fmt::format("{} non è 0 in una cella di tipo {} ({})", diversi, c.tipo_cella, cosa));
       }
     };
     const std::uint8_t r = c.ripetizione;
     if (r != 0 && (r % 10 < 1 || r % 10 > 4 || r / 10 > 8)) {
-      cella("ripetizione", i, fmt::format("ripetizione {}: un codice di ripetizione è 10 × coppia (0-8) + 1-4", r));
+      cella("ripetizione", i,
+            fmt::format("ripetizione {}: un codice di ripetizione è 10 × coppia (0-8) + 1-4", r));
     }
     switch (c.tipo_cella) {
       case cella_vuota:
       case cella_marca_montagna:
-        zero({{"valore_1", v1}, {"valore_2", v2}, {"valore_3", c.valore_3}, {"valore_4", c.valore_4},
+        zero({{"valore_1", v1},
+              {"valore_2", v2},
+              {"valore_3", c.valore_3},
+              {"valore_4", c.valore_4},
               {"tempo_segnale", c.tempo_segnale}});
         break;
       case cella_segnale: segnale(i, c, v1, v2); break;
       case cella_fine_rallentamento:
-      case cella_inizio_rallentamento: zero({{"valore_4", c.valore_4}, {"tempo_segnale", c.tempo_segnale}}); break;
+      case cella_inizio_rallentamento:
+        zero({{"valore_4", c.valore_4}, {"tempo_segnale", c.tempo_segnale}});
+        break;
       case cella_avviso_rallentamento:
         zero({{"valore_3", c.valore_3}, {"valore_4", c.valore_4}, {"tempo_segnale", c.tempo_segnale}});
         break;
       case cella_preavviso_rallentamento:
         zero({{"valore_3", c.valore_3}, {"valore_4", c.valore_4}, {"tempo_segnale", c.tempo_segnale}});
         if (i != 1 && (v1 < 1 || v1 > 4 || (v2 != 0 && v2 != v1))) {
-          cella("preavviso", i,
-                fmt::format("preavviso con valore_1 {} e valore_2 {}: da 1 a 4, valore_2 0 o uguale", v1, v2));
+          cella(
+              "preavviso", i,
+              fmt::format("preavviso con valore_1 {} e valore_2 {}: da 1 a 4, valore_2 0 o uguale", v1, v2));
         }
         break;
       case cella_indicatore_velocita: zero({{"tempo_segnale", c.tempo_segnale}}); break;
       case cella_fermata: break;  // a stopping point keeps what it overwrote
       case cella_abbattimento:
-        zero({{"valore_2", v2}, {"valore_3", c.valore_3}, {"valore_4", c.valore_4}, {"tempo_segnale", c.tempo_segnale}});
+        zero({{"valore_2", v2},
+              {"valore_3", c.valore_3},
+              {"valore_4", c.valore_4},
+              {"tempo_segnale", c.tempo_segnale}});
         break;
       case cella_abbattimento_nullo:
-        zero({{"valore_1", v1}, {"valore_2", v2}, {"valore_3", c.valore_3}, {"valore_4", c.valore_4},
+        zero({{"valore_1", v1},
+              {"valore_2", v2},
+              {"valore_3", c.valore_3},
+              {"valore_4", c.valore_4},
               {"tempo_segnale", c.tempo_segnale}});
         break;
       case cella_cartello:
-        zero({{"valore_2", v2}, {"valore_3", c.valore_3}, {"valore_4", c.valore_4}, {"tempo_segnale", c.tempo_segnale}});
+        zero({{"valore_2", v2},
+              {"valore_3", c.valore_3},
+              {"valore_4", c.valore_4},
+              {"tempo_segnale", c.tempo_segnale}});
         break;
       default: cella("tipo", i, fmt::format("tipo_cella {} sconosciuto", c.tipo_cella)); break;
     }
@@ -319,14 +349,16 @@ class Verifica {
                        c.valore_4 >= 0 && c.valore_4 <= 98 && coppia <= 8;
     if (!cifre) {
       cella("segnale", i,
-            fmt::format("segnale con valore_1 {}, valore_2 {}, valore_3 {}, valore_4 {}: non sono coppie di cifre "
-                        "e un codice di coppia da 0 a 8",
-                        c.valore_1, c.valore_2, c.valore_3, c.valore_4));
+            fmt::format(
+                "segnale con valore_1 {}, valore_2 {}, valore_3 {}, valore_4 {}: non sono coppie di cifre "
+                "e un codice di coppia da 0 a 8",
+                c.valore_1, c.valore_2, c.valore_3, c.valore_4));
     }
     const bool tempo = c.tempo_segnale == 0 || (c.tempo_segnale >= 101 && coppia / 3 == 2);
     if (!tempo) {
       cella("segnale", i,
-            fmt::format("tempo_segnale {}: 0, o da 101 a 255 con il gruppo sinistro di codice 2", c.tempo_segnale));
+            fmt::format("tempo_segnale {}: 0, o da 101 a 255 con il gruppo sinistro di codice 2",
+                        c.tempo_segnale));
     }
   }
 
@@ -340,9 +372,10 @@ class Verifica {
       const int r = c[i].valore_1;
       if (r < 1 || r > primo_record_cartelli || !numeri_a_zero(s[r])) {
         cella("cartello", i,
-              fmt::format("cartello che punta al record {}, che non è un record di cartello (dall'80 in giù, solo "
-                          "un testo)",
-                          r));
+              fmt::format(
+                  "cartello che punta al record {}, che non è un record di cartello (dall'80 in giù, solo "
+                  "un testo)",
+                  r));
       } else if (!cartelli.emplace(r, i).second) {
         cella("cartello", i,
               fmt::format("cartello che punta al record {}, come la cella {}", r, cartelli.at(r)));
@@ -353,9 +386,10 @@ class Verifica {
     for (const auto& [r, i] : cartelli) {
       if (r < piu_basso) {
         stazione("cartelli", r,
-                 fmt::format("testo del cartello della cella {}: i cartelli prendono i record dall'80 in giù senza "
-                             "salti, e il record {} è vuoto",
-                             i, piu_basso - 1));
+                 fmt::format(
+                     "testo del cartello della cella {}: i cartelli prendono i record dall'80 in giù senza "
+                     "salti, e il record {} è vuoto",
+                     i, piu_basso - 1));
       }
     }
     // Stations: records 1 up, without gaps, below the signs.
@@ -364,16 +398,17 @@ class Verifica {
     const int massimo = (piu_basso - 1) - 2;
     if (ultima > massimo) {
       stazione("stazioni", ultima,
-               fmt::format("{} stazioni con {} cartelli: ne stanno al più {}", ultima, primo_record_cartelli + 1 - piu_basso,
-                           std::max(0, massimo)));
+               fmt::format("{} stazioni con {} cartelli: ne stanno al più {}", ultima,
+                           primo_record_cartelli + 1 - piu_basso, std::max(0, massimo)));
     }
     for (int r = ultima + 1; r < piu_basso; ++r) {
       if (!vuoto(s[r]) && !cartelli.count(r)) {
-        stazione("fuori-posto", r,
-                 numeri_a_zero(s[r]) ? fmt::format("testo \"{}\" a cui nessuna cella di cartello punta",
-                                                   testo(s[r].nome_stazione))
-                                     : fmt::format("stazione dopo un record vuoto: le stazioni prendono i record da 1 "
-                                                   "in su senza salti"));
+        stazione(
+            "fuori-posto", r,
+            numeri_a_zero(s[r])
+                ? fmt::format("testo \"{}\" a cui nessuna cella di cartello punta", testo(s[r].nome_stazione))
+                : fmt::format("stazione dopo un record vuoto: le stazioni prendono i record da 1 "
+                              "in su senza salti"));
       }
     }
     std::map<std::size_t, int> fermate;  // cell -> station
@@ -381,22 +416,26 @@ class Verifica {
       if (s[r].tipo_stazione >= 25) continue;
       const std::int64_t t = arrotonda(std::int64_t{s[r].fine_stazione} - 50, 50);
       if (t < 2 || t >= static_cast<std::int64_t>(c.size())) {
-        stazione("fermata", r, fmt::format("il punto di fermata cadrebbe nella cella {}, fuori dalle celle da 2 a {}",
-                                           t, c.size() - 1));
+        stazione("fermata", r,
+                 fmt::format("il punto di fermata cadrebbe nella cella {}, fuori dalle celle da 2 a {}", t,
+                             c.size() - 1));
         continue;
       }
       const auto& f = c[static_cast<std::size_t>(t)];
       if (f.tipo_cella != cella_fermata || f.valore_1 != r) {
-        stazione("fermata", r,
-                 fmt::format("il punto di fermata della stazione va nella cella {}, che ha tipo_cella {} e valore_1 {}",
-                             t, f.tipo_cella, f.valore_1));
+        stazione(
+            "fermata", r,
+            fmt::format(
+                "il punto di fermata della stazione va nella cella {}, che ha tipo_cella {} e valore_1 {}", t,
+                f.tipo_cella, f.valore_1));
       }
       fermate[static_cast<std::size_t>(t)] = r;
     }
     for (std::size_t i = 0; i < c.size(); ++i) {
       if (c[i].tipo_cella != cella_fermata || fermate.count(i)) continue;
       cella("fermata", i,
-            fmt::format("punto di fermata del record {}, che non ha il suo punto di fermata qui", c[i].valore_1));
+            fmt::format("punto di fermata del record {}, che non ha il suo punto di fermata qui",
+                        c[i].valore_1));
     }
   }
 
@@ -417,7 +456,8 @@ class Verifica {
                fmt::format("due righe di {} metri; il percorso di {} m del record 84 ne ha {} (0-{})", metri,
                            *lunghezza_, *lunghezza_ + 7001, *lunghezza_ + 7000));
     } else if (!lunghezza_ && celle_ &&
-               celle_->size() != static_cast<std::size_t>(cella_di(static_cast<std::int64_t>(metri) - 1)) + 1) {
+               celle_->size() !=
+                   static_cast<std::size_t>(cella_di(static_cast<std::int64_t>(metri) - 1)) + 1) {
       problema(FileDelSet::piano, "metri", "",
                fmt::format("due righe di {} metri, che vogliono {} celle; il file di celle ne ha {}", metri,
                            cella_di(static_cast<std::int64_t>(metri) - 1) + 1, celle_->size()));
@@ -439,8 +479,10 @@ class Verifica {
     const auto nome = [](std::uint16_t tag) {
       return tag == 2 ? "interi (tipo 2)" : tag == 5 ? "punti calcolati (tipo 5)" : "elementi vuoti (tipo 0)";
     };
-    const std::string metri = c.da == c.a ? fmt::format("metro {}", c.da) : fmt::format("metri {}-{}", c.da, c.a);
-    problema(FileDelSet::piano, fmt::format("tag-{}", riga), fmt::format("byte {}, riga {}, {}", c.byte, riga, metri),
+    const std::string metri =
+        c.da == c.a ? fmt::format("metro {}", c.da) : fmt::format("metri {}-{}", c.da, c.a);
+    problema(FileDelSet::piano, fmt::format("tag-{}", riga),
+             fmt::format("byte {}, riga {}, {}", c.byte, riga, metri),
              fmt::format("elementi di tipo {} dove il piano ha {}", c.trovato, nome(c.atteso)));
   }
 
@@ -496,9 +538,10 @@ class Verifica {
         // comparison after them: it is told once.
         if (passo_noto && !segue(passo_prima, passo) && m >= dopo_errore) {
           problema(FileDelSet::piano, "passo", fmt::format("metro {} (byte {} e {})", m, byte, byte_1),
-                   fmt::format("il punto ({}, {}) dopo ({}, {}) non segue il passo prima: né diritto né una curva di "
-                               "classe da 1 a 6",
-                               ora[0], ora[1], prima[0], prima[1]));
+                   fmt::format(
+                       "il punto ({}, {}) dopo ({}, {}) non segue il passo prima: né diritto né una curva di "
+                       "classe da 1 a 6",
+                       ora[0], ora[1], prima[0], prima[1]));
           dopo_errore = m + 3;
         }
         passo_prima = passo;
@@ -520,7 +563,8 @@ class Verifica {
     if (!(la > 0)) return false;
     const double seno = (a[0] * b[1] - a[1] * b[0]) / (la * lb);
     const double coseno = (a[0] * b[0] + a[1] * b[1]) / (la * lb);
-    return lb >= la * calo_massimo && lb <= la * crescita_massima && std::abs(seno) <= seno_massimo && coseno > 0;
+    return lb >= la * calo_massimo && lb <= la * crescita_massima && std::abs(seno) <= seno_massimo &&
+           coseno > 0;
   }
 
   const SetCompilato& set_;

@@ -31,9 +31,9 @@ Set set_di(const std::map<std::string, std::string>& file, const std::string& no
 }
 
 const Set& predefinito() {
-  static const Set s = set_di(
-      testing::compila(testing::testo_linea_predefinito().c_str(), testing::testo_servizio_predefinito().c_str())
-          .file_scritti);
+  static const Set s = set_di(testing::compila(testing::testo_linea_predefinito().c_str(),
+                                               testing::testo_servizio_predefinito().c_str())
+                                  .file_scritti);
   return s;
 }
 
@@ -44,8 +44,9 @@ std::string sostituisci(std::string testo, const std::string& cerca, const std::
 }
 
 // The built-in texts with one change, compiled.
-Set altra_compilazione(const std::string& cerca_linea, const std::string& metti_linea, const std::string& nome,
-                       const std::string& cerca_servizio = "", const std::string& metti_servizio = "") {
+Set altra_compilazione(const std::string& cerca_linea, const std::string& metti_linea,
+                       const std::string& nome, const std::string& cerca_servizio = "",
+                       const std::string& metti_servizio = "") {
   std::string linea = testing::testo_linea_predefinito();
   std::string servizio = testing::testo_servizio_predefinito();
   if (!cerca_linea.empty()) linea = sostituisci(linea, cerca_linea, metti_linea);
@@ -69,7 +70,9 @@ std::vector<ProblemaSet> verifica(const Set& s, bool con_piano = true) {
 std::string in_righe(const std::vector<ProblemaSet>& problemi) {
   std::string r;
   for (const auto& p : problemi) {
-    const char* file = p.file == FileDelSet::piano ? "piano" : p.file == FileDelSet::stazioni ? "stazioni" : "celle";
+    const char* file = p.file == FileDelSet::piano      ? "piano"
+                       : p.file == FileDelSet::stazioni ? "stazioni"
+                                                        : "celle";
     r += fmt::format("{}: {}{}{}\n", file, p.dove, p.dove.empty() ? "" : ": ", p.messaggio);
   }
   return r;
@@ -82,7 +85,8 @@ std::size_t byte_cella(std::size_t i, std::size_t offset) { return i * byte_per_
 std::size_t inizio_record(const std::string& bytes, int numero) {
   std::size_t p = 0;
   for (int r = 0; r < numero; ++r) {
-    const std::size_t n = static_cast<unsigned char>(bytes[p + 14]) | static_cast<unsigned char>(bytes[p + 15]) << 8;
+    const std::size_t n =
+        static_cast<unsigned char>(bytes[p + 14]) | static_cast<unsigned char>(bytes[p + 15]) << 8;
     p += byte_record_senza_testo + n;
   }
   return p;
@@ -113,13 +117,13 @@ TEST(VerificaSet, SetsTheCompileWroteAreSound) {
   EXPECT_EQ(in_righe(verifica(set_di(senza_piano.file_scritti), false)), "");
   // A short route whose slowdown is one cell long, a stopping point over a
   // signal, a sign in the run-out and abbattimento points of every kind.
-  const std::string linea = testing::righe(
-      {"[generale]", "lunghezza percorso, 0", "[pendenze]", "pendenza, 0, 5", "curvas6, 0, 7000",
-       "cartello_indicatore, 5000, ", "montagna, 0, 3000, 14"});
-  const std::string servizio = testing::righe(
-      {"[generale]", "velocita, 0, 50", "segnale, 1000, 2, 4, 1, 1, 0, 0, 0,0,0, 150", "abbattimento, 100, 0",
-       "abbattimento, 200, 70", "rallentamento, 3000, 40, 10, 1, 0, 5",
-       "stazione, 1050, 5, 100, 0, 0, 0, 0,0,0, 0,0,0, 30, 10, 0, 0, X", "[fine]"});
+  const std::string linea =
+      testing::righe({"[generale]", "lunghezza percorso, 0", "[pendenze]", "pendenza, 0, 5",
+                      "curvas6, 0, 7000", "cartello_indicatore, 5000, ", "montagna, 0, 3000, 14"});
+  const std::string servizio =
+      testing::righe({"[generale]", "velocita, 0, 50", "segnale, 1000, 2, 4, 1, 1, 0, 0, 0,0,0, 150",
+                      "abbattimento, 100, 0", "abbattimento, 200, 70", "rallentamento, 3000, 40, 10, 1, 0, 5",
+                      "stazione, 1050, 5, 100, 0, 0, 0, 0,0,0, 0,0,0, 30, 10, 0, 0, X", "[fine]"});
   const auto r = testing::compila(linea.c_str(), servizio.c_str(), 1, "Vela_Colle Ombra", "40318");
   ASSERT_EQ(r.dati.codice_errore, 0);
   EXPECT_EQ(in_righe(verifica(set_di(r.file_scritti))), "");
@@ -170,13 +174,15 @@ const std::vector<Danno>& danni() {
        "celle: cella 1 (50 m): codice_gara_og (valore_2) "},
       {"celle di un'altra compilazione con una stazione spostata",
        [](Set& s) {
-         s.celle = altra_compilazione("", "", "Vela_Colle Ombra", "stazione,   16250", "stazione,   16750").celle;
+         s.celle =
+             altra_compilazione("", "", "Vela_Colle Ombra", "stazione,   16250", "stazione,   16750").celle;
        },
        "stazioni: record 5: il punto di fermata della stazione va nella cella 328, che ha tipo_cella 0 e "
        "valore_1 0\n"},
       {"celle di un percorso più corto",
        [](Set& s) {
-         s.celle = altra_compilazione("lunghezza percorso,    40000", "lunghezza percorso,    39000", "Vela_Colle Ombra")
+         s.celle = altra_compilazione("lunghezza percorso,    40000", "lunghezza percorso,    39000",
+                                      "Vela_Colle Ombra")
                        .celle;
        },
        "celle: 921 celle (0-920); il percorso di 40000 m del record 84 ne ha 941 (0-940)\n"},
@@ -198,11 +204,13 @@ const std::vector<Danno>& danni() {
       {"un bit del tempo di un segnale", [](Set& s) { inverti_bit(s.celle, byte_cella(121, 9), 0); },
        "celle: cella 121 (6050 m): tempo_segnale 1: 0, o da 101 a 255 con il gruppo sinistro di codice 2\n"},
       {"un bit di un punto di fermata", [](Set& s) { inverti_bit(s.celle, byte_cella(95, 1), 1); },
-       "stazioni: record 1: il punto di fermata della stazione va nella cella 95, che ha tipo_cella 10 e valore_1 "
+       "stazioni: record 1: il punto di fermata della stazione va nella cella 95, che ha tipo_cella 10 e "
+       "valore_1 "
        "3\n"},
       {"un bit del limite in coda", [](Set& s) { inverti_bit(s.celle, byte_cella(940, 12), 0); },
        "celle: cella 940 (47000 m): limite_velocita 1 e coeff_aderenza 0"},
-      {"un bit della lunghezza di un testo", [](Set& s) { inverti_bit(s.stazioni, inizio_record(*s.stazioni, 1) + 14, 5); },
+      {"un bit della lunghezza di un testo",
+       [](Set& s) { inverti_bit(s.stazioni, inizio_record(*s.stazioni, 1) + 14, 5); },
        "stazioni: 3127 byte: "},
       {"il file di celle manca", [](Set& s) { s.celle.reset(); }, "celle: il file manca\n"},
       {"il piano manca", [](Set& s) { s.piano.reset(); }, "piano: il file manca\n"},
@@ -221,7 +229,8 @@ TEST_P(SetDanneggiato, IsCaughtWithTheFileAndThePlace) {
 
 INSTANTIATE_TEST_SUITE_P(Tutti, SetDanneggiato, ::testing::ValuesIn(danni()), [](const auto& info) {
   std::string nome;
-  for (const char c : std::string(info.param.nome)) nome += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  for (const char c : std::string(info.param.nome))
+    nome += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return nome;
 });
 

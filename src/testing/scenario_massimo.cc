@@ -8,7 +8,8 @@ namespace scenario::testing {
 
 void scrivi_scenario_massimo(const std::string& cartella) {
   Comando c;
-  c.argomenti = {"/usr/bin/env", "python3", std::string(SCENARIO_SOURCE_DIR) + "/bench/scenario_massimo.py", cartella};
+  c.argomenti = {"/usr/bin/env", "python3", std::string(SCENARIO_SOURCE_DIR) + "/bench/scenario_massimo.py",
+                 cartella};
   if (esegui_processo(c) != 0) throw std::runtime_error("bench/scenario_massimo.py non ha scritto i testi");
 }
 

@@ -54,6 +54,7 @@ const Sottocomando sottocomandi[] = {
      "Scrive in una cartella i due testi dello scenario predefinito, da cui partire",
      registra_testi,
      {{platform::exit_ok, "testi scritti"},
+      {platform::exit_refused, "un testo esiste già e manca --sovrascrivi: nulla è scritto"},
       {platform::exit_file_failure, "errore del file system"},
       {platform::exit_usage, "uso errato"}}},
     {"verifica",

@@ -42,7 +42,8 @@ int verifica(const OpzioniVerifica& o, Contesto& contesto) {
   auto& piattaforma = contesto.piattaforma;
   auto& fs = piattaforma.file_system();
   const auto& n = o.nomi;
-  const FileLetto piano = leggi(fs, piattaforma.join(o.cartella, model::nome_file_piano(n.nome)), TipoFile::piano);
+  const FileLetto piano =
+      leggi(fs, piattaforma.join(o.cartella, model::nome_file_piano(n.nome)), TipoFile::piano);
   const FileLetto stazioni =
       leggi(fs, piattaforma.join(o.cartella, model::nome_file_stazioni(n.nome, n.treno)), TipoFile::stazioni);
   const FileLetto celle =
