@@ -92,12 +92,13 @@ TEST(Esegui, HelpTextsAreExact) {
        "                        senza scrivere nulla: avvisi e rifiuti\n"
        "  mostra                Decodifica un file compilato (celle, stazioni o piano)\n"
        "                        in testo o JSON\n"
+       "  codifica              Scrive un file compilato dal JSON di 'mostra --json'\n"
+       "  verifica              Verifica un set di file compilati come lo vuole il\n"
+       "                        simulatore\n"
        "  disegna               Disegna in SVG il piano e i profili dello scenario\n"
        "                        compilato in una cartella\n"
        "  testi                 Scrive in una cartella i due testi dello scenario\n"
        "                        predefinito, da cui partire\n"
-       "  verifica              Verifica un set di file compilati come lo vuole il\n"
-       "                        simulatore\n"
        "  spiega                Spiega un codice di rifiuto, un controllo finale, un\n"
        "                        avviso o una riga dei testi\n"
        "\n"
@@ -195,7 +196,8 @@ TEST(Esegui, UsageErrorsAreExact) {
     const char* atteso;
   } casi[] = {
       {{},
-       "scenario: manca il sottocomando (compila, controlla, mostra, disegna, testi, verifica, spiega)\nPer "
+       "scenario: manca il sottocomando (compila, controlla, mostra, codifica, verifica, disegna, testi, "
+       "spiega)\nPer "
        "l'uso: "
        "scenario "
        "--help\n"},
