@@ -30,6 +30,9 @@ std::vector<std::string> celle_di(std::string_view riga) {
   return celle;
 }
 
+// A table's row, also when the table is indented in a list item.
+bool riga_di_tabella(std::string_view riga) { return spoglia(riga).rfind('|', 0) == 0; }
+
 bool separatore(const std::vector<std::string>& celle) {
   for (const auto& c : celle) {
     if (c.empty() || c.find_first_not_of("-: ") != std::string::npos) return false;
@@ -80,9 +83,9 @@ Documento leggi_documento(const std::string& nome) {
       while (p.livello < static_cast<int>(r.size()) && r[p.livello] == '#') ++p.livello;
       p.testo = spoglia(std::string_view(r).substr(p.livello));
       ++i;
-    } else if (r.rfind('|', 0) == 0) {
+    } else if (riga_di_tabella(r)) {
       p.tipo = Parte::Tipo::tabella;
-      for (; i < righe.size() && righe[i].rfind('|', 0) == 0; ++i) {
+      for (; i < righe.size() && riga_di_tabella(righe[i]); ++i) {
         auto celle = celle_di(righe[i]);
         if (!separatore(celle)) p.celle.push_back(std::move(celle));
       }
@@ -91,7 +94,7 @@ Documento leggi_documento(const std::string& nome) {
       continue;
     } else {
       for (; i < righe.size() && !spoglia(righe[i]).empty() && righe[i].rfind("```", 0) != 0 &&
-             righe[i].rfind('#', 0) != 0 && righe[i].rfind('|', 0) != 0;
+             righe[i].rfind('#', 0) != 0 && !riga_di_tabella(righe[i]);
            ++i) {
         p.testo += righe[i] + "\n";
       }

@@ -27,7 +27,8 @@ int codifica(const OpzioniCodifica& o, Contesto& contesto) {
   verifica_uscite(fs, {{o.json, "il JSON"}}, {{o.uscita, "il file compilato"}});
   const auto testo = fs.read_at_most(o.json, byte_massimi_json);
   if (!testo) {
-    contesto.err << "scenario codifica: " << o.json << ": più di 128 MiB: il JSON di un file compilato ne ha meno\n";
+    contesto.err << "scenario codifica: " << o.json
+                 << ": più di 128 MiB: il JSON di un file compilato ne ha meno\n";
     return platform::exit_refused;
   }
   std::optional<FileDaJson> file;

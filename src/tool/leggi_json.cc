@@ -44,9 +44,10 @@ struct Passo {
 
 std::string segmento(const Passo& p) {
   if (p.in_array) return fmt::format("[{}]", p.indice);
-  const bool semplice = !p.chiave.empty() && p.chiave.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
-                                                 std::string::npos;
+  const bool semplice =
+      !p.chiave.empty() && p.chiave.find_first_not_of(
+                               "abcdefghijklmnopqrstuvwxyz"
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos;
   if (semplice) return fmt::format(".{}", p.chiave);
   return fmt::format("[{}]", json(p.chiave).dump(-1, ' ', false, json::error_handler_t::replace));
 }
@@ -90,10 +91,11 @@ void uguale(const json& letto, const json& atteso, const std::string& percorso) 
     return;
   }
   // 70 and 70.0 are the same number; a text or null is not a number.
-  const bool stesso_tipo = letto.is_number() == atteso.is_number() && letto.is_string() == atteso.is_string() &&
-                           letto.is_null() == atteso.is_null();
+  const bool stesso_tipo = letto.is_number() == atteso.is_number() &&
+                           letto.is_string() == atteso.is_string() && letto.is_null() == atteso.is_null();
   if (!stesso_tipo || letto != atteso) {
-    throw ErroreJson(percorso, fmt::format("{}, ma i valori grezzi danno {}", in_testo(letto), in_testo(atteso)));
+    throw ErroreJson(percorso,
+                     fmt::format("{}, ma i valori grezzi danno {}", in_testo(letto), in_testo(atteso)));
   }
 }
 
@@ -104,11 +106,13 @@ class Lettore : public nlohmann::json_sax<json> {
   FileDaJson risultato() {
     if (!tipo_) throw ErroreJson("$.tipo", "manca");
     const std::string& tipo = *tipo_;
-    const std::set<std::string> attese = tipo == "celle"      ? std::set<std::string>{"tipo", "celle"}
-                                         : tipo == "stazioni" ? std::set<std::string>{"tipo", "record", "blocco_generale"}
-                                                              : std::set<std::string>{"tipo", "metri", "righe"};
+    const std::set<std::string> attese = tipo == "celle" ? std::set<std::string>{"tipo", "celle"}
+                                         : tipo == "stazioni"
+                                             ? std::set<std::string>{"tipo", "record", "blocco_generale"}
+                                             : std::set<std::string>{"tipo", "metri", "righe"};
     for (const auto& c : chiavi_radice_) {
-      if (!attese.count(c)) throw ErroreJson("$." + c, fmt::format("non fa parte di un file di tipo \"{}\"", tipo));
+      if (!attese.count(c))
+        throw ErroreJson("$." + c, fmt::format("non fa parte di un file di tipo \"{}\"", tipo));
     }
     for (const auto& c : attese) {
       if (!chiavi_radice_.count(c)) throw ErroreJson("$." + c, "manca");
@@ -118,18 +122,21 @@ class Lettore : public nlohmann::json_sax<json> {
       f_.tipo = TipoFile::celle;
     } else if (tipo == "stazioni") {
       if (record_letti_ != model::numero_record) {
-        throw ErroreJson("$.record", fmt::format("{} record, un file delle stazioni ne ha 87", record_letti_));
+        throw ErroreJson("$.record",
+                         fmt::format("{} record, un file delle stazioni ne ha 87", record_letti_));
       }
       uguale(*blocco_, blocco_generale_in_json(f_.stazioni), "$.blocco_generale");
       f_.tipo = TipoFile::stazioni;
     } else {
       const auto& r = f_.piano.righe;
-      if (righe_lette_ != 2) throw ErroreJson("$.righe", fmt::format("{} righe, il piano ne ha 2", righe_lette_));
+      if (righe_lette_ != 2)
+        throw ErroreJson("$.righe", fmt::format("{} righe, il piano ne ha 2", righe_lette_));
       if (r[0].size() != r[1].size()) {
         throw ErroreJson("$.righe[1]", fmt::format("{} metri, la riga 0 ne ha {}", r[1].size(), r[0].size()));
       }
       if (r[0].empty()) throw ErroreJson("$.righe[0]", "nessun metro: il piano ne ha almeno uno");
-      if (metri_ != r[0].size()) throw ErroreJson("$.metri", fmt::format("{}, ma le righe hanno {} metri", metri_, r[0].size()));
+      if (metri_ != r[0].size())
+        throw ErroreJson("$.metri", fmt::format("{}, ma le righe hanno {} metri", metri_, r[0].size()));
       f_.tipo = TipoFile::piano;
     }
     return std::move(f_);
@@ -165,7 +172,8 @@ class Lettore : public nlohmann::json_sax<json> {
       return true;
     }
     if (percorso_.size() == 1) {
-      static const std::set<std::string> note = {"tipo", "celle", "record", "blocco_generale", "metri", "righe"};
+      static const std::set<std::string> note = {"tipo",  "celle", "record", "blocco_generale",
+                                                 "metri", "righe"};
       if (!note.count(chiave)) throw ErroreJson(percorso(), "chiave sconosciuta");
       if (!chiavi_radice_.insert(chiave).second) throw ErroreJson(percorso(), "chiave ripetuta");
     }
@@ -182,7 +190,8 @@ class Lettore : public nlohmann::json_sax<json> {
     inizia_valore();
     if (!dom_.empty()) return apri_dom(json::array());
     const std::size_t d = percorso_.size();
-    const bool lista = d == 1 && (chiave_radice() == "celle" || chiave_radice() == "record" || chiave_radice() == "righe");
+    const bool lista =
+        d == 1 && (chiave_radice() == "celle" || chiave_radice() == "record" || chiave_radice() == "righe");
     if (!lista && !(d == 2 && chiave_lista() == "righe")) {
       throw ErroreJson(percorso(), "un array dove va " + atteso_qui());
     }
@@ -202,7 +211,8 @@ class Lettore : public nlohmann::json_sax<json> {
     return true;
   }
 
-  bool parse_error(std::size_t posizione, const std::string& ultimo, const nlohmann::detail::exception&) override {
+  bool parse_error(std::size_t posizione, const std::string& ultimo,
+                   const nlohmann::detail::exception&) override {
     // The parser counts from 1 and stands past the token it stopped at.
     const std::size_t byte = std::min(posizione > 0 ? posizione - 1 : 0, testo_.size());
     std::size_t riga = 1, colonna = 1;
@@ -211,11 +221,12 @@ class Lettore : public nlohmann::json_sax<json> {
       riga += testo_[i] == '\n';
     }
     const std::string vicino = ultimo.size() > 30 ? "..." + ultimo.substr(ultimo.size() - 27) : ultimo;
-    throw ErroreJson(percorso(), ultimo.empty() || byte >= testo_.size()
-                                     ? fmt::format("JSON non valido alla riga {}, colonna {}: il testo finisce a metà",
-                                                   riga, colonna)
-                                     : fmt::format("JSON non valido alla riga {}, colonna {}, dopo «{}»", riga,
-                                                   colonna, leggibile(vicino)));
+    throw ErroreJson(
+        percorso(),
+        ultimo.empty() || byte >= testo_.size()
+            ? fmt::format("JSON non valido alla riga {}, colonna {}: il testo finisce a metà", riga, colonna)
+            : fmt::format("JSON non valido alla riga {}, colonna {}, dopo «{}»", riga, colonna,
+                          leggibile(vicino)));
   }
 
  private:
@@ -224,7 +235,8 @@ class Lettore : public nlohmann::json_sax<json> {
   std::string percorso() const {
     std::string p = "$";
     for (std::size_t i = 1; i < percorso_.size(); ++i) p += segmento(percorso_[i - 1]);
-    if (!percorso_.empty() && (percorso_.back().in_array ? percorso_.back().iniziato : !percorso_.back().chiave.empty())) {
+    if (!percorso_.empty() &&
+        (percorso_.back().in_array ? percorso_.back().iniziato : !percorso_.back().chiave.empty())) {
       p += segmento(percorso_.back());
     }
     return p;
@@ -271,7 +283,8 @@ class Lettore : public nlohmann::json_sax<json> {
       return true;
     }
     if (d == 1 && chiave_radice() == "metri") {
-      if (!valore.is_number_unsigned()) throw ErroreJson(percorso(), in_testo(valore) + ": atteso un intero positivo");
+      if (!valore.is_number_unsigned())
+        throw ErroreJson(percorso(), in_testo(valore) + ": atteso un intero positivo");
       metri_ = valore.get<std::uint64_t>();
       return true;
     }
@@ -283,29 +296,35 @@ class Lettore : public nlohmann::json_sax<json> {
     const std::size_t riga = percorso_[1].indice;
     auto& elementi = f_.piano.righe[riga];
     if (elementi.size() >= ultimo_metro_massimo + 1) {
-      throw ErroreJson(percorso(), fmt::format("più di {} metri: il piano più lungo ne ha tanti", ultimo_metro_massimo + 1));
+      throw ErroreJson(percorso(), fmt::format("più di {} metri: il piano più lungo ne ha tanti",
+                                               ultimo_metro_massimo + 1));
     }
     model::ElementoPiano e;
     if (j.is_null()) {
       e = {0, 0};
     } else if (j.is_number_integer()) {
-      const bool fuori = j.is_number_unsigned() ? j.get<std::uint64_t>() > 32767
-                                                : j.get<std::int64_t>() < -32768 || j.get<std::int64_t>() > 32767;
-      if (fuori) throw ErroreJson(percorso(), in_testo(j) + " non sta in un intero del piano (16 bit, da -32768 a 32767)");
+      const bool fuori = j.is_number_unsigned()
+                             ? j.get<std::uint64_t>() > 32767
+                             : j.get<std::int64_t>() < -32768 || j.get<std::int64_t>() > 32767;
+      if (fuori)
+        throw ErroreJson(percorso(),
+                         in_testo(j) + " non sta in un intero del piano (16 bit, da -32768 a 32767)");
       e = {2, static_cast<double>(j.get<std::int64_t>())};
     } else if (j.is_number_float()) {
       e = {5, j.get<double>()};
     } else if (j.is_string() && esadecimale(j.get<std::string>())) {
       e = {5, std::bit_cast<double>(std::stoull(j.get<std::string>().substr(2), nullptr, 16))};
     } else {
-      throw ErroreJson(percorso(), in_testo(j) + ": atteso null, un intero, un numero o \"0x\" e 16 cifre esadecimali");
+      throw ErroreJson(percorso(),
+                       in_testo(j) + ": atteso null, un intero, un numero o \"0x\" e 16 cifre esadecimali");
     }
     elementi.push_back(e);
     return true;
   }
 
   static bool esadecimale(const std::string& t) {
-    return t.size() == 18 && t.rfind("0x", 0) == 0 && t.find_first_not_of("0123456789abcdef", 2) == std::string::npos;
+    return t.size() == 18 && t.rfind("0x", 0) == 0 &&
+           t.find_first_not_of("0123456789abcdef", 2) == std::string::npos;
   }
 
   // A small tree, kept only while it is read and checked.
@@ -348,7 +367,8 @@ class Lettore : public nlohmann::json_sax<json> {
 
   void cella(std::size_t i) {
     if (i > ultima_cella_massima) {
-      throw ErroreJson(percorso_dom_, fmt::format("più di {} celle: il percorso più lungo ne ha tante", ultima_cella_massima + 1));
+      throw ErroreJson(percorso_dom_, fmt::format("più di {} celle: il percorso più lungo ne ha tante",
+                                                  ultima_cella_massima + 1));
     }
     model::Cella c;
     model::membri_cella([&](const char* nome, auto membro) {
