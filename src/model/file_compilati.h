@@ -57,6 +57,7 @@ struct PianoDecodificato {
   std::vector<ElementoPiano> righe[2];
 };
 std::string codifica_piano(const PianoDecodificato& piano);
+void codifica_piano(const PianoDecodificato& piano, platform::ByteSink& out);
 
 // The result of decoding: the value, or a message that says what was found
 // and what was expected.

@@ -286,6 +286,10 @@ class Lettore : public nlohmann::json_sax<json> {
       if (!valore.is_number_unsigned())
         throw ErroreJson(percorso(), in_testo(valore) + ": atteso un intero positivo");
       metri_ = valore.get<std::uint64_t>();
+      // The rows are as long, if the JSON is right: no growing by halves.
+      if (metri_ <= ultimo_metro_massimo + 1) {
+        for (auto& riga : f_.piano.righe) riga.reserve(metri_);
+      }
       return true;
     }
     if (d == 3 && chiave_lista() == "righe") return elemento_piano(valore);
@@ -429,7 +433,7 @@ void codifica_file(const FileDaJson& f, platform::ByteSink& out) {
   switch (f.tipo) {
     case TipoFile::celle: model::codifica_celle(f.celle, out); break;
     case TipoFile::stazioni: model::codifica_stazioni(f.stazioni, out); break;
-    case TipoFile::piano: out.append(model::codifica_piano(f.piano)); break;
+    case TipoFile::piano: model::codifica_piano(f.piano, out); break;
   }
 }
 

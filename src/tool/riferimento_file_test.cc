@@ -82,8 +82,8 @@ TEST(RiferimentoFile, TheRecordLayoutIsTheEncodersOwn) {
     using T = std::remove_reference_t<decltype(model::RecordStazione{}.*membro)>;
     ASSERT_LT(riga + (std::is_same_v<T, std::string> ? 1 : 0), t->celle.size()) << nome;
     if constexpr (std::is_same_v<T, std::string>) {
-      EXPECT_EQ(t->celle[riga++], (std::vector<std::string>{dove(), "2", fmt::format("n, the length of `{}`", nome),
-                                                            "u16"}));
+      EXPECT_EQ(t->celle[riga++],
+                (std::vector<std::string>{dove(), "2", fmt::format("n, the length of `{}`", nome), "u16"}));
       offset += 2;
       EXPECT_EQ(t->celle[riga++],
                 (std::vector<std::string>{dove(), "n", fmt::format("`{}`", nome), "code page 1252"}));
@@ -104,7 +104,8 @@ TEST(RiferimentoFile, ThePlanTagsAreTheEncodersOwn) {
   using Tipo = model::ProfiloLinea::Tipo;
   const std::vector<std::vector<std::string>> attese = {
       {std::to_string(static_cast<int>(Tipo::vuoto)), "empty", "0"},
-      {std::to_string(static_cast<int>(Tipo::intero16)), "16-bit signed integer", std::to_string(sizeof(std::int16_t))},
+      {std::to_string(static_cast<int>(Tipo::intero16)), "16-bit signed integer",
+       std::to_string(sizeof(std::int16_t))},
       {std::to_string(static_cast<int>(Tipo::reale64)), "double", std::to_string(sizeof(double))}};
   EXPECT_EQ(std::vector(t->celle.begin() + 1, t->celle.end()), attese);
 }
@@ -185,13 +186,15 @@ TEST(RiferimentoFile, TheWorkedCodesAreTheCodesOfTheDefaultSettings) {
   const auto t = tabella("Stamps and codes", {"setting or value", "default"});
   ASSERT_TRUE(t);
   std::map<std::string, std::string> v;
-  for (std::size_t i = 1; i < t->celle.size(); ++i) v[senza_apici(t->celle[i][0])] = senza_apici(t->celle[i][1]);
+  for (std::size_t i = 1; i < t->celle.size(); ++i)
+    v[senza_apici(t->celle[i][0])] = senza_apici(t->celle[i][1]);
   if (std::to_string(impostazioni::timbro_stazioni) != v.at("timbro_stazioni") ||
       std::to_string(impostazioni::timbro_celle) != v.at("timbro_celle") ||
       impostazioni::testo_riempimento != v.at("testo_riempimento")) {
     GTEST_SKIP() << "built with other settings than the documented defaults";
   }
-  const std::string testo = std::string("40318") + "vela_colle ombra" + std::string(impostazioni::testo_riempimento);
+  const std::string testo =
+      std::string("40318") + "vela_colle ombra" + std::string(impostazioni::testo_riempimento);
   EXPECT_EQ(v.at("`testo_codice`, first 25 characters"), testo.substr(0, 25));
   EXPECT_EQ(v.at("codice_gara_og"), std::to_string(model::codice_gara_og("40318", "Vela_Colle Ombra")));
   EXPECT_EQ(v.at("codice_gara_st"), std::to_string(model::codice_gara_st("40318", "Vela_Colle Ombra")));
@@ -203,7 +206,8 @@ TEST(RiferimentoFile, TheWorkedCodesAreTheCodesOfTheDefaultSettings) {
 TEST(RiferimentoFile, EveryJsonKeyIsDocumented) {
   const std::string& tutto = documento().tutto;
   std::set<std::string> chiavi;
-  const auto raccogli = [&](const nlohmann::ordered_json& j, const std::string& sopra, const auto& se) -> void {
+  const auto raccogli = [&](const nlohmann::ordered_json& j, const std::string& sopra,
+                            const auto& se) -> void {
     for (const auto& [k, v] : j.items()) {
       // The keys under "oggetto" are listed in a table of their own.
       chiavi.insert(sopra.empty() || sopra == "oggetto" ? k : sopra + "." + k);
@@ -211,7 +215,8 @@ TEST(RiferimentoFile, EveryJsonKeyIsDocumented) {
     }
   };
   const auto s = model::decodifica_stazioni(file_predefiniti().at("Vela_Colle Ombra_40318.sim"));
-  for (std::size_t i = 0; i < s.valore->size(); ++i) raccogli(record_in_json(i, (*s.valore)[i]), "", raccogli);
+  for (std::size_t i = 0; i < s.valore->size(); ++i)
+    raccogli(record_in_json(i, (*s.valore)[i]), "", raccogli);
   raccogli(blocco_generale_in_json(*s.valore), "", raccogli);
   const auto c = model::decodifica_celle(file_predefiniti().at("Vela_Colle Ombra_40318.dat"));
   for (std::size_t i = 0; i < c.valore->size(); ++i) raccogli(cella_in_json(i, (*c.valore)[i]), "", raccogli);
