@@ -68,7 +68,7 @@ class TestiDaCompilare : public platform::FileSystem {
 std::unique_ptr<Controllo> controlla_testi(const TestoAutore& linea, const TestoAutore& servizio,
                                            const OpzioniControllo& opzioni,
                                            const compile::ScriviFile& scrivi_file) {
-  auto c = std::make_unique<Controllo>(linea, servizio);
+  auto c = std::make_unique<Controllo>(linea, servizio, opzioni.registra_campi);
   // The compile deletes the texts it reads: it reads them through a view.
   TestiDaCompilare copie(linea, servizio);
   const model::TestiDescrizione testi{&copie, copia_linea, copia_servizio};

@@ -20,10 +20,12 @@ struct OpzioniControllo {
   std::int32_t j = 1;  // the plan flag
   std::string nome{model::nome_scenario_predefinito};
   std::string treno{model::numero_treno_predefinito};
+  bool registra_campi = false;  // keep every field read (Raccolta)
 };
 
 struct Controllo {
-  Controllo(const TestoAutore& linea, const TestoAutore& servizio) : raccolta(linea, servizio) {}
+  Controllo(const TestoAutore& linea, const TestoAutore& servizio, bool registra_campi)
+      : raccolta(linea, servizio, registra_campi) {}
 
   model::DatiScenario dati;
   Raccolta raccolta;

@@ -97,6 +97,8 @@ TEST(Esegui, HelpTextsAreExact) {
        "                        simulatore\n"
        "  disegna               Disegna in SVG il piano e i profili dello scenario\n"
        "                        compilato in una cartella\n"
+       "  vedi                  Scrive una pagina HTML interattiva dello scenario\n"
+       "                        compilato: piano, profili, curve e oggetti\n"
        "  testi                 Scrive in una cartella i due testi dello scenario\n"
        "                        predefinito, da cui partire\n"
        "  spiega                Spiega un codice di rifiuto, un controllo finale, un\n"
@@ -196,9 +198,9 @@ TEST(Esegui, UsageErrorsAreExact) {
     const char* atteso;
   } casi[] = {
       {{},
-       "scenario: manca il sottocomando (compila, controlla, mostra, codifica, verifica, disegna, testi, "
-       "spiega)\nPer "
-       "l'uso: "
+       "scenario: manca il sottocomando (compila, controlla, mostra, codifica, verifica, disegna, vedi, "
+       "testi, "
+       "spiega)\nPer l'uso: "
        "scenario "
        "--help\n"},
       {{"mostr", "x.dat"},
