@@ -9,6 +9,7 @@
 
 #include "impostazioni.h"
 #include "model/aritmetica.h"
+#include "model/blocco_generale.h"
 #include "model/codici_gara.h"
 #include "model/file_compilati.h"
 #include "model/tabelle.h"
@@ -42,11 +43,8 @@ bool numeri_a_zero(const RecordStazione& r) {
 // The members of a general-block record that carry a value; every other
 // member stays 0 and empty.
 bool membro_generale(int record, std::string_view membro) {
-  if (membro == "inizio_stazione" || membro == "fine_stazione" || membro == "posizione_stazione") return true;
-  if (record == record_sfondi) return membro == "nome_stazione" || membro == "terna_a1" || membro == "orario";
-  if (record == record_servizio) {
-    return membro == "nome_stazione" || membro == "terna_a1" || membro == "terna_b1" ||
-           membro == "terna_b2" || membro == "terna_b3";
+  for (const auto& m : membri_generali()) {
+    if (m.record == record && membro == m.membro) return true;
   }
   return false;
 }

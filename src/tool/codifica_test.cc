@@ -194,6 +194,16 @@ const std::vector<Rifiutato>& rifiutati() {
        [](json& j) { j["righe"].push_back(json::array({nullptr})); },
        {},
        "$.righe[2]: una terza riga: il piano ne ha 2"},
+      {"un testo lungo dove va il tipo",
+       &stazioni,
+       [](json& j) {
+         // The cut at 57 bytes falls inside the 28th "è".
+         std::string lungo = "x";
+         for (int i = 0; i < 40; ++i) lungo += "è";
+         j["record"][1]["tipo"] = lungo;
+       },
+       {},
+       "$.record[1].tipo: \"xèèèèèèèèèèèèèèèèèèèèèèèèèèè..., ma"},
       {"un oggetto nel piano",
        &piano,
        [](json& j) { j["righe"][0][3] = json::object(); },
@@ -201,6 +211,20 @@ const std::vector<Rifiutato>& rifiutati() {
        "$.righe[0][3]: un oggetto dove va un elemento del piano"},
   };
   return r;
+}
+
+// What the tool says is UTF-8, also where it cuts a long value short.
+bool utf8_valido(const std::string& t) {
+  for (std::size_t i = 0; i < t.size();) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > t.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n;
+  }
+  return true;
 }
 
 class JsonRifiutato : public ::testing::TestWithParam<Rifiutato> {};
@@ -223,6 +247,7 @@ TEST_P(JsonRifiutato, IsRefusedWithItsPathAndNothingIsWritten) {
   const std::string prefisso = "scenario codifica: " + c / "file.json" + ": " + caso.atteso;
   EXPECT_EQ(esito.err.substr(0, prefisso.size()), prefisso) << esito.err;
   EXPECT_EQ(std::count(esito.err.begin(), esito.err.end(), '\n'), 1) << esito.err;
+  EXPECT_TRUE(utf8_valido(esito.err)) << esito.err;
   EXPECT_EQ(c.leggi("uscita.bin"), "un file di prima");
   EXPECT_EQ(
       std::distance(std::filesystem::directory_iterator(c.percorso()), std::filesystem::directory_iterator()),

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/blocco_generale.h"
 #include "model/file_compilati.h"
 #include "model/tabelle.h"
 
@@ -52,13 +53,8 @@ nlohmann::ordered_json oggetto_in_json(std::size_t indice, const model::Cella& c
 const char* tipo_record(std::size_t numero, const model::RecordStazione& record);
 
 // The general block by meaning, nested: "progressiva_tre": {"primo", ...}.
-struct MembroGenerale {
-  const char* gruppo;  // "progressiva_tre", "ripetizione", "orologio", or nullptr
-  const char* nome;    // "primo", "lunghezza_percorso" ...
-  int record;
-  const char* membro;  // the record member that holds it
-};
-const std::vector<MembroGenerale>& membri_generali();
+using model::membri_generali;
+using model::MembroGenerale;
 nlohmann::ordered_json blocco_generale_in_json(const model::TabellaStazioni& stazioni);
 
 }  // namespace scenario::tool

@@ -23,9 +23,18 @@ using json = nlohmann::ordered_json;
 // this ("oggetto", "ora", "orologio" are the deepest).
 constexpr std::size_t profondita_massima = 3;
 
+// At most `massimo` bytes of `t`, cut where a UTF-8 character begins.
+std::string accorciato(const std::string& t, std::size_t massimo, bool dalla_fine) {
+  if (t.size() <= massimo) return t;
+  std::size_t taglio = dalla_fine ? t.size() - massimo + 3 : massimo - 3;
+  while (taglio > 0 && taglio < t.size() && (static_cast<unsigned char>(t[taglio]) & 0xC0) == 0x80) {
+    taglio += dalla_fine ? 1 : -1;
+  }
+  return dalla_fine ? "..." + t.substr(taglio) : t.substr(0, taglio) + "...";
+}
+
 std::string in_testo(const json& valore) {
-  std::string t = valore.dump(-1, ' ', false, json::error_handler_t::replace);
-  return t.size() > 60 ? t.substr(0, 57) + "..." : t;
+  return accorciato(valore.dump(-1, ' ', false, json::error_handler_t::replace), 60, false);
 }
 
 // A piece of the text as it stands, its control characters escaped.
@@ -220,7 +229,7 @@ class Lettore : public nlohmann::json_sax<json> {
       colonna = testo_[i] == '\n' ? 1 : colonna + 1;
       riga += testo_[i] == '\n';
     }
-    const std::string vicino = ultimo.size() > 30 ? "..." + ultimo.substr(ultimo.size() - 27) : ultimo;
+    const std::string vicino = accorciato(ultimo, 30, true);
     throw ErroreJson(
         percorso(),
         ultimo.empty() || byte >= testo_.size()
