@@ -171,18 +171,20 @@ std::string codifica_celle(const std::vector<Cella>& celle) {
 }
 std::string codifica_celle(const TabellaCelle& celle) { return codifica_celle(celle.celle()); }
 
-std::string codifica_piano(const PianoDecodificato& piano) {
-  return in_memoria([&](platform::ByteSink& sink) {
-    Blocco out(sink);
-    for (const auto& riga : piano.righe) {
-      for (const auto& e : riga) {
-        out.metti(e.tag);
-        if (e.tag == tag(Tipo::intero16)) out.metti(static_cast<std::int16_t>(e.valore));
-        if (e.tag == tag(Tipo::reale64)) out.metti(e.valore);
-      }
+void codifica_piano(const PianoDecodificato& piano, platform::ByteSink& sink) {
+  Blocco out(sink);
+  for (const auto& riga : piano.righe) {
+    for (const auto& e : riga) {
+      out.metti(e.tag);
+      if (e.tag == tag(Tipo::intero16)) out.metti(static_cast<std::int16_t>(e.valore));
+      if (e.tag == tag(Tipo::reale64)) out.metti(e.valore);
     }
-    out.svuota();
-  });
+  }
+  out.svuota();
+}
+
+std::string codifica_piano(const PianoDecodificato& piano) {
+  return in_memoria([&](platform::ByteSink& sink) { codifica_piano(piano, sink); });
 }
 
 Decodifica<std::vector<Cella>> decodifica_celle(std::string_view bytes) {

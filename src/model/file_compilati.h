@@ -57,6 +57,7 @@ struct PianoDecodificato {
   std::vector<ElementoPiano> righe[2];
 };
 std::string codifica_piano(const PianoDecodificato& piano);
+void codifica_piano(const PianoDecodificato& piano, platform::ByteSink& out);
 
 // The result of decoding: the value, or a message that says what was found
 // and what was expected.
@@ -81,6 +82,8 @@ class VistaPiano {
    public:
     bool finito() const { return restano_ == 0; }
     ElementoPiano prossimo();
+    // The byte offset in the file of the next element.
+    std::size_t posizione() const { return posizione_; }
 
    private:
     friend class VistaPiano;

@@ -46,6 +46,9 @@ struct TipoRiga {
   std::span<const DescrizioneCampo> campi;
   const char* descrizione;         // one line, Italian
   bool separati_da_spazi = false;  // its values are written separated by blanks
+  // A paragraph, Italian: what the line places and where it is stored.
+  // `scenario spiega` and the editor's hover show it.
+  const char* spiegazione = nullptr;
 };
 
 // Does `campo` pass the kind's keyword test?

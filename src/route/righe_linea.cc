@@ -21,80 +21,171 @@ constexpr auto descrizione_cartello = model::descrizioni(campi_cartello);
 
 namespace tipo {
 const TipoRiga lunghezza_percorso{
-    "lunghezza percorso",      Testo::linea,
-    Sezione::generale,         "lunghezza percorso",
-    {"lunghezza", "percorso"}, false,
-    descrizione_lunghezza,     "la lunghezza del percorso, che dimensiona celle e piano"};
-const TipoRiga progressiva_tre{"progressiva chilometrica tre",
-                               Testo::linea,
-                               Sezione::generale,
-                               "progressiva chilometrica tre",
-                               {"progressiva", "tre"},
-                               true,
-                               descrizione_progressiva,
-                               "la terza progressiva chilometrica (record 81)"};
-const TipoRiga progressiva_due{"progressiva chilometrica due",
-                               Testo::linea,
-                               Sezione::generale,
-                               "progressiva chilometrica due",
-                               {"progressiva", "due"},
-                               true,
-                               descrizione_progressiva,
-                               "la seconda progressiva chilometrica (record 82)"};
-const TipoRiga progressiva_uno{"progressiva chilometrica uno",
-                               Testo::linea,
-                               Sezione::generale,
-                               "progressiva chilometrica uno",
-                               {"progressiva", "uno"},
-                               true,
-                               descrizione_progressiva,
-                               "la prima progressiva chilometrica (record 83)"};
-const TipoRiga sfondo_uno{
-    "sfondo uno",      Testo::linea, Sezione::generale,  "sfondo uno",
-    {"sfondo", "uno"}, true,         descrizione_sfondo, "il primo valore di sfondo (record 85)"};
-const TipoRiga sfondo_due{
-    "sfondo due",      Testo::linea, Sezione::generale,  "sfondo due",
-    {"sfondo", "due"}, true,         descrizione_sfondo, "il secondo valore di sfondo (record 85)"};
-const TipoRiga sfondo_tre{
-    "sfondo tre",      Testo::linea, Sezione::generale,  "sfondo tre",
-    {"sfondo", "tre"}, true,         descrizione_sfondo, "il terzo valore di sfondo (record 85)"};
+    .nome = "lunghezza percorso",
+    .testo = Testo::linea,
+    .sezione = Sezione::generale,
+    .scritta = "lunghezza percorso",
+    .pezzi = {"lunghezza", "percorso"},
+    .maiuscole = false,
+    .campi = descrizione_lunghezza,
+    .descrizione = "la lunghezza del percorso, che dimensiona celle e piano",
+    .spiegazione =
+        "La lunghezza scritta del percorso in metri, da 0 a 1000000 (codice 1 oltre). Le celle da 50 m "
+        "vanno da 0 a N = (lunghezza + 7000) / 50 e il piano ha un punto per ogni metro fino a lunghezza + "
+        "7000: i 7000 m in più lasciano posto agli oggetti vicino alla fine. Conservata nel record 84 "
+        "(fine_stazione). Senza questa riga nessun oggetto ha una cella (codice 25)."};
+
+namespace {
+constexpr const char* spiegazione_progressiva =
+    "Una delle tre progressive chilometriche: tre valori conservati come letti nel record 83 (uno), 82 "
+    "(due) o 81 (tre), in inizio_stazione, fine_stazione e posizione_stazione. Finita la sezione generale "
+    "le tre terne sono ordinate per primo valore, la più piccola nel record 83, e un terzo valore 1 "
+    "aggiunge 100 al secondo. I primi due valori devono essere multipli di 50 (codice 2, alla fine del "
+    "testo del servizio). \"tre\", \"due\" e \"uno\" sono provati con le maiuscole che contano.";
+constexpr const char* spiegazione_sfondo =
+    "Un valore di sfondo, conservato come letto nel record 85: sfondo uno in inizio_stazione, sfondo tre "
+    "in fine_stazione, sfondo due in posizione_stazione. Le maiuscole contano.";
+}  // namespace
+
+const TipoRiga progressiva_tre{.nome = "progressiva chilometrica tre",
+                               .testo = Testo::linea,
+                               .sezione = Sezione::generale,
+                               .scritta = "progressiva chilometrica tre",
+                               .pezzi = {"progressiva", "tre"},
+                               .maiuscole = true,
+                               .campi = descrizione_progressiva,
+                               .descrizione = "la terza progressiva chilometrica (record 81)",
+                               .spiegazione = spiegazione_progressiva};
+const TipoRiga progressiva_due{.nome = "progressiva chilometrica due",
+                               .testo = Testo::linea,
+                               .sezione = Sezione::generale,
+                               .scritta = "progressiva chilometrica due",
+                               .pezzi = {"progressiva", "due"},
+                               .maiuscole = true,
+                               .campi = descrizione_progressiva,
+                               .descrizione = "la seconda progressiva chilometrica (record 82)",
+                               .spiegazione = spiegazione_progressiva};
+const TipoRiga progressiva_uno{.nome = "progressiva chilometrica uno",
+                               .testo = Testo::linea,
+                               .sezione = Sezione::generale,
+                               .scritta = "progressiva chilometrica uno",
+                               .pezzi = {"progressiva", "uno"},
+                               .maiuscole = true,
+                               .campi = descrizione_progressiva,
+                               .descrizione = "la prima progressiva chilometrica (record 83)",
+                               .spiegazione = spiegazione_progressiva};
+const TipoRiga sfondo_uno{.nome = "sfondo uno",
+                          .testo = Testo::linea,
+                          .sezione = Sezione::generale,
+                          .scritta = "sfondo uno",
+                          .pezzi = {"sfondo", "uno"},
+                          .maiuscole = true,
+                          .campi = descrizione_sfondo,
+                          .descrizione = "il primo valore di sfondo (record 85)",
+                          .spiegazione = spiegazione_sfondo};
+const TipoRiga sfondo_due{.nome = "sfondo due",
+                          .testo = Testo::linea,
+                          .sezione = Sezione::generale,
+                          .scritta = "sfondo due",
+                          .pezzi = {"sfondo", "due"},
+                          .maiuscole = true,
+                          .campi = descrizione_sfondo,
+                          .descrizione = "il secondo valore di sfondo (record 85)",
+                          .spiegazione = spiegazione_sfondo};
+const TipoRiga sfondo_tre{.nome = "sfondo tre",
+                          .testo = Testo::linea,
+                          .sezione = Sezione::generale,
+                          .scritta = "sfondo tre",
+                          .pezzi = {"sfondo", "tre"},
+                          .maiuscole = true,
+                          .campi = descrizione_sfondo,
+                          .descrizione = "il terzo valore di sfondo (record 85)",
+                          .spiegazione = spiegazione_sfondo};
 const TipoRiga ripetizione_segnali{
-    "ripetizione segnali",      Testo::linea,
-    Sezione::generale,          "ripetizione segnali 4 codici",
-    {"ripetizione", "segnali"}, true,
-    descrizione_ripetizione,    "il tratto di ripetizione dei segnali, con 4 o 9 codici (record 86)"};
-const TipoRiga pendenza{"pendenza",
-                        Testo::linea,
-                        Sezione::oggetti,
-                        "pendenza",
-                        {"pendenza", nullptr},
-                        false,
-                        descrizione_pendenza,
-                        "la pendenza in vigore da una posizione fino alla riga seguente"};
-const TipoRiga curva{"curva",
-                     Testo::linea,
-                     Sezione::oggetti,
-                     "curvad2",
-                     {"curva", nullptr},
-                     false,
-                     descrizione_curva,
-                     "una curva del piano: classe 1-6 e lato s o d nella parola chiave (curvad2, curvas3)"};
-const TipoRiga montagna{"montagna",
-                        Testo::linea,
-                        Sezione::oggetti,
-                        "montagna",
-                        {"montagna", nullptr},
-                        false,
-                        descrizione_montagna,
-                        "un tratto di paesaggio su una serie di celle"};
-const TipoRiga indicatori_vmax{"indicatori_vmax",         Testo::linea,
-                               Sezione::oggetti,          "indicatori_vmax",
-                               {"indicatori_v", nullptr}, false,
-                               descrizione_indicatore,    "un cartello indicatore di velocità massima"};
-const TipoRiga cartello_indicatore{"cartello_indicatore",   Testo::linea,
-                                   Sezione::oggetti,        "cartello_indicatore",
-                                   {"cartello", "indicat"}, false,
-                                   descrizione_cartello,    "un cartello con un testo (record 80 in giù)"};
+    .nome = "ripetizione segnali",
+    .testo = Testo::linea,
+    .sezione = Sezione::generale,
+    .scritta = "ripetizione segnali 4 codici",
+    .pezzi = {"ripetizione", "segnali"},
+    .maiuscole = true,
+    .campi = descrizione_ripetizione,
+    .descrizione = "il tratto di ripetizione dei segnali, con 4 o 9 codici (record 86)",
+    .spiegazione =
+        "Il tratto di ripetizione dei segnali: inizio e fine in metri, multipli di 50 (codici 3 e 4), nel "
+        "record 86 (inizio_stazione, fine_stazione) con il numero di codici in posizione_stazione: 4 se la "
+        "parola chiave contiene \"4\", altrimenti 9 se contiene \"9\", altrimenti codice 5. Una fine 0 "
+        "spegne la ripetizione e conserva 0 codici."};
+const TipoRiga pendenza{
+    .nome = "pendenza",
+    .testo = Testo::linea,
+    .sezione = Sezione::oggetti,
+    .scritta = "pendenza",
+    .pezzi = {"pendenza", nullptr},
+    .maiuscole = false,
+    .campi = descrizione_pendenza,
+    .descrizione = "la pendenza in vigore da una posizione fino alla riga seguente",
+    .spiegazione =
+        "La pendenza in per mille, negativa in discesa, dalla cella posizione / 50 fino alla riga seguente: "
+        "ogni riga dà alle celle prima della sua la pendenza in vigore, e l'ultima vale fino alla cella N - "
+        "3. Conservata + 100 in valore_pendenza, un byte (da -100 a 155). Le righe vanno in ordine "
+        "crescente di posizione, una per cella."};
+const TipoRiga curva{
+    .nome = "curva",
+    .testo = Testo::linea,
+    .sezione = Sezione::oggetti,
+    .scritta = "curvad2",
+    .pezzi = {"curva", nullptr},
+    .maiuscole = false,
+    .campi = descrizione_curva,
+    .descrizione = "una curva del piano: classe 1-6 e lato s o d nella parola chiave (curvad2, curvas3)",
+    .spiegazione =
+        "Una curva del piano sui metri da inizio + 1 a inizio + lunghezza. La parola chiave porta la classe, "
+        "la prima cifra da 1 a 6 trovata (1: raggio 10000 m, 2: 5000 m, 3: 2500 m, 4: 1000 m, 5: 500 m, 6: "
+        "circa 333 m; nessuna: codice 103), e il lato: con una \"s\" a sinistra, altrimenti a destra. Le "
+        "curve vanno in ordine, senza sovrapporsi. Senza piano (--senza-piano) le righe di curva sono "
+        "saltate."};
+const TipoRiga montagna{
+    .nome = "montagna",
+    .testo = Testo::linea,
+    .sezione = Sezione::oggetti,
+    .scritta = "montagna",
+    .pezzi = {"montagna", nullptr},
+    .maiuscole = false,
+    .campi = descrizione_montagna,
+    .descrizione = "un tratto di paesaggio su una serie di celle",
+    .spiegazione =
+        "Un tratto di paesaggio: tipo_montagna = tipo nelle celle da inizio / 50 a fine / 50 - 1. Un tipo "
+        "oltre 10 vale tipo - 10 e mette un segno di montagna (tipo_cella 11) ogni 4 celle vuote del "
+        "tratto, dalla quarta. Un tratto che comincia 150 m o meno dopo la fine del precedente prende il "
+        "tipo 3. Al più 80 tratti (codice 21)."};
+const TipoRiga indicatori_vmax{
+    .nome = "indicatori_vmax",
+    .testo = Testo::linea,
+    .sezione = Sezione::oggetti,
+    .scritta = "indicatori_vmax",
+    .pezzi = {"indicatori_v", nullptr},
+    .maiuscole = false,
+    .campi = descrizione_indicatore,
+    .descrizione = "un cartello indicatore di velocità massima",
+    .spiegazione =
+        "Un indicatore di velocità massima nella cella posizione / 50 + 1 (tipo_cella 6), con le velocità "
+        "delle categorie a, b, c per il lato sinistro (s) e destro (d), multipli di 5 km/h, e le strisce "
+        "di ogni lato: valore_1, valore_2, valore_3 = velocità sinistra × 20 + destra / 5, valore_4 = "
+        "strisce sinistre × 10 + destre. I campi vuoti valgono 0. La cella deve essere libera (codice 21)."};
+const TipoRiga cartello_indicatore{
+    .nome = "cartello_indicatore",
+    .testo = Testo::linea,
+    .sezione = Sezione::oggetti,
+    .scritta = "cartello_indicatore",
+    .pezzi = {"cartello", "indicat"},
+    .maiuscole = false,
+    .campi = descrizione_cartello,
+    .descrizione = "un cartello con un testo (record 80 in giù)",
+    .spiegazione =
+        "Un cartello con un testo nella cella posizione / 50 + 1 (tipo_cella 14, valore_1 = il suo record). "
+        "Il testo, fino alla virgola o alla fine della riga, va in nome_stazione di un record della tabella "
+        "delle stazioni: il primo cartello nel record 80, i seguenti in giù. La cella deve essere libera "
+        "(codice 6)."};
 }  // namespace tipo
 
 std::span<const model::TipoRiga* const> tipi_riga_linea() {

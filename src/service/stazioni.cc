@@ -176,11 +176,15 @@ EsitoStazione memo_stazione(model::Compilazione& c, std::int32_t& contatore) {
   }
   ++contatore;
   if (contatore >= c.indice_cartelli) {
+    // With 79 signs or more no station compiles at all.
+    const std::string posto = c.indice_cartelli > 2
+                                  ? fmt::format("nei record da 1 a {}", c.indice_cartelli - 2)
+                                  : std::string("in nessun record");
     return fermata(
         model::codice::record_esauriti, std::nullopt, model::Compilazione::npos,
         {fmt::format("i record delle stazioni sono finiti: i cartelli usano i record da {} a 80, le "
-                     "stazioni stanno al più nei record da 1 a {}",
-                     c.indice_cartelli + 1, c.indice_cartelli - 2)});
+                     "stazioni stanno al più {}",
+                     c.indice_cartelli + 1, posto)});
   }
   return EsitoStazione::continua;
 }

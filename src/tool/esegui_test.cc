@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 
 #include <fmt/format.h>
@@ -91,12 +92,17 @@ TEST(Esegui, HelpTextsAreExact) {
        "                        senza scrivere nulla: avvisi e rifiuti\n"
        "  mostra                Decodifica un file compilato (celle, stazioni o piano)\n"
        "                        in testo o JSON\n"
+       "  codifica              Scrive un file compilato dal JSON di 'mostra --json'\n"
+       "  verifica              Verifica un set di file compilati come lo vuole il\n"
+       "                        simulatore\n"
        "  disegna               Disegna in SVG il piano e i profili dello scenario\n"
        "                        compilato in una cartella\n"
        "  vedi                  Scrive una pagina HTML interattiva dello scenario\n"
        "                        compilato: piano, profili, curve e oggetti\n"
        "  testi                 Scrive in una cartella i due testi dello scenario\n"
        "                        predefinito, da cui partire\n"
+       "  spiega                Spiega un codice di rifiuto, un controllo finale, un\n"
+       "                        avviso o una riga dei testi\n"
        "\n"
        "Le opzioni e gli stati d'uscita di un sottocomando: scenario SOTTOCOMANDO --help\n"
        "\n"
@@ -139,9 +145,14 @@ TEST(Esegui, HelpTextsAreExact) {
        "                        \"Vela_Colle Ombra\")\n"
        "  --treno TESTO         Il numero del treno nel nome del testo del servizio\n"
        "                        (predefinito: \"40318\")\n"
+       "  --sovrascrivi         Sostituisce i testi che ci sono già\n"
+       "\n"
+       "Senza --sovrascrivi un testo che esiste già non viene toccato e nulla viene\n"
+       "scritto.\n"
        "\n"
        "Stato d'uscita:\n"
        "  0   testi scritti\n"
+       "  1   un testo esiste già e manca --sovrascrivi: nulla è scritto\n"
        "  3   errore del file system\n"
        "  64  uso errato\n"},
   };
@@ -187,7 +198,9 @@ TEST(Esegui, UsageErrorsAreExact) {
     const char* atteso;
   } casi[] = {
       {{},
-       "scenario: manca il sottocomando (compila, controlla, mostra, disegna, vedi, testi)\nPer l'uso: "
+       "scenario: manca il sottocomando (compila, controlla, mostra, codifica, verifica, disegna, vedi, "
+       "testi, "
+       "spiega)\nPer l'uso: "
        "scenario "
        "--help\n"},
       {{"mostr", "x.dat"},
@@ -268,6 +281,39 @@ TEST(Esegui, TestiWritesTheBuiltInTextsAnAuthorStartsFrom) {
   ASSERT_EQ(esito.stato, 0) << esito.err;
   EXPECT_EQ(cartella.leggi("testi/Vela_Colle Ombra_linea.txt"), testing::testo_linea_predefinito());
   EXPECT_EQ(cartella.leggi("testi/Vela_Colle Ombra_40318-.txt"), testing::testo_servizio_predefinito());
+}
+
+// An author's own texts are never replaced by accident: without
+// --sovrascrivi an existing text is a refusal naming it, and nothing of the
+// pair is written.
+TEST(Esegui, TestiReplacesExistingTextsOnlyWhenToldTo) {
+  CartellaTemporanea cartella;
+  const std::string linea = cartella / "testi/Vela_Colle Ombra_linea.txt";
+  const std::string servizio = cartella / "testi/Vela_Colle Ombra_40318-.txt";
+  cartella.scrivi("testi/Vela_Colle Ombra_linea.txt", "il mio lavoro\r\n");
+  const auto una = scenario({"testi", cartella / "testi"});
+  EXPECT_EQ(una.stato, 1);
+  EXPECT_EQ(una.out, "");
+  EXPECT_EQ(una.err, "scenario testi: " + linea + " esiste già: --sovrascrivi lo sostituisce\n");
+  EXPECT_EQ(cartella.leggi("testi/Vela_Colle Ombra_linea.txt"), "il mio lavoro\r\n");
+  EXPECT_FALSE(std::filesystem::exists(servizio));
+
+  cartella.scrivi("testi/Vela_Colle Ombra_40318-.txt", "anche questo\r\n");
+  const auto due = scenario({"testi", cartella / "testi"});
+  EXPECT_EQ(due.stato, 1);
+  EXPECT_EQ(due.err, "scenario testi: " + linea +
+                         " esiste già: --sovrascrivi lo sostituisce\nscenario testi: " + servizio +
+                         " esiste già: --sovrascrivi lo sostituisce\n");
+  EXPECT_EQ(cartella.leggi("testi/Vela_Colle Ombra_40318-.txt"), "anche questo\r\n");
+
+  const auto sovrascritti = scenario({"testi", "--sovrascrivi", cartella / "testi"});
+  EXPECT_EQ(sovrascritti.stato, 0) << sovrascritti.err;
+  EXPECT_EQ(sovrascritti.out, "scritto: " + linea + "\nscritto: " + servizio + "\n");
+  EXPECT_EQ(cartella.leggi("testi/Vela_Colle Ombra_linea.txt"), testing::testo_linea_predefinito());
+  EXPECT_EQ(cartella.leggi("testi/Vela_Colle Ombra_40318-.txt"), testing::testo_servizio_predefinito());
+
+  // Another scenario's names are other files.
+  EXPECT_EQ(scenario({"testi", "--nome", "Altra", cartella / "testi"}).stato, 0);
 }
 
 }  // namespace

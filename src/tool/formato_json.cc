@@ -2,11 +2,11 @@
 
 #include <bit>
 #include <cmath>
-#include <limits>
-#include <stdexcept>
+#include <type_traits>
 
 #include <fmt/format.h>
 
+#include "model/aritmetica.h"
 #include "textio/cp1252.h"
 
 namespace scenario::tool {
@@ -16,18 +16,163 @@ using json = nlohmann::ordered_json;
 using model::Cella;
 using model::RecordStazione;
 
-// Stores a value, refusing one its width cannot hold.
-template <typename T>
-void leggi_intero(std::int64_t v, const char* nome, T& membro) {
-  if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) {
-    throw std::invalid_argument(fmt::format("{} = {} non sta nella sua larghezza", nome, v));
-  }
-  membro = static_cast<T>(v);
+bool numeri_a_zero(const RecordStazione& r) {
+  RecordStazione senza_testo = r;
+  senza_testo.nome_stazione.clear();
+  return senza_testo == RecordStazione{};
 }
 
-template <typename T>
-void leggi_membro(const json& oggetto, const char* nome, T& membro) {
-  leggi_intero(oggetto.at(nome).get<std::int64_t>(), nome, membro);
+// A numeric member of a record by its name.
+std::int64_t membro_numerico(const RecordStazione& r, std::string_view nome) {
+  std::int64_t v = 0;
+  model::membri_numerici_record([&](const char* n, auto m) {
+    if (nome == n) v = r.*m;
+  });
+  return v;
+}
+
+// The first metre of the cell a point object written at p lands in is
+// 50 (p / 50 + 1): the author wrote 50 less.
+std::int64_t prima(std::size_t indice) { return 50 * static_cast<std::int64_t>(indice) - 50; }
+
+}  // namespace
+
+std::optional<std::int64_t> posizione_scritta(std::size_t indice, const Cella& c) {
+  switch (c.tipo_cella) {
+    case model::cella_segnale:
+    case model::cella_fine_rallentamento:
+    case model::cella_inizio_rallentamento:
+    case model::cella_indicatore_velocita:
+    case model::cella_cartello: return prima(indice);
+    case model::cella_abbattimento:
+    case model::cella_abbattimento_nullo: return 50 * static_cast<std::int64_t>(indice);
+    default: return std::nullopt;
+  }
+}
+
+json oggetto_in_json(std::size_t indice, const Cella& c) {
+  const std::int64_t v1 = c.valore_1, v2 = c.valore_2, v3 = c.valore_3, v4 = c.valore_4;
+  json o = json::object();
+  if (const auto p = posizione_scritta(indice, c)) o["posizione_scritta"] = *p;
+  const auto i = static_cast<std::int64_t>(indice);
+  switch (c.tipo_cella) {
+    case model::cella_segnale: {
+      const std::int64_t coppia = v4 % 10;
+      o["sx"] = coppia / 3;
+      o["s1"] = v1 / 10;
+      o["s2"] = v2 / 10;
+      o["s3"] = v3 / 10;
+      o["rapp"] = v4 / 10;
+      o["dx"] = coppia % 3;
+      o["d1"] = v1 % 10;
+      o["d2"] = v2 % 10;
+      o["d3"] = v3 % 10;
+      o["tempo"] = c.tempo_segnale;
+      break;
+    }
+    case model::cella_fine_rallentamento:
+    case model::cella_inizio_rallentamento:
+      o["velocita_kmh"] = v1;
+      o["d_v"] = v2;
+      o["f_tt"] = v3;
+      break;
+    case model::cella_avviso_rallentamento:
+      // The warning board stands 1200 m ahead of the start.
+      o["inizio_rallentamento"] = prima(indice) + 1200;
+      o["velocita_kmh"] = v1;
+      o["d_v"] = v2;
+      break;
+    case model::cella_preavviso_rallentamento:
+      // Pre-warning k stands k - 1 cells ahead of cell (x - 1200) / 50.
+      o["inizio_rallentamento"] = 50 * (i + v1 - 1) + 1200;
+      o["preavviso"] = v1;
+      o["d_v"] = v2;
+      break;
+    case model::cella_indicatore_velocita:
+      o["vas_kmh"] = v1 / 100 * 5;
+      o["vbs_kmh"] = v2 / 100 * 5;
+      o["vcs_kmh"] = v3 / 100 * 5;
+      o["strisces"] = v4 / 10;
+      o["vad_kmh"] = v1 % 100 * 5;
+      o["vbd_kmh"] = v2 % 100 * 5;
+      o["vcd_kmh"] = v3 % 100 * 5;
+      o["strisced"] = v4 % 10;
+      break;
+    case model::cella_fermata:
+      o["record"] = v1;
+      o["fine_stazione"] = 50 * (i + 1);
+      break;
+    case model::cella_marca_montagna: break;
+    case model::cella_abbattimento: o["valore"] = v1; break;
+    case model::cella_abbattimento_nullo: break;
+    case model::cella_cartello: o["record"] = v1; break;
+    default: return nullptr;
+  }
+  return o;
+}
+
+json cella_in_json(std::size_t i, const Cella& c) {
+  json j;
+  j["cella"] = i;
+  j["primo_metro"] = 50 * i;
+  model::membri_cella([&](const char* membro, auto puntatore) {
+    const std::int64_t v = c.*puntatore;
+    j[membro] = v;
+    const std::string_view nome = membro;
+    if (nome == "tipo_cella") {
+      const char* tipo = model::nome_tipo_cella(c.tipo_cella);
+      j["nome_tipo"] = tipo ? json(tipo) : json(nullptr);
+    }
+    if (nome == "limite_velocita") j["limite_velocita_kmh"] = 5 * v;
+    if (nome == "valore_pendenza") j["pendenza_per_mille"] = v - 100;
+  });
+  // Cell 1 carries the cell file's stamp and code.
+  if (i == 1) {
+    j["timbro_celle"] = c.valore_1;
+    j["codice_gara_og"] = c.valore_2;
+  }
+  if (auto o = oggetto_in_json(i, c); !o.is_null()) j["oggetto"] = std::move(o);
+  return j;
+}
+
+const char* tipo_record(std::size_t numero, const RecordStazione& r) {
+  if (numero >= model::record_progressiva_tre) return "generale";
+  if (!numeri_a_zero(r)) return "stazione";
+  return r.nome_stazione.empty() ? "libero" : "cartello";
+}
+
+json record_in_json(std::size_t numero, const RecordStazione& r) {
+  json j;
+  j["record"] = numero;
+  const char* tipo = tipo_record(numero, r);
+  j["tipo"] = tipo;
+  model::membri_record([&](const char* membro, auto puntatore) {
+    if constexpr (std::is_same_v<decltype(puntatore), std::string RecordStazione::*>) {
+      j[membro] = textio::from_cp1252(r.*puntatore);
+    } else {
+      j[membro] = static_cast<std::int64_t>(r.*puntatore);
+    }
+  });
+  if (std::string_view(tipo) == "stazione") {
+    j["ora"] = {{"ore", r.orario / 3600}, {"minuti", r.orario / 60 % 60}, {"secondi", r.orario % 60}};
+    if (r.tipo_stazione < 25) j["cella_fermata"] = model::arrotonda(std::int64_t{r.fine_stazione} - 50, 50);
+  }
+  return j;
+}
+
+json blocco_generale_in_json(const model::TabellaStazioni& s) {
+  json b = json::object();
+  for (const auto& m : membri_generali()) {
+    const auto& r = s[static_cast<std::size_t>(m.record)];
+    json valore = std::string_view(m.membro) == "nome_stazione" ? json(textio::from_cp1252(r.nome_stazione))
+                                                                : json(membro_numerico(r, m.membro));
+    if (m.gruppo) {
+      b[m.gruppo][m.nome] = std::move(valore);
+    } else {
+      b[m.nome] = std::move(valore);
+    }
+  }
+  return b;
 }
 
 json elemento_in_json(const model::ElementoPiano& e) {
@@ -35,65 +180,6 @@ json elemento_in_json(const model::ElementoPiano& e) {
   if (e.tag != 5) return nullptr;
   if (std::isfinite(e.valore)) return e.valore;
   return fmt::format("0x{:016x}", std::bit_cast<std::uint64_t>(e.valore));
-}
-
-model::ElementoPiano elemento_da_json(const json& j) {
-  if (j.is_null()) return {0, 0};
-  if (j.is_number_integer()) {
-    std::int16_t v;
-    leggi_intero(j.get<std::int64_t>(), "elemento intero del piano", v);
-    return {2, static_cast<double>(v)};
-  }
-  if (j.is_number_float()) return {5, j.get<double>()};
-  const auto testo = j.get<std::string>();
-  if (testo.size() != 18 || testo.rfind("0x", 0) != 0) {
-    throw std::invalid_argument("elemento del piano non riconosciuto: " + testo);
-  }
-  return {5, std::bit_cast<double>(std::stoull(testo.substr(2), nullptr, 16))};
-}
-
-const RecordStazione& record(const model::TabellaStazioni& s, int numero) {
-  return s[static_cast<std::size_t>(numero)];
-}
-
-}  // namespace
-
-const std::vector<MembroGenerale>& membri_generali() {
-  static const std::vector<MembroGenerale> membri = {
-      {"progressiva_tre.inizio", 81,
-       [](const RecordStazione& r) -> std::int64_t { return r.inizio_stazione; }},
-      {"progressiva_tre.fine", 81, [](const RecordStazione& r) -> std::int64_t { return r.fine_stazione; }},
-      {"progressiva_tre.posizione", 81,
-       [](const RecordStazione& r) -> std::int64_t { return r.posizione_stazione; }},
-      {"progressiva_due.inizio", 82,
-       [](const RecordStazione& r) -> std::int64_t { return r.inizio_stazione; }},
-      {"progressiva_due.fine", 82, [](const RecordStazione& r) -> std::int64_t { return r.fine_stazione; }},
-      {"progressiva_due.posizione", 82,
-       [](const RecordStazione& r) -> std::int64_t { return r.posizione_stazione; }},
-      {"progressiva_uno.inizio", 83,
-       [](const RecordStazione& r) -> std::int64_t { return r.inizio_stazione; }},
-      {"progressiva_uno.fine", 83, [](const RecordStazione& r) -> std::int64_t { return r.fine_stazione; }},
-      {"progressiva_uno.posizione", 83,
-       [](const RecordStazione& r) -> std::int64_t { return r.posizione_stazione; }},
-      {"percentuale_massa_frenata", 84,
-       [](const RecordStazione& r) -> std::int64_t { return r.inizio_stazione; }},
-      {"lunghezza_percorso", 84, [](const RecordStazione& r) -> std::int64_t { return r.fine_stazione; }},
-      {"numero_vetture", 84, [](const RecordStazione& r) -> std::int64_t { return r.posizione_stazione; }},
-      {"sfondo_uno", 85, [](const RecordStazione& r) -> std::int64_t { return r.inizio_stazione; }},
-      {"sfondo_tre", 85, [](const RecordStazione& r) -> std::int64_t { return r.fine_stazione; }},
-      {"sfondo_due", 85, [](const RecordStazione& r) -> std::int64_t { return r.posizione_stazione; }},
-      {"timbro_stazioni", 85, [](const RecordStazione& r) -> std::int64_t { return r.terna_a1; }},
-      {"codice_gara_st", 85, [](const RecordStazione& r) -> std::int64_t { return r.orario; }},
-      {"inizio_ripetizione", 86, [](const RecordStazione& r) -> std::int64_t { return r.inizio_stazione; }},
-      {"fine_ripetizione", 86, [](const RecordStazione& r) -> std::int64_t { return r.fine_stazione; }},
-      {"codici_ripetizione", 86,
-       [](const RecordStazione& r) -> std::int64_t { return r.posizione_stazione; }},
-      {"sabbia_treno", 86, [](const RecordStazione& r) -> std::int64_t { return r.terna_a1; }},
-      {"orologio_ore", 86, [](const RecordStazione& r) -> std::int64_t { return r.terna_b1; }},
-      {"orologio_minuti", 86, [](const RecordStazione& r) -> std::int64_t { return r.terna_b2; }},
-      {"orologio_secondi", 86, [](const RecordStazione& r) -> std::int64_t { return r.terna_b3; }},
-  };
-  return membri;
 }
 
 namespace {
@@ -123,25 +209,6 @@ void scrivi_lista(std::ostream& out, std::size_t quanti, Elemento&& elemento) {
   }
 }
 
-json cella_in_json(std::size_t i, const Cella& c) {
-  json j;
-  j["cella"] = i;
-  const char* nome = model::nome_tipo_cella(c.tipo_cella);
-  j["nome_tipo"] = nome ? nome : "sconosciuto";
-  model::membri_cella(
-      [&](const char* membro, auto puntatore) { j[membro] = static_cast<std::int64_t>(c.*puntatore); });
-  return j;
-}
-
-json record_in_json(std::size_t i, const RecordStazione& r) {
-  json j;
-  j["record"] = i;
-  model::membri_numerici_record(
-      [&](const char* membro, auto puntatore) { j[membro] = static_cast<std::int64_t>(r.*puntatore); });
-  j["nome_stazione"] = textio::from_cp1252(r.nome_stazione);
-  return j;
-}
-
 }  // namespace
 
 void scrivi_json_celle(std::ostream& out, const std::vector<Cella>& celle) {
@@ -155,17 +222,13 @@ void scrivi_json_stazioni(std::ostream& out, const model::TabellaStazioni& stazi
   out << "{\n \"tipo\": \"stazioni\",\n \"record\": [\n";
   scrivi_lista(out, stazioni.size(),
                [&](std::size_t i) { scrivi_annidato(out, record_in_json(i, stazioni[i]), 2); });
-  json generale;
-  for (const auto& m : membri_generali()) generale[m.nome] = m.valore(record(stazioni, m.record));
-  generale["nome_scenario"] = textio::from_cp1252(record(stazioni, model::record_sfondi).nome_stazione);
-  generale["numero_treno"] = textio::from_cp1252(record(stazioni, model::record_servizio).nome_stazione);
   out << " ],\n \"blocco_generale\": ";
-  scrivi_annidato(out, generale, 1);
+  scrivi_annidato(out, blocco_generale_in_json(stazioni), 1);
   out << "\n}\n";
 }
 
 void scrivi_json_piano(std::ostream& out, const model::VistaPiano& piano) {
-  out << "{\n \"tipo\": \"piano\",\n \"righe\": [\n";
+  out << "{\n \"tipo\": \"piano\",\n \"metri\": " << piano.metri() << ",\n \"righe\": [\n";
   for (int r = 0; r < 2 && out; ++r) {
     out << "  [\n";
     auto riga = piano.riga(r);
@@ -175,44 +238,6 @@ void scrivi_json_piano(std::ostream& out, const model::VistaPiano& piano) {
     out << (r == 0 ? "  ],\n" : "  ]\n");
   }
   out << " ]\n}\n";
-}
-
-std::vector<Cella> celle_da_json(const json& j) {
-  std::vector<Cella> celle;
-  for (const auto& oggetto : j.at("celle")) {
-    Cella c;
-    model::membri_cella(
-        [&](const char* membro, auto puntatore) { leggi_membro(oggetto, membro, c.*puntatore); });
-    celle.push_back(c);
-  }
-  return celle;
-}
-
-model::TabellaStazioni stazioni_da_json(const json& j) {
-  const auto& lista = j.at("record");
-  if (lista.size() != model::numero_record) {
-    throw std::invalid_argument(fmt::format("{} record invece di 87", lista.size()));
-  }
-  model::TabellaStazioni stazioni{};
-  for (std::size_t i = 0; i < stazioni.size(); ++i) {
-    auto& r = stazioni[i];
-    model::membri_numerici_record(
-        [&](const char* membro, auto puntatore) { leggi_membro(lista[i], membro, r.*puntatore); });
-    const auto testo = textio::try_to_cp1252(lista[i].at("nome_stazione").get<std::string>());
-    if (!testo) throw std::invalid_argument(fmt::format("record {}: testo fuori dalla code page 1252", i));
-    r.nome_stazione = *testo;
-  }
-  return stazioni;
-}
-
-model::PianoDecodificato piano_da_json(const json& j) {
-  const auto& righe = j.at("righe");
-  if (righe.size() != 2) throw std::invalid_argument("il piano ha due righe");
-  model::PianoDecodificato piano;
-  for (int r = 0; r < 2; ++r) {
-    for (const auto& e : righe[static_cast<std::size_t>(r)]) piano.righe[r].push_back(elemento_da_json(e));
-  }
-  return piano;
 }
 
 }  // namespace scenario::tool

@@ -20,19 +20,45 @@ bool finisce_con(const std::string& testo, std::string_view fine) {
   return testo.size() >= fine.size() && testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
 }
 
-// A cell that holds anything besides its profile values.
-bool ha_oggetto(const Cella& c) {
-  return c.tipo_cella != 0 || c.valore_1 != 0 || c.valore_2 != 0 || c.valore_3 != 0 || c.valore_4 != 0 ||
-         c.tempo_segnale != 0 || c.ripetizione != 0;
+// Where the author wrote the object of a cell, for the people who read
+// the cells: the position of a point object, the start of the slowdown a
+// warning board belongs to, the end of a station's zone.
+std::string posizione_autore(std::size_t indice, const Cella& c) {
+  if (const auto p = posizione_scritta(indice, c)) return fmt::format(", scritto a {} m", *p);
+  const auto o = oggetto_in_json(indice, c);
+  if (o.contains("inizio_rallentamento")) {
+    return fmt::format(", rallentamento scritto a {} m", o["inizio_rallentamento"].get<std::int64_t>());
+  }
+  if (o.contains("fine_stazione")) {
+    return fmt::format(", zona della stazione fino a {} m", o["fine_stazione"].get<std::int64_t>());
+  }
+  return "";
 }
 
 std::string riga_oggetto(std::size_t indice, const Cella& c) {
   const char* nome = model::nome_tipo_cella(c.tipo_cella);
   return fmt::format(
-      "  cella {:>5} ({:>7} m): {} (tipo_cella {}), valore_1 {}, valore_2 {}, valore_3 {}, valore_4 {}, "
+      "  cella {:>5} ({:>7} m{}): {} (tipo_cella {}), valore_1 {}, valore_2 {}, valore_3 {}, valore_4 {}, "
       "tempo_segnale {}, ripetizione {}\n",
-      indice, indice * 50, nome ? nome : "tipo sconosciuto", c.tipo_cella, c.valore_1, c.valore_2, c.valore_3,
-      c.valore_4, c.tempo_segnale, c.ripetizione);
+      indice, indice * 50, posizione_autore(indice, c), nome ? nome : "tipo sconosciuto", c.tipo_cella,
+      c.valore_1, c.valore_2, c.valore_3, c.valore_4, c.tempo_segnale, c.ripetizione);
+}
+
+// The values a cell without an object still holds; cell 1's stamp and
+// code are told on their own.
+std::string valori_senza_oggetto(std::size_t indice, const Cella& c) {
+  std::string t;
+  const auto metti = [&](const char* nome, std::int64_t v) {
+    if (v != 0) t += fmt::format("{}{} {}", t.empty() ? "" : ", ", nome, v);
+  };
+  if (indice != 1) {
+    metti("valore_1", c.valore_1);
+    metti("valore_2", c.valore_2);
+  }
+  metti("valore_3", c.valore_3);
+  metti("valore_4", c.valore_4);
+  metti("tempo_segnale", c.tempo_segnale);
+  return t;
 }
 
 struct Profilo {
@@ -175,10 +201,31 @@ std::string troppo_grande(TipoFile tipo) {
 }
 
 void scrivi_testo_celle(std::ostream& out, const std::vector<Cella>& celle) {
-  out << fmt::format("File di celle: {} celle (0-{}), una ogni 50 m\n\nOggetti:\n", celle.size(),
-                     celle.size() - 1);
+  out << fmt::format("File di celle: {} celle (0-{}), una ogni 50 m\n", celle.size(), celle.size() - 1);
+  if (celle.size() > 1) {
+    out << fmt::format("\nCella 1: timbro_celle {}, codice_gara_og {}\n", celle[1].valore_1,
+                       celle[1].valore_2);
+  }
+  out << "\nOggetti:\n";
   for (std::size_t i = 0; i < celle.size() && out; ++i) {
-    if (ha_oggetto(celle[i])) out << riga_oggetto(i, celle[i]);
+    if (celle[i].tipo_cella != model::cella_vuota) out << riga_oggetto(i, celle[i]);
+  }
+  out << "\nRipetizioni in celle senza oggetto:\n";
+  for (std::size_t i = 0; i < celle.size() && out; ++i) {
+    const auto& c = celle[i];
+    if (c.tipo_cella == model::cella_vuota && c.ripetizione != 0) {
+      out << fmt::format("  cella {:>5} ({:>7} m): ripetizione {}\n", i, i * 50, c.ripetizione);
+    }
+  }
+  // A compile leaves none: a file that has them was changed.
+  bool intestato = false;
+  for (std::size_t i = 0; i < celle.size() && out; ++i) {
+    if (celle[i].tipo_cella != model::cella_vuota) continue;
+    const std::string valori = valori_senza_oggetto(i, celle[i]);
+    if (valori.empty()) continue;
+    if (!intestato) out << "\nValori in celle senza oggetto:\n";
+    intestato = true;
+    out << fmt::format("  cella {:>5} ({:>7} m): {}\n", i, i * 50, valori);
   }
   for (const auto& profilo : profili) {
     out << "\n";
@@ -201,20 +248,29 @@ void scrivi_testo_stazioni(std::ostream& out, const model::TabellaStazioni& staz
   out << "\nCartelli:\n";
   elenco(true);
   out << "\nBlocco generale (record 81-86):\n";
+  // By meaning, as the JSON nests it: a group's values on one line.
+  const auto blocco = blocco_generale_in_json(stazioni);
   int record_corrente = 0;
+  const char* gruppo_corrente = nullptr;
   for (const auto& m : membri_generali()) {
     if (m.record != record_corrente) {
       record_corrente = m.record;
       out << fmt::format("  record {}:\n", m.record);
     }
-    out << fmt::format("    {:<27} {}\n", m.nome, m.valore(stazioni[static_cast<std::size_t>(m.record)]));
-    if (m.nome == std::string_view("codice_gara_st")) {
-      out << fmt::format("    {:<27} \"{}\"\n", "nome_scenario",
-                         testo_leggibile(stazioni[model::record_sfondi]));
+    if (m.gruppo && gruppo_corrente && std::string_view(m.gruppo) == gruppo_corrente) continue;
+    gruppo_corrente = m.gruppo;
+    if (!m.gruppo) {
+      const auto& v = blocco[m.nome];
+      out << fmt::format("    {:<27} {}\n", m.nome,
+                         v.is_string() ? "\"" + v.get<std::string>() + "\"" : v.dump());
+      continue;
     }
+    std::string valori;
+    for (const auto& [nome, v] : blocco[m.gruppo].items()) {
+      valori += fmt::format("{}{} {}", valori.empty() ? "" : ", ", nome, v.dump());
+    }
+    out << fmt::format("    {:<27} {}\n", m.gruppo, valori);
   }
-  out << fmt::format("    {:<27} \"{}\"\n", "numero_treno",
-                     testo_leggibile(stazioni[model::record_servizio]));
   std::vector<std::size_t> vuoti;
   for (std::size_t i = 0; i < model::record_progressiva_tre; ++i) {
     if (vuoto(stazioni[i])) vuoti.push_back(i);

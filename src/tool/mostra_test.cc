@@ -8,7 +8,9 @@
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
 #include "testing/prova_strumento.h"
-#include "tool/formato_json.h"
+#include "testing/schema_json.h"
+
+#include <nlohmann/json.hpp>
 
 namespace scenario::tool {
 namespace {
@@ -27,17 +29,20 @@ const std::map<std::string, std::string>& file_predefiniti() {
   return file;
 }
 
-// Decodes `bytes` with `mostra --json` and encodes the JSON again.
+// `mostra --json` of `bytes`, held to the schema in docs/, then `codifica`
+// of that JSON: the bytes it writes.
 std::string ricodifica(const CartellaTemporanea& cartella, const std::string& nome,
                        const std::string& bytes) {
   cartella.scrivi(nome, bytes);
   const auto esito = scenario({"mostra", "--json", cartella / nome});
   EXPECT_EQ(esito.stato, 0) << esito.err;
-  const auto j = json::parse(esito.out);
-  const auto tipo = j.at("tipo").get<std::string>();
-  if (tipo == "celle") return model::codifica_celle(celle_da_json(j));
-  if (tipo == "stazioni") return model::codifica_stazioni(stazioni_da_json(j));
-  return model::codifica_piano(piano_da_json(j));
+  EXPECT_EQ(testing::errori_schema(esito.out), "");
+  cartella.scrivi(nome + ".json", esito.out);
+  const auto codificato =
+      scenario({"codifica", cartella / (nome + ".json"), "--uscita", cartella / (nome + ".di_nuovo")});
+  EXPECT_EQ(codificato.stato, 0) << codificato.err;
+  EXPECT_EQ(codificato.out, "scritto: " + cartella / (nome + ".di_nuovo") + "\n");
+  return cartella.leggi(nome + ".di_nuovo");
 }
 
 TEST(Mostra, JsonOfTheGeneratorsFilesEncodesBackToTheSameBytes) {
@@ -74,15 +79,79 @@ TEST(Mostra, JsonKeepsValuesJsonHasNoNumberForAndEveryTextByte) {
   EXPECT_TRUE(ricodifica(cartella, "x.sim", bytes_stazioni) == bytes_stazioni);
 }
 
+// What scripts read: each record's kind, each cell's first metre and its
+// values in km/h, per mille and metres, the objects undone, the general
+// block nested.
+TEST(Mostra, JsonSaysWhatTheValuesMean) {
+  CartellaTemporanea cartella;
+  for (const auto& [nome, bytes] : file_predefiniti()) cartella.scrivi(nome, bytes);
+  const auto celle = json::parse(scenario({"mostra", "--json", cartella / "Vela_Colle Ombra_40318.dat"}).out);
+  const auto& segnale = celle.at("celle").at(121);
+  EXPECT_EQ(segnale.at("primo_metro"), 6050);
+  EXPECT_EQ(segnale.at("nome_tipo"), "cella_segnale");
+  EXPECT_EQ(segnale.at("limite_velocita_kmh"), 70);
+  EXPECT_EQ(segnale.at("pendenza_per_mille"), 7);
+  EXPECT_EQ(segnale.at("oggetto"),
+            json::parse(R"({"posizione_scritta": 6000, "sx": 2, "s1": 4, "s2": 1, "s3": 1,
+      "rapp": 0, "dx": 0, "d1": 0, "d2": 0, "d3": 0, "tempo": 0})"));
+  EXPECT_EQ(
+      celle.at("celle").at(97).at("oggetto"),
+      json::parse(R"({"posizione_scritta": 4800, "vas_kmh": 65, "vbs_kmh": 70, "vcs_kmh": 75, "strisces": 0,
+      "vad_kmh": 0, "vbd_kmh": 0, "vcd_kmh": 0, "strisced": 0})"));
+  EXPECT_EQ(celle.at("celle").at(391).at("oggetto").at("inizio_rallentamento"), 20700);
+  EXPECT_EQ(celle.at("celle").at(95).at("oggetto"), json::parse(R"({"record": 1, "fine_stazione": 4800})"));
+  EXPECT_FALSE(celle.at("celle").at(119).contains("oggetto"));
+  EXPECT_EQ(celle.at("celle").at(1).at("timbro_celle"), celle.at("celle").at(1).at("valore_1"));
+  EXPECT_EQ(celle.at("celle").at(0).at("nome_tipo"), "nessuno");
+
+  const auto stazioni =
+      json::parse(scenario({"mostra", "--json", cartella / "Vela_Colle Ombra_40318.sim"}).out);
+  const auto& record = stazioni.at("record");
+  EXPECT_EQ(record.at(0).at("tipo"), "libero");
+  EXPECT_EQ(record.at(1).at("tipo"), "stazione");
+  EXPECT_EQ(record.at(1).at("ora"), json::parse(R"({"ore": 9, "minuti": 55, "secondi": 0})"));
+  EXPECT_EQ(record.at(1).at("cella_fermata"), 95);
+  EXPECT_FALSE(record.at(2).contains("cella_fermata"));  // kind 27 stops nowhere
+  EXPECT_EQ(record.at(80).at("tipo"), "cartello");
+  EXPECT_EQ(record.at(80).at("nome_stazione"), "(VELA SMISTAMENTO)");
+  EXPECT_EQ(record.at(86).at("tipo"), "generale");
+  const auto& blocco = stazioni.at("blocco_generale");
+  EXPECT_EQ(blocco.at("orologio"), json::parse(R"({"ore": 9, "minuti": 54, "secondi": 30})"));
+  EXPECT_EQ(blocco.at("lunghezza_percorso"), 40000);
+  EXPECT_EQ(blocco.at("progressiva_uno"), json::parse(R"({"primo": 0, "secondo": 0, "terzo": 0})"));
+  EXPECT_EQ(blocco.at("numero_treno"), "40318");
+
+  const auto piano = json::parse(scenario({"mostra", "--json", cartella / "Vela_Colle Ombra_linea.dat"}).out);
+  EXPECT_EQ(piano.at("metri"), 47001);
+  EXPECT_EQ(piano.at("righe").at(1).at(1), 1);
+  EXPECT_TRUE(piano.at("righe").at(0).at(47000).is_null());
+}
+
 TEST(Mostra, PlainTextNamesKindsMeaningsAndRuns) {
   CartellaTemporanea cartella;
   for (const auto& [nome, bytes] : file_predefiniti()) cartella.scrivi(nome, bytes);
   const auto celle = scenario({"mostra", cartella / "Vela_Colle Ombra_40318.dat"});
   ASSERT_EQ(celle.stato, 0) << celle.err;
+  EXPECT_NE(celle.out.find(
+                "  cella   121 (   6050 m, scritto a 6000 m): cella_segnale (tipo_cella 1), valore_1 40, "
+                "valore_2 10, valore_3 10, valore_4 6, tempo_segnale 0, ripetizione 0\n"),
+            std::string::npos)
+      << celle.out;
+  // No cell without an object is listed as one: repeat codes and cell 1's
+  // stamp and code are told apart.
+  EXPECT_NE(celle.out.find("\nCella 1: timbro_celle "), std::string::npos);
+  EXPECT_EQ(celle.out.find("tipo_cella 0)"), std::string::npos);
   EXPECT_NE(
-      celle.out.find("  cella   121 (   6050 m): cella_segnale (tipo_cella 1), valore_1 40, valore_2 10, "
-                     "valore_3 10, valore_4 6, tempo_segnale 0, ripetizione 0\n"),
+      celle.out.find("Ripetizioni in celle senza oggetto:\n  cella    91 (   4550 m): ripetizione 84\n"),
       std::string::npos);
+  EXPECT_NE(celle.out.find(
+                "  cella   391 (  19550 m, rallentamento scritto a 20700 m): cella_avviso_rallentamento"),
+            std::string::npos);
+  EXPECT_NE(celle.out.find("  cella    95 (   4750 m, zona della stazione fino a 4800 m): cella_fermata"),
+            std::string::npos);
+  EXPECT_NE(celle.out.find("  cella   410 (  20500 m, scritto a 20500 m): cella_abbattimento"),
+            std::string::npos);
+  EXPECT_EQ(celle.out.find("Valori in celle senza oggetto"), std::string::npos);
   EXPECT_NE(celle.out.find("limite_velocita:\n  celle 0-89      (       0-4450 m): 6 (30 km/h)\n"
                            "  celle 90-142    (    4500-7100 m): 14 (70 km/h)\n"),
             std::string::npos)
@@ -93,8 +162,8 @@ TEST(Mostra, PlainTextNamesKindsMeaningsAndRuns) {
   for (const char* atteso :
        {"  record  1: \"VELA PONENTALE\": tipo_stazione 4, inizio_stazione 4250,",
         "  record 80: \"(VELA SMISTAMENTO)\"\n", "    lunghezza_percorso          40000\n",
-        "    orologio_minuti             54\n", "    nome_scenario               \"Vela_Colle Ombra\"\n",
-        "Record vuoti: 0, 9-77\n"}) {
+        "    orologio                    ore 9, minuti 54, secondi 30\n",
+        "    nome_scenario               \"Vela_Colle Ombra\"\n", "Record vuoti: 0, 9-77\n"}) {
     EXPECT_NE(stazioni.out.find(atteso), std::string::npos) << atteso;
   }
 

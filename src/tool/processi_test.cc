@@ -62,7 +62,7 @@ TEST_F(Processi, OutputThatDoesNotArriveEndsWithStatus3) {
     std::string cartella;
     bool su_errore;  // the words go to standard error, not standard output
   } casi[] = {
-      {"testi", {SCENARIO_EXE, "testi", c / "testi"}, "", false},
+      {"testi", {SCENARIO_EXE, "testi", "--sovrascrivi", c / "testi"}, "", false},
       {"mostra", {SCENARIO_EXE, "mostra", c / ("prog/" + compilati[0])}, "", false},
       {"mostra --json", {SCENARIO_EXE, "mostra", "--json", c / ("prog/" + compilati[0])}, "", false},
       {"mostra --json stations", {SCENARIO_EXE, "mostra", "--json", c / ("prog/" + compilati[1])}, "", false},

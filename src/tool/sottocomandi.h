@@ -48,6 +48,9 @@ Azione registra_mostra(CLI::App& comando);
 Azione registra_disegna(CLI::App& comando);
 Azione registra_vedi(CLI::App& comando);
 Azione registra_testi(CLI::App& comando);
+Azione registra_spiega(CLI::App& comando);
+Azione registra_verifica(CLI::App& comando);
+Azione registra_codifica(CLI::App& comando);
 
 // Arguments that parse but ask for what cannot be done, found once the
 // subcommand looks at them (two outputs with one name, an input given as an

@@ -15,15 +15,29 @@ namespace {
 struct OpzioniTesti {
   std::string cartella;
   Nomi nomi;
+  bool sovrascrivi = false;
 };
 
 int scrivi_testi(const OpzioniTesti& o, Contesto& contesto) {
   auto& piattaforma = contesto.piattaforma;
   auto& fs = piattaforma.file_system();
-  const std::string linea = piattaforma.join(o.cartella, model::nome_file_linea_txt(o.nomi.nome));
-  const std::string servizio =
-      piattaforma.join(o.cartella, model::nome_file_servizio_txt(o.nomi.nome, o.nomi.treno));
+  const std::string nome_linea = model::nome_file_linea_txt(o.nomi.nome);
+  const std::string nome_servizio = model::nome_file_servizio_txt(o.nomi.nome, o.nomi.treno);
+  const std::string linea = piattaforma.join(o.cartella, nome_linea);
+  const std::string servizio = piattaforma.join(o.cartella, nome_servizio);
   fs.make_folder(o.cartella);
+  // The folder stays locked from the look at its names to the renames, so
+  // no other run of the programs puts a text there in between.
+  const auto cartella = fs.lock_folder(o.cartella);
+  if (!o.sovrascrivi) {
+    bool esistono = false;
+    for (const auto& [nome, percorso] : {std::pair{nome_linea, linea}, std::pair{nome_servizio, servizio}}) {
+      if (cartella->kind(nome) == platform::FileKind::missing) continue;
+      contesto.err << "scenario testi: " << percorso << " esiste già: --sovrascrivi lo sostituisce\n";
+      esistono = true;
+    }
+    if (esistono) return platform::exit_refused;
+  }
   // Both texts as one set: an author never finds one without the other.
   platform::replace_files(
       fs, {{linea,
@@ -45,6 +59,8 @@ Azione registra_testi(CLI::App& comando) {
       ->check(verifica_percorso);
   registra_nomi(comando, opzioni->nomi, "Il nome dello scenario nei nomi dei file",
                 "Il numero del treno nel nome del testo del servizio");
+  comando.add_flag("--sovrascrivi", opzioni->sovrascrivi, "Sostituisce i testi che ci sono già");
+  comando.footer("Senza --sovrascrivi un testo che esiste già non viene toccato e nulla viene scritto.");
   return [opzioni](Contesto& contesto) { return scrivi_testi(*opzioni, contesto); };
 }
 

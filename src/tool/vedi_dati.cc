@@ -301,12 +301,15 @@ class Costruttore {
     return tipi;
   }
 
+  // The general block by meaning, one name per value, a group's with a
+  // dot ("orologio.ore"), as docs/compiled-files.md names them.
   json generale() const {
+    const json blocco = blocco_generale_in_json(s_.stazioni);
     json lista = json::array();
     for (const auto& m : membri_generali()) {
-      lista.push_back({{"nome", m.nome},
+      lista.push_back({{"nome", m.gruppo ? fmt::format("{}.{}", m.gruppo, m.nome) : std::string(m.nome)},
                        {"record", m.record},
-                       {"valore", m.valore(s_.stazioni[static_cast<std::size_t>(m.record)])}});
+                       {"valore", m.gruppo ? blocco[m.gruppo][m.nome] : blocco[m.nome]}});
     }
     return lista;
   }
