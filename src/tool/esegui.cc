@@ -21,6 +21,7 @@ constexpr Sottocomando sottocomandi[] = {
      registra_disegna},
     {"testi", "Scrive in una cartella i due testi dello scenario predefinito, da cui partire",
      registra_testi},
+    {"lsp", "Server del Language Server Protocol per i due testi, su standard input e output", registra_lsp},
 };
 
 // The name of the subcommand the words ask for, for the usage hint.

@@ -34,6 +34,7 @@ Azione registra_controlla(CLI::App& comando);
 Azione registra_mostra(CLI::App& comando);
 Azione registra_disegna(CLI::App& comando);
 Azione registra_testi(CLI::App& comando);
+Azione registra_lsp(CLI::App& comando);
 
 // Checks a --nome / --treno value: it must fit code page 1252, a record's
 // 16-bit length, and a file name. Returns what is wrong, or "" (the form of a
