@@ -108,17 +108,50 @@ Letto LettoreMessaggi::errore_e_risincronizza(std::string spiegazione) {
   return errore(errore_rpc::parse_error, std::move(spiegazione));
 }
 
+std::optional<Letto> LettoreMessaggi::riga_intestazione(const std::string& riga,
+                                                        std::optional<std::size_t>& lunghezza) {
+  // Bytes stuck in front of a header: what follows them is the next frame.
+  const auto dentro = std::search(riga.begin(), riga.end(), nome_lunghezza.begin(), nome_lunghezza.end(),
+                                  [](char a, char b) { return minuscola(a) == b; });
+  if (dentro != riga.end() && dentro != riga.begin()) {
+    ripresa_ = std::string(dentro, riga.end());
+    return errore(errore_rpc::parse_error, "byte estranei prima di un'intestazione");
+  }
+  const auto due_punti = riga.find(':');
+  if (due_punti == std::string::npos) return errore_e_risincronizza("riga d'intestazione senza ':'");
+  const std::string_view nome = senza_spazi(std::string_view(riga).substr(0, due_punti));
+  const std::string_view valore = senza_spazi(std::string_view(riga).substr(due_punti + 1));
+  if (!uguali_senza_maiuscole(nome, nome_lunghezza)) {
+    // Other headers (Content-Type) change nothing: the body is UTF-8 JSON.
+    return std::nullopt;
+  }
+  const auto n = lunghezza_da(valore);
+  if (!n) return errore_e_risincronizza("Content-Length non è un numero di byte");
+  if (*n > corpo_massimo) {
+    return errore_e_risincronizza(fmt::format("Content-Length oltre {} byte", corpo_massimo));
+  }
+  if (lunghezza && *lunghezza != *n) return errore_e_risincronizza("due Content-Length diversi");
+  lunghezza = n;
+  return std::nullopt;
+}
+
 Letto LettoreMessaggi::leggi() {
   while (!fine_) {
     std::string riga;
-    if (da_risincronizzare_) {
+    std::optional<std::size_t> lunghezza;
+    bool prima_riga = true;
+    if (!ripresa_.empty()) {
+      const std::string ripresa = std::move(ripresa_);
+      ripresa_.clear();
+      if (auto e = riga_intestazione(ripresa, lunghezza)) return *e;
+      prima_riga = false;
+    } else if (da_risincronizzare_) {
       if (!risincronizza()) break;
       da_risincronizzare_ = false;
       riga = "Content-Length";
+      prima_riga = false;
     }
-    std::optional<std::size_t> lunghezza;
     std::size_t letti = riga.size();
-    bool prima_riga = riga.empty();
     while (true) {
       const int c = prendi();
       if (c < 0) return {};
@@ -140,22 +173,7 @@ Letto LettoreMessaggi::leggi() {
         break;
       }
       prima_riga = false;
-      const auto due_punti = riga.find(':');
-      if (due_punti == std::string::npos) {
-        return errore_e_risincronizza("riga d'intestazione senza ':'");
-      }
-      const std::string_view nome = senza_spazi(std::string_view(riga).substr(0, due_punti));
-      const std::string_view valore = senza_spazi(std::string_view(riga).substr(due_punti + 1));
-      if (uguali_senza_maiuscole(nome, nome_lunghezza)) {
-        const auto n = lunghezza_da(valore);
-        if (!n) return errore_e_risincronizza("Content-Length non è un numero di byte");
-        if (*n > corpo_massimo) {
-          return errore_e_risincronizza(fmt::format("Content-Length oltre {} byte", corpo_massimo));
-        }
-        if (lunghezza && *lunghezza != *n) return errore_e_risincronizza("due Content-Length diversi");
-        lunghezza = n;
-      }
-      // Other headers (Content-Type) change nothing: the body is UTF-8 JSON.
+      if (auto e = riga_intestazione(riga, lunghezza)) return *e;
       riga.clear();
     }
     if (!lunghezza) return errore_e_risincronizza("intestazione senza Content-Length");
@@ -238,7 +256,8 @@ MessaggioInterpretato interpreta_messaggio(const json& corpo) {
     return esito;
   }
   const auto parametri = corpo.find("params");
-  if (parametri != corpo.end()) {
+  // Some clients write "params": null for no parameters.
+  if (parametri != corpo.end() && !parametri->is_null()) {
     if (!parametri->is_object() && !parametri->is_array()) {
       esito.errore = "\"params\" è un oggetto o un array";
       return esito;

@@ -57,9 +57,12 @@ class LettoreMessaggi {
   int prendi();  // the next byte, or -1 at the end
   bool risincronizza();
   Letto errore_e_risincronizza(std::string spiegazione);
+  // One complete header line: an error to answer, or nothing.
+  std::optional<Letto> riga_intestazione(const std::string& riga, std::optional<std::size_t>& lunghezza);
 
   std::streambuf& ingresso_;
   bool da_risincronizzare_ = false;
+  std::string ripresa_;  // a header line found after stray bytes, read next
   bool fine_ = false;
 };
 

@@ -279,8 +279,8 @@ json ServerLsp::inizializza(const json& /*parametri*/) {
   return {{"capabilities", std::move(capacita)}, {"serverInfo", {{"name", "scenario"}}}};
 }
 
-void ServerLsp::programma(Istante quando) {
-  if (!scadenza_ || quando < *scadenza_) scadenza_ = quando;
+void ServerLsp::programma(Istante quando, bool rinvia) {
+  if (!scadenza_ || (rinvia ? quando > *scadenza_ : quando < *scadenza_)) scadenza_ = quando;
 }
 
 std::optional<ServerLsp::Istante> ServerLsp::scadenza() const { return scadenza_; }
@@ -353,7 +353,7 @@ void ServerLsp::cambia(const json& p, Istante ora) {
   if (!d->percorso.empty()) cambiati_.insert(d->percorso);
   // An edit brings the files the author closed back into the pair's view.
   chiusi_.clear();
-  programma(ora + opzioni_.attesa);
+  programma(ora + opzioni_.attesa, true);
 }
 
 void ServerLsp::chiudi(const json& p, Istante ora) {

@@ -90,7 +90,9 @@ class ServerLsp {
   void apri(const nlohmann::json& parametri, Istante ora);
   void cambia(const nlohmann::json& parametri, Istante ora);
   void chiudi(const nlohmann::json& parametri, Istante ora);
-  void programma(Istante quando);
+  // Compiles at `quando`, or earlier if already due; a change (`rinvia`)
+  // moves a waiting compile later, so a burst of edits is compiled once.
+  void programma(Istante quando, bool rinvia = false);
 
   nlohmann::json hover(const nlohmann::json& parametri, Istante ora);
   nlohmann::json simboli(const nlohmann::json& parametri);
