@@ -82,7 +82,8 @@ class Tubo {
 
    protected:
     int_type overflow(int_type c) override {
-      if (!traits_type::eq_int_type(c, traits_type::eof())) t_.scrivi(std::string(1, traits_type::to_char_type(c)));
+      if (!traits_type::eq_int_type(c, traits_type::eof()))
+        t_.scrivi(std::string(1, traits_type::to_char_type(c)));
       return traits_type::not_eof(c);
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override {

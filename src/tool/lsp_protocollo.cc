@@ -207,7 +207,10 @@ Letto interpreta_corpo(std::string_view corpo) {
   try {
     l.corpo = json::parse(corpo);
   } catch (const json::exception& e) {
-    return errore(errore_rpc::parse_error, fmt::format("il corpo non è JSON valido: {}", e.what()));
+    // The parser quotes the bytes it stopped at, which need not be UTF-8.
+    const std::string detto = json(e.what()).dump(-1, ' ', false, json::error_handler_t::replace);
+    return errore(errore_rpc::parse_error,
+                  fmt::format("il corpo non è JSON valido: {}", json::parse(detto).get<std::string>()));
   }
   l.tipo = Letto::Tipo::messaggio;
   return l;

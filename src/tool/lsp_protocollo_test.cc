@@ -77,15 +77,21 @@ const std::vector<Flusso>& flussi() {
        "Content-Length: " + std::to_string(uno.size()) +
            "\r\nContent-Type: application/vscode-jsonrpc; charset=utf-8\r\n\r\n" + uno,
        {"m:a"}},
-      {"righe finite da LF soltanto", "Content-Length: " + std::to_string(uno.size()) + "\n\n" + uno, {"m:a"}},
+      {"righe finite da LF soltanto",
+       "Content-Length: " + std::to_string(uno.size()) + "\n\n" + uno,
+       {"m:a"}},
       {"intestazione senza Content-Length, poi una buona",
        "Content-Type: x\r\n\r\n" + uno + cornice(due),
        {"e:-32700", "m:b"}},
-      {"Content-Length non numerico", "Content-Length: 12a\r\n\r\n" + uno + cornice(due), {"e:-32700", "m:b"}},
-      {"Content-Length negativo", "Content-Length: -5\r\n\r\n" + cornice(due), {"e:-32700", "m:b"}},
-      {"Content-Length oltre 256 MiB", "Content-Length: 268435457\r\n\r\n" + uno + cornice(due),
+      {"Content-Length non numerico",
+       "Content-Length: 12a\r\n\r\n" + uno + cornice(due),
        {"e:-32700", "m:b"}},
-      {"Content-Length enorme", "Content-Length: 99999999999999999999\r\n\r\n" + cornice(due),
+      {"Content-Length negativo", "Content-Length: -5\r\n\r\n" + cornice(due), {"e:-32700", "m:b"}},
+      {"Content-Length oltre 256 MiB",
+       "Content-Length: 268435457\r\n\r\n" + uno + cornice(due),
+       {"e:-32700", "m:b"}},
+      {"Content-Length enorme",
+       "Content-Length: 99999999999999999999\r\n\r\n" + cornice(due),
        {"e:-32700", "m:b"}},
       {"due Content-Length diversi",
        "Content-Length: 3\r\nContent-Length: 4\r\n\r\n" + uno + cornice(due),
@@ -95,8 +101,11 @@ const std::vector<Flusso>& flussi() {
       {"intestazione senza fine", std::string(10000, 'x') + cornice(uno), {"e:-32700", "m:a"}},
       {"corpo che non è JSON", cornice("{nope") + cornice(uno), {"e:-32700", "m:a"}},
       {"corpo vuoto", cornice("") + cornice(uno), {"e:-32700", "m:a"}},
-      {"UTF-8 non valido in una stringa", cornice("{\"method\":\"\xff\"}") + cornice(uno), {"e:-32700", "m:a"}},
-      {"JSON annidato troppo", cornice(std::string(200, '[') + std::string(200, ']')) + cornice(uno),
+      {"UTF-8 non valido in una stringa",
+       cornice("{\"method\":\"\xff\"}") + cornice(uno),
+       {"e:-32700", "m:a"}},
+      {"JSON annidato troppo",
+       cornice(std::string(200, '[') + std::string(200, ']')) + cornice(uno),
        {"e:-32700", "m:a"}},
       {"parentesi dentro una stringa non contano",
        cornice(R"({"jsonrpc":"2.0","method":")" + std::string(300, '[') + "\"}") + cornice(uno),
@@ -127,7 +136,8 @@ TEST_P(Cornici, InPieces) {
 
 INSTANTIATE_TEST_SUITE_P(Tabella, Cornici, ::testing::ValuesIn(flussi()), [](const auto& info) {
   std::string nome;
-  for (const char c : std::string(info.param.nome)) nome += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  for (const char c : std::string(info.param.nome))
+    nome += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return nome;
 });
 
@@ -179,10 +189,10 @@ TEST(Messaggi, ShapesOfJsonRpc) {
   for (const auto& f : forme) {
     SCOPED_TRACE(f.corpo);
     const MessaggioInterpretato m = interpreta_messaggio(json::parse(f.corpo));
-    const std::string tipo = !m.messaggio                                          ? "errore"
+    const std::string tipo = !m.messaggio                                      ? "errore"
                              : m.messaggio->tipo == Messaggio::Tipo::richiesta ? "richiesta"
                              : m.messaggio->tipo == Messaggio::Tipo::notifica  ? "notifica"
-                                                                                : "risposta";
+                                                                               : "risposta";
     EXPECT_EQ(tipo, f.tipo);
     EXPECT_EQ(m.messaggio ? m.messaggio->id : m.id, f.id);
     if (!m.messaggio) {

@@ -47,7 +47,8 @@ json intervallo(std::int64_t r1, std::int64_t c1, std::int64_t r2, std::int64_t 
 // One editor talking to the server; the clock moves only when told.
 class Sessione {
  public:
-  explicit Sessione(bool inizializza = true, std::chrono::milliseconds attesa = std::chrono::milliseconds(150))
+  explicit Sessione(bool inizializza = true,
+                    std::chrono::milliseconds attesa = std::chrono::milliseconds(150))
       : server_(
             disco, [this](const json& m) { uscite.push_back(m); }, OpzioniServer{attesa}) {
     if (!inizializza) return;
@@ -77,15 +78,19 @@ class Sessione {
   }
   // Opens a text given in code page 1252, as the editor shows it.
   void apri(const std::string& uri, const std::string& cp1252, int versione = 1) {
-    notifica("textDocument/didOpen",
-             {{"textDocument",
-               {{"uri", uri}, {"languageId", "scenario"}, {"version", versione}, {"text", textio::from_cp1252(cp1252)}}}});
+    notifica("textDocument/didOpen", {{"textDocument",
+                                       {{"uri", uri},
+                                        {"languageId", "scenario"},
+                                        {"version", versione},
+                                        {"text", textio::from_cp1252(cp1252)}}}});
   }
   void cambia(const std::string& uri, int versione, const json& modifiche) {
     notifica("textDocument/didChange",
              {{"textDocument", {{"uri", uri}, {"version", versione}}}, {"contentChanges", modifiche}});
   }
-  void chiudi(const std::string& uri) { notifica("textDocument/didClose", {{"textDocument", {{"uri", uri}}}}); }
+  void chiudi(const std::string& uri) {
+    notifica("textDocument/didClose", {{"textDocument", {{"uri", uri}}}});
+  }
   void passa(int millisecondi) {
     ora_ += std::chrono::milliseconds(millisecondi);
     server_.scadi(ora_);
@@ -120,8 +125,8 @@ class Sessione {
     return m;
   }
   json hover(const std::string& uri, int riga, int colonna) {
-    return richiedi("textDocument/hover", {{"textDocument", {{"uri", uri}}}, {"position", posizione(riga, colonna)}})
-        ["result"];
+    return richiedi("textDocument/hover",
+                    {{"textDocument", {{"uri", uri}}}, {"position", posizione(riga, colonna)}})["result"];
   }
 
   ServerLsp& server() { return server_; }
@@ -155,7 +160,8 @@ TEST(Ciclo, BeforeInitializeRequestsAreRefusedAndNotificationsDropped) {
   Sessione s(false);
   s.disco.file[percorso_servizio] = servizio();
   s.apri(uri_linea, sostituisci(linea(), "pendenza,  5000", "pendenzza,  5000"));
-  const json r = s.richiedi("textDocument/hover", {{"textDocument", {{"uri", uri_linea}}}, {"position", posizione(0, 0)}});
+  const json r = s.richiedi("textDocument/hover",
+                            {{"textDocument", {{"uri", uri_linea}}}, {"position", posizione(0, 0)}});
   EXPECT_EQ(r["error"]["code"], errore_rpc::server_not_initialized);
   EXPECT_EQ(r["id"], 1);
   s.richiedi("initialize", json::object());
@@ -177,8 +183,9 @@ TEST(Ciclo, ShutdownThenExitEndsWithStatusZero) {
   EXPECT_TRUE(r["result"].is_null());
   EXPECT_FALSE(s.server().finito());
   // After shutdown only exit counts.
-  EXPECT_EQ(s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", uri_linea}}}})["error"]["code"],
-            errore_rpc::invalid_request);
+  EXPECT_EQ(
+      s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", uri_linea}}}})["error"]["code"],
+      errore_rpc::invalid_request);
   s.apri(uri_linea, linea());
   s.passa(1000);
   EXPECT_TRUE(s.notifiche("textDocument/publishDiagnostics").empty());
@@ -268,15 +275,17 @@ TEST(Diagnostiche, AMisspelledKeywordOfTheRouteAtItsLineWithItsWarningName) {
   s.passa(0);
   const auto p = s.pubblicate(uri_linea);
   ASSERT_EQ(p.size(), 1u);
-  EXPECT_EQ(p[0], json({{"uri", uri_linea},
-                        {"version", 3},
-                        {"diagnostics",
-                         {{{"range", intervallo(38, 0, 38, 9)},
-                           {"severity", 2},
-                           {"code", "campo-ignorato"},
-                           {"source", "scenario"},
-                           {"message",
-                            "campo `pendenzza` ignorato: nessuna parola chiave lo riconosce; forse `pendenza`?"}}}}}));
+  EXPECT_EQ(
+      p[0],
+      json({{"uri", uri_linea},
+            {"version", 3},
+            {"diagnostics",
+             {{{"range", intervallo(38, 0, 38, 9)},
+               {"severity", 2},
+               {"code", "campo-ignorato"},
+               {"source", "scenario"},
+               {"message",
+                "campo `pendenzza` ignorato: nessuna parola chiave lo riconosce; forse `pendenza`?"}}}}}));
   // The partner on the disk has its own, here none, and no version.
   const auto ps = s.pubblicate(uri_servizio);
   ASSERT_EQ(ps.size(), 1u);
@@ -290,17 +299,18 @@ TEST(Diagnostiche, NotesInTheOtherTextAreRelatedLocations) {
   s.apri(uri_servizio, sostituisci(servizio(), "segnale,   11050", "segnale,   10750"));
   s.passa(0);
   EXPECT_EQ(s.ultime(uri_linea), json::array());
-  EXPECT_EQ(s.ultime(uri_servizio),
-            json({{{"range", intervallo(34, 11, 34, 16)},
-                   {"severity", 1},
-                   {"code", "codice-16"},
-                   {"source", "scenario"},
-                   {"message", "codice 16: cella del segnale occupata (a 10750 m)"},
-                   {"relatedInformation",
-                    {{{"location", {{"uri", uri_linea}, {"range", intervallo(59, 22, 59, 27)}}},
-                      {"message",
-                       "la cella 216 (da 10800 m) è occupata: vi sta già un cartello (cella_cartello, tipo 14), "
-                       "posto da questa riga"}}}}}}));
+  EXPECT_EQ(
+      s.ultime(uri_servizio),
+      json({{{"range", intervallo(34, 11, 34, 16)},
+             {"severity", 1},
+             {"code", "codice-16"},
+             {"source", "scenario"},
+             {"message", "codice 16: cella del segnale occupata (a 10750 m)"},
+             {"relatedInformation",
+              {{{"location", {{"uri", uri_linea}, {"range", intervallo(59, 22, 59, 27)}}},
+                {"message",
+                 "la cella 216 (da 10800 m) è occupata: vi sta già un cartello (cella_cartello, tipo 14), "
+                 "posto da questa riga"}}}}}}));
 }
 
 // A mistake in one of the texts, as in the tests of controlla.
@@ -351,15 +361,12 @@ std::map<std::string, json> come_controlla(const std::string& linea_txt, const s
 json senza_fine(const json& diagnostiche) {
   json fuori = json::array();
   for (const auto& d : diagnostiche) {
-    json c = {{"start", d["range"]["start"]},
-              {"severity", d["severity"]},
-              {"code", d["code"]},
-              {"source", d["source"]},
-              {"message", d["message"]},
-              {"related", json::array()}};
+    json c = {{"start", d["range"]["start"]}, {"severity", d["severity"]}, {"code", d["code"]},
+              {"source", d["source"]},        {"message", d["message"]},   {"related", json::array()}};
     for (const auto& r : d.value("relatedInformation", json::array())) {
-      c["related"].push_back(
-          {{"uri", r["location"]["uri"]}, {"start", r["location"]["range"]["start"]}, {"message", r["message"]}});
+      c["related"].push_back({{"uri", r["location"]["uri"]},
+                              {"start", r["location"]["range"]["start"]},
+                              {"message", r["message"]}});
     }
     fuori.push_back(c);
   }
@@ -379,7 +386,8 @@ TEST_P(ComeControlla, TheSameErrorsWarningsAndNotes) {
   const auto attese = come_controlla(l, sv);
   EXPECT_EQ(senza_fine(sessione.ultime(uri_linea)), attese.at(uri_linea));
   EXPECT_EQ(senza_fine(sessione.ultime(uri_servizio)), attese.at(uri_servizio));
-  EXPECT_FALSE(attese.at(uri_linea).empty() && attese.at(uri_servizio).empty()) << "a mistake that says nothing";
+  EXPECT_FALSE(attese.at(uri_linea).empty() && attese.at(uri_servizio).empty())
+      << "a mistake that says nothing";
 }
 
 const Sbaglio sbagli[] = {
@@ -397,7 +405,8 @@ const Sbaglio sbagli[] = {
 
 INSTANTIATE_TEST_SUITE_P(Tabella, ComeControlla, ::testing::ValuesIn(sbagli), [](const auto& info) {
   std::string nome;
-  for (const char c : std::string(info.param.nome)) nome += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  for (const char c : std::string(info.param.nome))
+    nome += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return nome;
 });
 
@@ -410,8 +419,9 @@ TEST(Diagnostiche, DebouncedAndOnlyForTheLatestVersion) {
   // "pendenza,  5000" is line 38: misspelled, then misspelled otherwise.
   s.cambia(uri_linea, 2, {{{"range", intervallo(38, 8, 38, 8)}, {"text", "z"}}});
   s.passa(100);
-  s.cambia(uri_linea, 3, {{{"range", intervallo(38, 0, 38, 1)}, {"text", "P"}},
-                          {{"range", intervallo(38, 1, 38, 2)}, {"text", "x"}}});
+  s.cambia(uri_linea, 3,
+           {{{"range", intervallo(38, 0, 38, 1)}, {"text", "P"}},
+            {{"range", intervallo(38, 1, 38, 2)}, {"text", "x"}}});
   s.passa(100);
   EXPECT_TRUE(s.pubblicate(uri_linea).empty()) << "published inside the wait after the last change";
   s.passa(49);
@@ -559,8 +569,8 @@ TEST(Coppie, ANameThatIsNoTextIsNotChecked) {
   ASSERT_EQ(s.messaggi().size(), 2u);
   EXPECT_NE(s.messaggi()[0].find("il nome non dice quale testo è"), std::string::npos);
   EXPECT_EQ(s.hover("file:///lavoro/note.txt", 0, 0), nullptr);
-  EXPECT_EQ(s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", "file:///lavoro/note.txt"}}}})
-                ["result"],
+  EXPECT_EQ(s.richiedi("textDocument/documentSymbol",
+                       {{"textDocument", {{"uri", "file:///lavoro/note.txt"}}}})["result"],
             json::array());
 }
 
@@ -574,7 +584,8 @@ TEST(Hover, ASignalLineSaysItsKindItsCellAndWhoElseWroteThere) {
   const json h = s.hover(uri_servizio, 36, 3);
   EXPECT_EQ(h["range"], intervallo(36, 0, 36, 7));
   EXPECT_EQ(h["contents"]["kind"], "markdown");
-  EXPECT_EQ(h["contents"]["value"], R"(**segnale** (testo del servizio): un segnale, con quattro celle di ripetizione davanti.
+  EXPECT_EQ(h["contents"]["value"],
+            R"(**segnale** (testo del servizio): un segnale, con quattro celle di ripetizione davanti.
 
 Scritta `segnale`, seguita da valori:
 
@@ -619,14 +630,33 @@ struct CasoHover {
 
 TEST(Hover, EveryKindOfField) {
   const CasoHover casi[] = {
-      {"valore con unità", true, 36, 13, {"**segnale**, valore 1 di 11: `posizione` (m, intero a 32 bit)", "Letto: **15200 m**", "**Cella 305**"}},
+      {"valore con unità",
+       true,
+       36,
+       13,
+       {"**segnale**, valore 1 di 11: `posizione` (m, intero a 32 bit)", "Letto: **15200 m**",
+        "**Cella 305**"}},
       {"valore senza unità", true, 36, 20, {"valore 2 di 11: `sx`", "Letto: **2**"}},
-      {"testo di una stazione", true, 19, 75, {"valore 17 di 17: `nome_stazione` (testo)", "Letto: **\"VELA PONENTALE\"**", "Scrive nel record 1:", "`nome_stazione`"}},
-      {"riga di profilo", true, 14, 2, {"**velocita**", "**Celle da 90 a 142**, da 4500 m a 7150 m", "| `limite_velocita` | 14 | questa riga |"}},
+      {"testo di una stazione",
+       true,
+       19,
+       75,
+       {"valore 17 di 17: `nome_stazione` (testo)", "Letto: **\"VELA PONENTALE\"**",
+        "Scrive nel record 1:", "`nome_stazione`"}},
+      {"riga di profilo",
+       true,
+       14,
+       2,
+       {"**velocita**", "**Celle da 90 a 142**, da 4500 m a 7150 m",
+        "| `limite_velocita` | 14 | questa riga |"}},
       {"riga del treno", true, 1, 2, {"**numero vetture**", "Scrive nel record 84: `posizione_stazione`."}},
       {"intestazione", true, 18, 3, {"`[stazioni]`: intestazione di sezione."}},
       {"parola chiave della linea", false, 1, 3, {"**lunghezza percorso** (testo della linea)"}},
-      {"cartello", false, 59, 2, {"**cartello_indicatore**", "**Cella 216**, da 10800 m: vi sta un cartello", "Scrive nel record 80:"}},
+      {"cartello",
+       false,
+       59,
+       2,
+       {"**cartello_indicatore**", "**Cella 216**, da 10800 m: vi sta un cartello", "Scrive nel record 80:"}},
   };
   Sessione s;
   s.apri(uri_linea, linea());
@@ -652,7 +682,8 @@ TEST(Hover, AFieldNoKeywordRecognisesAndLinesTheCompileNeverRead) {
   Sessione s;
   s.apri(uri_linea, linea());
   // A refusal at line 33 ("76O0"): the compile reads no further.
-  s.apri(uri_servizio, sostituisci(sostituisci(servizio(), "segnale,    7600", "segnale,    76O0"), "sabbia", "sabia"));
+  s.apri(uri_servizio,
+         sostituisci(sostituisci(servizio(), "segnale,    7600", "segnale,    76O0"), "sabbia", "sabia"));
   const std::string ignorato = s.hover(uri_servizio, 3, 1)["contents"]["value"];
   EXPECT_EQ(ignorato, "`sabia`: un campo che nessuna parola chiave riconosce: la riga non ha effetto.\n");
   const std::string dopo = s.hover(uri_servizio, 40, 3)["contents"]["value"];
@@ -668,15 +699,16 @@ TEST(Hover, AFieldNoKeywordRecognisesAndLinesTheCompileNeverRead) {
 TEST(Simboli, SectionsWithTheirLines) {
   Sessione s;
   s.apri(uri_servizio, servizio());
-  const json r = s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", uri_servizio}}}})["result"];
+  const json r =
+      s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", uri_servizio}}}})["result"];
   std::vector<std::pair<std::string, std::size_t>> sezioni;
   for (const auto& sezione : r) {
     EXPECT_EQ(sezione["kind"], 3);
     sezioni.push_back({sezione["name"], sezione["children"].size()});
   }
   const std::vector<std::pair<std::string, std::size_t>> attese = {
-      {"[generale]", 4}, {"[aderenze]", 6}, {"[vel_limite]", 5}, {"[stazioni]", 8},
-      {"[rallentamenti]", 2}, {"[segnali]", 12}, {"[codici]", 0}, {"[fine]", 0}};
+      {"[generale]", 4},      {"[aderenze]", 6}, {"[vel_limite]", 5}, {"[stazioni]", 8},
+      {"[rallentamenti]", 2}, {"[segnali]", 12}, {"[codici]", 0},     {"[fine]", 0}};
   EXPECT_EQ(sezioni, attese);
   const json& stazioni = r[3];
   EXPECT_EQ(stazioni["range"], intervallo(18, 0, 26, 83));
@@ -697,7 +729,8 @@ TEST(Simboli, SectionsWithTheirLines) {
 TEST(Simboli, TheRouteTextAndAMistakeThatStopsTheCompile) {
   Sessione s;
   s.apri(uri_linea, sostituisci(linea(), "pendenza,  5000,   5", "pendenza,  5O00,   5"));
-  const json r = s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", uri_linea}}}})["result"];
+  const json r =
+      s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", uri_linea}}}})["result"];
   ASSERT_EQ(r.size(), 7u);
   EXPECT_EQ(r[0]["children"][0]["name"], "lunghezza percorso 40000 m");
   EXPECT_EQ(r[0]["children"][0]["kind"], 7);
@@ -730,7 +763,8 @@ TEST(Completamento, KeywordsOfThePartAndSectionHeads) {
   const std::vector<std::string> sezioni_linea = {"[generale]", "[curve]",       "[pendenze]", "[montagne]",
                                                   "[cartelli]", "[indicazioni]", "[fine]"};
   auto oggetti = sezioni_linea;
-  for (const char* k : {"pendenza", "curvad2", "montagna", "indicatori_vmax", "cartello_indicatore"}) oggetti.push_back(k);
+  for (const char* k : {"pendenza", "curvad2", "montagna", "indicatori_vmax", "cartello_indicatore"})
+    oggetti.push_back(k);
   auto generali = sezioni_linea;
   for (const char* k : {"lunghezza percorso", "progressiva chilometrica tre", "progressiva chilometrica due",
                         "progressiva chilometrica uno", "sfondo uno", "sfondo due", "sfondo tre",
@@ -742,10 +776,10 @@ TEST(Completamento, KeywordsOfThePartAndSectionHeads) {
   EXPECT_EQ(etichette(completa(uri_linea, 0, 0)), std::vector<std::string>{"[generale]"});
   EXPECT_EQ(etichette(completa(uri_linea, 52, 2)), sezioni_linea);
   EXPECT_EQ(completa(uri_linea, 53, 10), json::array()) << "after a comma come values";
-  auto servizio_voci = std::vector<std::string>{"[generale]", "[aderenze]", "[vel_limite]", "[stazioni]",
-                                                "[rallentamenti]", "[segnali]", "[codici]", "[fine]"};
-  for (const char* k : {"percentuale massa frenata", "numero vetture", "velocita", "aderenza", "orologio", "sabbia",
-                        "segnale", "rallentamento", "abbattimento", "stazione"}) {
+  auto servizio_voci = std::vector<std::string>{"[generale]",      "[aderenze]", "[vel_limite]", "[stazioni]",
+                                                "[rallentamenti]", "[segnali]",  "[codici]",     "[fine]"};
+  for (const char* k : {"percentuale massa frenata", "numero vetture", "velocita", "aderenza", "orologio",
+                        "sabbia", "segnale", "rallentamento", "abbattimento", "stazione"}) {
     servizio_voci.push_back(k);
   }
   EXPECT_EQ(etichette(completa(uri_servizio, 36, 3)), servizio_voci);

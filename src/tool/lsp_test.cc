@@ -46,8 +46,9 @@ json apertura(int versione = 1) {
 }
 
 json hover_di(int id, int riga, int colonna) {
-  return richiesta(id, "textDocument/hover",
-                   {{"textDocument", {{"uri", uri_linea}}}, {"position", {{"line", riga}, {"character", colonna}}}});
+  return richiesta(
+      id, "textDocument/hover",
+      {{"textDocument", {{"uri", uri_linea}}}, {"position", {{"line", riga}, {"character", colonna}}}});
 }
 
 // Every frame in a server's output, checked to be well formed.
@@ -113,7 +114,8 @@ TEST(Servi, AWholeSessionInOneBufferAndItsExitStatus) {
       {"l'ingresso finisce dopo shutdown", cornice(richiesta(2, "shutdown")), 0, {"r1", "r2"}},
       {"cornici rotte in mezzo",
        "Content-Length: x\r\n\r\n{}" + std::string("\r\n") + cornice(richiesta(2, "shutdown")) +
-           "Content-Length: 5\r\n\r\n{nope" + cornice(richiesta(3, "shutdown")) + cornice(notifica_di("exit")),
+           "Content-Length: 5\r\n\r\n{nope" + cornice(richiesta(3, "shutdown")) +
+           cornice(notifica_di("exit")),
        0,
        {"r1", "e-", "r2", "e-", "e3"}},
   };
@@ -126,9 +128,9 @@ TEST(Servi, AWholeSessionInOneBufferAndItsExitStatus) {
 }
 
 TEST(Servi, TheHoverAnswerComesAfterTheDiagnosticsOfTheSameText) {
-  const Esito e = servi_tutto(cornice(richiesta(1, "initialize")) + cornice(apertura(7)) +
-                              cornice(hover_di(2, 38, 1)) + cornice(richiesta(3, "shutdown")) +
-                              cornice(notifica_di("exit")));
+  const Esito e =
+      servi_tutto(cornice(richiesta(1, "initialize")) + cornice(apertura(7)) + cornice(hover_di(2, 38, 1)) +
+                  cornice(richiesta(3, "shutdown")) + cornice(notifica_di("exit")));
   ASSERT_EQ(in_breve(e.messaggi), (std::vector<std::string>{"r1", "p", "p", "r2", "r3"}));
   const auto& linea = e.messaggi[1]["params"]["uri"] == uri_linea ? e.messaggi[1] : e.messaggi[2];
   EXPECT_EQ(linea["params"]["version"], 7);
@@ -141,7 +143,8 @@ class SuUnTubo : public ::testing::Test {
  protected:
   void avvia(std::chrono::milliseconds attesa) {
     disco_.file[percorso_servizio] = testing::testo_servizio_predefinito();
-    server_ = std::thread([this, attesa] { stato_ = servi(ingresso_.ingresso(), uscita_.uscita(), disco_, {attesa}, true); });
+    server_ = std::thread(
+        [this, attesa] { stato_ = servi(ingresso_.ingresso(), uscita_.uscita(), disco_, {attesa}, true); });
   }
   void TearDown() override {
     ingresso_.chiudi();
@@ -168,7 +171,8 @@ class SuUnTubo : public ::testing::Test {
     std::istringstream in(byte);
     LettoreMessaggi lettore(*in.rdbuf());
     std::vector<json> m;
-    for (Letto l = lettore.leggi(); l.tipo == Letto::Tipo::messaggio; l = lettore.leggi()) m.push_back(l.corpo);
+    for (Letto l = lettore.leggi(); l.tipo == Letto::Tipo::messaggio; l = lettore.leggi())
+      m.push_back(l.corpo);
     return m;
   }
 
@@ -207,10 +211,12 @@ TEST_F(SuUnTubo, ABurstOfEditsIsCompiledAtItsLastVersion) {
   // Line 38 is "pendenzza,  5000,   5": mended at version 4.
   std::string raffica;
   for (int v = 2; v <= 4; ++v) {
-    const json cambio = {{"range", {{"start", {{"line", 38}, {"character", 7}}}, {"end", {{"line", 38}, {"character", 8}}}}},
-                         {"text", v == 4 ? "" : "z"}};
-    raffica += cornice(notifica_di("textDocument/didChange",
-                                   {{"textDocument", {{"uri", uri_linea}, {"version", v}}}, {"contentChanges", {cambio}}}));
+    const json cambio = {
+        {"range", {{"start", {{"line", 38}, {"character", 7}}}, {"end", {{"line", 38}, {"character", 8}}}}},
+        {"text", v == 4 ? "" : "z"}};
+    raffica +=
+        cornice(notifica_di("textDocument/didChange", {{"textDocument", {{"uri", uri_linea}, {"version", v}}},
+                                                       {"contentChanges", {cambio}}}));
   }
   ingresso_.scrivi(raffica);
   EXPECT_EQ(aspetta(pubblicata(4))["params"]["diagnostics"], json::array());
@@ -223,9 +229,9 @@ TEST_F(SuUnTubo, ABurstOfEditsIsCompiledAtItsLastVersion) {
 TEST(Lsp, HelpSaysWhatItOffersAndItsExitStatuses) {
   const auto e = scenario({"lsp", "--help"});
   EXPECT_EQ(e.stato, 0);
-  for (const char* pezzo : {"Language Server Protocol 3.17", "Content-Length", "NOME_linea.txt", "NOME_TRENO-.txt",
-                            "diagnostiche", "hover", "simboli", "completamento", "Stato d'uscita: 0", "--attesa",
-                            "--stdio"}) {
+  for (const char* pezzo :
+       {"Language Server Protocol 3.17", "Content-Length", "NOME_linea.txt", "NOME_TRENO-.txt",
+        "diagnostiche", "hover", "simboli", "completamento", "Stato d'uscita: 0", "--attesa", "--stdio"}) {
     EXPECT_NE(e.out.find(pezzo), std::string::npos) << pezzo << "\n" << e.out;
   }
   EXPECT_EQ(scenario({"lsp", "--attesa", "-1"}).stato, 64);

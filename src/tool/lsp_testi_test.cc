@@ -35,8 +35,8 @@ TEST(IndiceRighe, LinesEndAtLfCrLfAndALoneCr) {
   const struct {
     std::size_t offset;
     PosizioneLsp p;
-  } casi[] = {{0, {0, 0}}, {2, {0, 2}}, {3, {0, 2}}, {4, {1, 0}}, {6, {1, 2}}, {7, {2, 0}},
-              {9, {3, 0}}, {10, {3, 1}}, {12, {4, 0}}, {99, {4, 0}}};
+  } casi[] = {{0, {0, 0}}, {2, {0, 2}}, {3, {0, 2}},  {4, {1, 0}},  {6, {1, 2}},
+              {7, {2, 0}}, {9, {3, 0}}, {10, {3, 1}}, {12, {4, 0}}, {99, {4, 0}}};
   for (const auto& c : casi) {
     SCOPED_TRACE(c.offset);
     EXPECT_EQ(i.posizione(c.offset), c.p);
