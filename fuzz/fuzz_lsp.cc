@@ -78,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     richiedi(l.tipo == tool::lsp::Letto::Tipo::messaggio);
     richiedi(l.corpo == m);
   };
-  tool::lsp::ServerLsp server(disco, invia, {std::chrono::milliseconds(150)});
+  // Without the plan: its million points are the compile fuzzer's, and here
+  // they would only slow the messages down.
+  tool::lsp::ServerLsp server(disco, invia, {std::chrono::milliseconds(150), 0});
   std::istringstream in(flusso);
   tool::lsp::LettoreMessaggi lettore(*in.rdbuf());
   tool::lsp::ServerLsp::Istante ora{};

@@ -144,6 +144,7 @@ namespace {
 
 struct OpzioniLsp {
   int attesa = 150;
+  bool senza_piano = false;
   bool stdio = false;
 };
 
@@ -155,6 +156,8 @@ Azione registra_lsp(CLI::App& comando) {
       .add_option("--attesa", opzioni->attesa, "Millisecondi dall'ultima modifica alla nuova compilazione")
       ->capture_default_str()
       ->check(CLI::Range(0, 10000));
+  comando.add_flag("--senza-piano", opzioni->senza_piano,
+                   "Compila senza costruire il piano della linea (j = 0), come 'controlla --senza-piano'");
   // Editors' generic clients add it to say which channel they use.
   comando.add_flag("--stdio", opzioni->stdio,
                    "Comunica su standard input e output (l'unico canale, sempre attivo)");
@@ -177,6 +180,7 @@ Azione registra_lsp(CLI::App& comando) {
     lsp::DiscoNativo disco(contesto.piattaforma.file_system());
     lsp::OpzioniServer server;
     server.attesa = std::chrono::milliseconds(opzioni->attesa);
+    server.j = opzioni->senza_piano ? 0 : 1;
     return lsp::servi(std::cin, contesto.out, disco, server, false);
   };
 }

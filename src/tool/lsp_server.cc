@@ -309,10 +309,14 @@ void ServerLsp::apri(const json& p, Istante ora) {
   if (d->troppo_grande)
     messaggio(1, fmt::format("{}: oltre {} byte, non controllato", d->uri, testo_massimo));
   if (d->nome.genere == Genere::sconosciuto && !detto_.count(d->uri)) {
+    // Only logged: a client bound to every plain text opens many of these.
     detto_[d->uri] = "nome";
-    messaggio(2, fmt::format("{}: il nome non dice quale testo è (NOME_linea.txt per la linea, "
-                             "NOME_TRENO-.txt per il servizio): non è controllato",
-                             d->nome.file.empty() ? d->uri : d->nome.file));
+    invia_(
+        notifica("window/logMessage",
+                 {{"type", 3},
+                  {"message", fmt::format("{}: il nome non dice quale testo è (NOME_linea.txt per la linea, "
+                                          "NOME_TRENO-.txt per il servizio): non è controllato",
+                                          d->nome.file.empty() ? d->uri : d->nome.file)}}));
   }
   if (!d->percorso.empty()) {
     cambiati_.insert(d->percorso);
@@ -450,7 +454,7 @@ std::unique_ptr<ServerLsp::Analisi> ServerLsp::analizza(const Coppia& c) {
     a->linea_sostituta = true;
   }
   OpzioniControllo o;
-  o.j = a->linea_sostituta ? 0 : 1;  // the stand-in has no curves: no plan to build
+  o.j = a->linea_sostituta ? 0 : opzioni_.j;  // the stand-in has no curves: no plan to build
   o.nome = nome_valido(c.scenario, o.nome);
   o.treno = nome_valido(c.treno, o.treno);
   if (a->linea.contenuto) a->indice_linea.emplace(*a->linea.contenuto);

@@ -44,6 +44,8 @@ class Disco {
 struct OpzioniServer {
   // How long after the last change the texts are compiled again.
   std::chrono::milliseconds attesa{150};
+  // The plan flag of the compile, as controlla's --senza-piano sets it.
+  std::int32_t j = 1;
 };
 
 // What a file's name says it is: X_linea.txt a route text of scenario X,

@@ -566,8 +566,10 @@ TEST(Coppie, ANameThatIsNoTextIsNotChecked) {
   s.apri("untitled:Untitled-1", "x");
   s.passa(0);
   EXPECT_TRUE(s.notifiche("textDocument/publishDiagnostics").empty());
-  ASSERT_EQ(s.messaggi().size(), 2u);
-  EXPECT_NE(s.messaggi()[0].find("il nome non dice quale testo è"), std::string::npos);
+  EXPECT_TRUE(s.messaggi().empty()) << "a window for every plain text the editor opens";
+  const auto log = s.notifiche("window/logMessage");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_NE(log[0]["message"].get<std::string>().find("il nome non dice quale testo è"), std::string::npos);
   EXPECT_EQ(s.hover("file:///lavoro/note.txt", 0, 0), nullptr);
   EXPECT_EQ(s.richiedi("textDocument/documentSymbol",
                        {{"textDocument", {{"uri", "file:///lavoro/note.txt"}}}})["result"],
