@@ -4,7 +4,9 @@
 (a) genera_scenario in a fresh folder, against cp of its six files into a
     fresh folder;
 (b) scenario compila on the largest scenario, against cat of its three
-    compiled files into one fresh file.
+    compiled files into one fresh file;
+(c) the peak memory of scenario mostra --json on the largest plan, whose
+    JSON is written as it is made.
 
 Each program runs as a whole process, alternating with its baseline, and the
 median of the runs is reported. Both programs flush every file to disk
@@ -44,6 +46,7 @@ CON_FSYNC = "with fsync"
 SENZA_FSYNC = "no fsync"
 TARGET_RAPPORTO = 1.5
 TARGET_MEMORIA = 2.0  # times the largest file written
+TARGET_MOSTRA = 32 * 2**20  # bytes of peak memory for the largest plan's JSON
 
 
 def esegui(argomenti, cartella, ambiente=None, uscita=None):
@@ -144,6 +147,29 @@ def misura_compilatore(build, giri, ambiente, radice, testi):
     return coppia, dimensioni, pavimento
 
 
+def misura_mostra(build, giri, radice, testi):
+    """Peak resident memory (bytes) of mostra --json on the largest plan, and the JSON's size."""
+    strumento = str(Path(build) / "bin" / "scenario")
+    uscita = radice / "mostra"
+    comando = [strumento, "compila", "--linea", str(testi / "linea.txt"),
+               "--servizio", str(testi / "servizio.txt"), "--uscita", str(uscita)]
+    _, _, stato, errori = esegui(comando, radice)
+    if stato != 0:
+        sys.exit(f"scenario compila: stato {stato}\n{errori}")
+    piano = uscita / f"{NOME}_linea.dat"
+    memoria = []
+    json = radice / "piano.json"
+    for _ in range(giri):
+        _, picco, stato, errori = esegui([strumento, "mostra", "--json", str(piano)], radice,
+                                         uscita=open(json, "wb"))
+        if stato != 0:
+            sys.exit(f"scenario mostra: stato {stato}\n{errori}")
+        memoria.append(picco * 1024)
+    dimensioni = piano.stat().st_size, json.stat().st_size
+    elimina(uscita, json)
+    return max(memoria), *dimensioni
+
+
 def macchina():
     modello = "?"
     with open("/proc/cpuinfo") as cpu:
@@ -171,6 +197,8 @@ def main():
         radice = Path(temporanea)
         testi = radice / "massimo"
         scenario_massimo.scrivi_scenario(testi)
+
+        mostra = misura_mostra(build, 3, radice, testi) if strumento_presente else None
 
         risultati = {}
         for etichetta, ambiente in ((CON_FSYNC, None), (SENZA_FSYNC, senza_fsync)):
@@ -218,7 +246,13 @@ def main():
     pavimento = risultati[SENZA_FSYNC][2]
     print(f"floor of (b): the same bytes filled in memory and written in one call, no work, "
           f"{pavimento.rapporto():.2f} x cat")
-    mancati = [a.rapporto() > TARGET_RAPPORTO, b.rapporto() > TARGET_RAPPORTO, esito_memoria != "ok"]
+    picco, piano, json = mostra
+    esito_mostra = "ok" if picco <= TARGET_MOSTRA else "MISSED"
+    print(f"peak resident memory of (c) mostra --json on the largest plan ({piano / 2**20:.1f} MiB, "
+          f"{json / 2**20:.1f} MiB of JSON): {picco / 2**20:.1f} MiB; target <= {TARGET_MOSTRA / 2**20:.0f} MiB: "
+          f"{esito_mostra}")
+    mancati = [a.rapporto() > TARGET_RAPPORTO, b.rapporto() > TARGET_RAPPORTO, esito_memoria != "ok",
+               esito_mostra != "ok"]
     return 1 if any(mancati) else 0
 
 

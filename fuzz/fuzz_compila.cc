@@ -19,6 +19,7 @@
 #include "model/dati_scenario.h"
 #include "model/file_compilati.h"
 #include "model/memorizza_percorso.h"
+#include "model/nomi_predefiniti.h"
 #include "platform/memory_file_system.h"
 #ifdef SCENARIO_FUZZ_DIAGNOSTICHE
 #include "tool/controllo.h"
@@ -31,8 +32,8 @@ using namespace scenario;
 
 constexpr const char* percorso_linea = "/t/linea.txt";
 constexpr const char* percorso_servizio = "/t/servizio.txt";
-constexpr const char* nome_scenario = "Vela_Colle Ombra";
-constexpr const char* numero_treno = "40318";
+constexpr std::string_view nome_scenario = model::nome_scenario_predefinito;
+constexpr std::string_view numero_treno = model::numero_treno_predefinito;
 
 void richiedi(bool condizione) {
   if (!condizione) std::abort();

@@ -1,9 +1,10 @@
 // What `scenario mostra` prints for arbitrary bytes: each file kind decoded,
-// then shown as text and as JSON. The JSON must read back to the very same
-// file, since scripts edit it and rebuild the file from it.
+// then shown as text and as JSON, as the tool writes them, a piece at a time. The JSON must read back to the
+// very same file, since scripts edit it and rebuild the file from it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -19,30 +20,34 @@ void richiedi(bool condizione) {
   if (!condizione) std::abort();
 }
 
-// JSON through its text form and back, as a script would see it.
-nlohmann::ordered_json rilette(const nlohmann::ordered_json& json) {
-  return nlohmann::ordered_json::parse(json.dump(1));
+// What one of mostra's writers prints for `valore`.
+template <typename T>
+std::string scritto(void (*scrivi)(std::ostream&, const T&), const T& valore) {
+  std::ostringstream out;
+  scrivi(out, valore);
+  return out.str();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  using json = nlohmann::ordered_json;
 
   if (const auto celle = model::decodifica_celle(bytes); celle.valore) {
-    richiedi(!tool::testo_celle(*celle.valore).empty());
-    richiedi(model::codifica_celle(tool::celle_da_json(rilette(tool::celle_in_json(*celle.valore)))) ==
-             bytes);
+    richiedi(!scritto(tool::scrivi_testo_celle, *celle.valore).empty());
+    const auto letto = json::parse(scritto(tool::scrivi_json_celle, *celle.valore));
+    richiedi(model::codifica_celle(tool::celle_da_json(letto)) == bytes);
   }
   if (const auto stazioni = model::decodifica_stazioni(bytes); stazioni.valore) {
-    richiedi(!tool::testo_stazioni(*stazioni.valore).empty());
-    richiedi(model::codifica_stazioni(
-                 tool::stazioni_da_json(rilette(tool::stazioni_in_json(*stazioni.valore)))) == bytes);
+    richiedi(!scritto(tool::scrivi_testo_stazioni, *stazioni.valore).empty());
+    const auto letto = json::parse(scritto(tool::scrivi_json_stazioni, *stazioni.valore));
+    richiedi(model::codifica_stazioni(tool::stazioni_da_json(letto)) == bytes);
   }
-  if (const auto piano = model::decodifica_piano(bytes); piano.valore) {
-    richiedi(!tool::testo_piano(*piano.valore).empty());
-    richiedi(model::codifica_piano(tool::piano_da_json(rilette(tool::piano_in_json(*piano.valore)))) ==
-             bytes);
+  if (const auto piano = model::vista_piano(bytes); piano.valore) {
+    richiedi(!scritto(tool::scrivi_testo_piano, *piano.valore).empty());
+    const auto letto = json::parse(scritto(tool::scrivi_json_piano, *piano.valore));
+    richiedi(model::codifica_piano(tool::piano_da_json(letto)) == bytes);
   }
   return 0;
 }

@@ -9,7 +9,7 @@
 #include "documents/rallentamenti.h"
 #include "documents/scheda_treno.h"
 #include "platform/posix_file_system.h"
-#include "textio/confronta_righe.h"
+#include "testing/confronta_righe.h"
 
 namespace scenario::documents {
 namespace {
@@ -31,7 +31,7 @@ std::vector<std::string> righe(const std::string& testo) {
 
 TEST(SchedaTreno, WritesTheCardByteForByte) {
   const auto testo = textio::testo_tabella_righe(tabella_scheda_treno());
-  EXPECT_EQ(textio::prima_differenza(dati_prova("scheda_treno.txt"), testo), "");
+  EXPECT_EQ(testing::prima_differenza(dati_prova("scheda_treno.txt"), testo), "");
   EXPECT_EQ(testo.size(), 4038u);
   EXPECT_EQ(righe(testo).size(), 49u);
 }
@@ -46,7 +46,7 @@ TEST(SchedaTreno, DegreeSignAndAccentAreOneByteEach) {
 
 TEST(Rallentamenti, WritesTheOrderByteForByte) {
   const auto testo = textio::testo_tabella_righe(tabella_rallentamenti());
-  EXPECT_EQ(textio::prima_differenza(dati_prova("rallentamenti.txt"), testo), "");
+  EXPECT_EQ(testing::prima_differenza(dati_prova("rallentamenti.txt"), testo), "");
   EXPECT_EQ(testo.size(), 3285u);
   EXPECT_EQ(righe(testo).size(), 46u);
 }

@@ -70,6 +70,7 @@ void Compilazione::presa(Presa presa, const TipoRiga* tipo) {
   dati.osservatore->campo_chiave(ultimo_letto_, chiave_, campo_corrente, presa, tipo);
   if (presa == Presa::commento) riga_commento_ = riga_chiave_;
   // A comment line's commas end its fields: what follows one is a keyword.
+  if (!avvisi()) return;
   if (presa == Presa::riga && tipo && riga_commento_ == riga_chiave_ && !contiene(campo_corrente, "-") &&
       commento_avvisato_ != chiave_.inizio) {
     commento_avvisato_ = chiave_.inizio;
@@ -105,6 +106,7 @@ void Compilazione::dopo_valore(const TipoRiga& tipo, std::size_t indice, Sorgent
   auto* o = dati.osservatore;
   if (!o) return;
   o->valore(tipo, indice, sorgente, numero, testo);
+  if (!avvisi()) return;
   const char* nome = indice < tipo.campi.size() ? tipo.campi[indice].nome : "valore";
   const bool qui_spezzata = fini_prima > sorgente.riga && !spezzata_;
   if (qui_spezzata) {
@@ -169,7 +171,7 @@ void Compilazione::rifiuta(std::int32_t codice, std::optional<std::int32_t> posi
 
 void Compilazione::avvisa(CodiceAvviso codice, const Sorgente& riga, std::size_t campo, std::string messaggio,
                           std::vector<Nota> note) {
-  if (!dati.osservatore) return;
+  if (!avvisi()) return;
   Avviso a{codice, punto_di(&riga, campo, riga.testo, riga.chiave), std::move(messaggio), std::move(note)};
   dati.osservatore->avviso(a);
 }
@@ -180,7 +182,7 @@ namespace scenario::model {
 
 void Compilazione::controlla_arrotondata(const Sorgente& riga, std::size_t campo, std::int64_t p,
                                          bool oggetto, const char* cosa) {
-  if (!dati.osservatore || multiplo(p, 50)) return;
+  if (!avvisi() || multiplo(p, 50)) return;
   const std::int64_t cella = oggetto ? cella_oggetto(p) : cella_di(p);
   const std::int64_t come = oggetto ? (cella - 1) * 50 : cella * 50;
   avvisa(CodiceAvviso::posizione_arrotondata, riga, campo,
@@ -190,7 +192,7 @@ void Compilazione::controlla_arrotondata(const Sorgente& riga, std::size_t campo
 
 void Compilazione::controlla_ordine(const TipoRiga& tipo, const Sorgente& riga, std::size_t campo,
                                     std::int64_t p) {
-  if (!dati.osservatore) return;
+  if (!avvisi()) return;
   auto [precedente, nuovo] = precedenti_.try_emplace(&tipo, Precedente{p, riga});
   if (nuovo) return;
   if (p < precedente->second.posizione) {
@@ -204,7 +206,7 @@ void Compilazione::controlla_ordine(const TipoRiga& tipo, const Sorgente& riga, 
 
 void Compilazione::controlla_oltre_fine(const Sorgente& riga, std::size_t campo, std::int64_t p,
                                         const char* cosa) {
-  if (!dati.osservatore) return;
+  if (!avvisi()) return;
   const std::int64_t lunghezza = dati.tabella_stazioni[record_treno].fine_stazione;
   if (p <= lunghezza) return;
   avvisa(CodiceAvviso::oltre_fine_percorso, riga, campo,
@@ -214,7 +216,7 @@ void Compilazione::controlla_oltre_fine(const Sorgente& riga, std::size_t campo,
 
 void Compilazione::controlla_troncato(const Sorgente& riga, std::size_t campo, std::int64_t valore, int bit,
                                       const char* dove) {
-  if (!dati.osservatore) return;
+  if (!avvisi()) return;
   const bool sta = bit == 8 ? valore >= 0 && valore <= 255 : valore >= INT16_MIN && valore <= INT16_MAX;
   if (sta) return;
   const std::int64_t resta = bit == 8 ? bassi_8(valore) : bassi_16(valore);
@@ -225,7 +227,7 @@ void Compilazione::controlla_troncato(const Sorgente& riga, std::size_t campo, s
 
 void Compilazione::controlla_velocita(const Sorgente& riga, std::size_t campo, std::int64_t velocita,
                                       const char* dove) {
-  if (!dati.osservatore || multiplo(velocita, 5)) return;
+  if (!avvisi() || multiplo(velocita, 5)) return;
   avvisa(CodiceAvviso::valore_arrotondato, riga, campo,
          fmt::format("{} km/h non è multiplo di 5: {} conserva {} km/h", velocita, dove,
                      5 * arrotonda(velocita, 5)));
@@ -233,7 +235,7 @@ void Compilazione::controlla_velocita(const Sorgente& riga, std::size_t campo, s
 
 void Compilazione::controlla_limiti(const Sorgente& riga, std::size_t campo, std::int64_t valore,
                                     std::int64_t da, std::int64_t a, const char* cosa) {
-  if (!dati.osservatore || (valore >= da && valore <= a)) return;
+  if (!avvisi() || (valore >= da && valore <= a)) return;
   avvisa(CodiceAvviso::valore_fuori_limiti, riga, campo,
          fmt::format("{} = {} è fuori dai limiti da {} a {}: impacchettato si mescola ai valori vicini", cosa,
                      valore, da, a));
@@ -241,7 +243,7 @@ void Compilazione::controlla_limiti(const Sorgente& riga, std::size_t campo, std
 
 void Compilazione::controlla_lunghezza(const Sorgente& riga, std::size_t campo, std::int64_t lunghezza,
                                        const char* cosa) {
-  if (!dati.osservatore || lunghezza > 0) return;
+  if (!avvisi() || lunghezza > 0) return;
   avvisa(CodiceAvviso::lunghezza_non_positiva, riga, campo,
          fmt::format("{} di {} m non occupa nulla", cosa, lunghezza));
 }
@@ -339,7 +341,7 @@ void Compilazione::errore_esecuzione(Testo testo, const Sorgente& riga, textio::
 
 void Compilazione::sezione(std::span<const char* const> sezioni) {
   presa(Presa::sezione);
-  if (!dati.osservatore) return;
+  if (!avvisi()) return;
   const auto t = senza_spazi(campo_corrente);
   for (const char* s : sezioni) {
     if (uguali_senza_maiuscole(t, s)) return;
@@ -359,7 +361,7 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
     return;
   }
   presa(Presa::ignorato);
-  if (!dati.osservatore || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
+  if (!avvisi() || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
   riga_ignorata_ = riga_chiave_;
   const std::string leggibile = textio::from_cp1252(t);
   std::string messaggio = fmt::format("campo `{}` ignorato: nessuna parola chiave lo riconosce", leggibile);
@@ -395,7 +397,7 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
 
 void Compilazione::prima_di_generale(std::span<const TipoRiga* const> tipi) {
   presa(Presa::non_letto);
-  if (!dati.osservatore || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
+  if (!avvisi() || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
   for (const TipoRiga* tipo : tipi) {
     if (!riconosce(*tipo, campo_corrente)) continue;
     riga_ignorata_ = riga_chiave_;
@@ -409,7 +411,7 @@ void Compilazione::prima_di_generale(std::span<const TipoRiga* const> tipi) {
 void Compilazione::ultimo_campo() {
   presa(Presa::non_letto);
   const auto t = senza_spazi(campo_corrente);
-  if (!dati.osservatore || t.empty() || ha_forma_di_sezione(t)) return;
+  if (!avvisi() || t.empty() || ha_forma_di_sezione(t)) return;
   avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos,
          fmt::format("`{}` è l'ultimo campo del testo: una parola chiave in fondo al testo non è mai letta",
                      textio::from_cp1252(t)));
@@ -421,7 +423,7 @@ void Compilazione::curva_senza_piano(const TipoRiga& tipo) {
 }
 
 void Compilazione::testo_vuoto(Testo testo, std::string messaggio) {
-  if (!dati.osservatore) return;
+  if (!avvisi()) return;
   Sorgente riga;
   riga.testo = testo;
   riga.chiave = generale_.fine > generale_.inizio ? generale_ : senza_riga;
@@ -431,7 +433,7 @@ void Compilazione::testo_vuoto(Testo testo, std::string messaggio) {
 
 void Compilazione::controlla_profilo(const TipoRiga& tipo, const Sorgente& riga, std::int64_t p,
                                      std::int64_t da, std::int64_t a) {
-  if (!dati.osservatore) return;
+  if (!avvisi()) return;
   auto [precedente, nuovo] = precedenti_.try_emplace(&tipo, Precedente{p, riga});
   if (nuovo) return;
   const std::int64_t cella = cella_di(p);

@@ -153,6 +153,9 @@ class Compilazione {
   std::vector<ProgressivaLetta> progressive;
 
   Osservatore* osservatore() const { return dati.osservatore; }
+  // Whether an observer wants warnings now: the silent cases are looked for
+  // only then.
+  bool avvisi() const { return dati.osservatore && dati.osservatore->ascolta_avvisi(); }
   // A warning at field `campo` of `riga` (npos: its keyword).
   void avvisa(CodiceAvviso codice, const Sorgente& riga, std::size_t campo, std::string messaggio,
               std::vector<Nota> note = {});

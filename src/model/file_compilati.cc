@@ -235,37 +235,61 @@ Decodifica<TabellaStazioni> decodifica_stazioni(std::string_view bytes) {
   return {stazioni, {}};
 }
 
-Decodifica<PianoDecodificato> decodifica_piano(std::string_view bytes) {
+Decodifica<VistaPiano> vista_piano(std::string_view bytes) {
   const auto troncato = [&] {
-    return Decodifica<PianoDecodificato>{
+    return Decodifica<VistaPiano>{
         std::nullopt, fmt::format("{} byte: l'ultimo elemento del piano è troncato", bytes.size())};
   };
-  std::vector<ElementoPiano> elementi;
+  std::size_t elementi = 0;
   le::Lettore in(bytes);
   while (in.resto() != 0) {
     // A tag, or the value after it, cut off by the end of the file.
     if (!in.restano(2)) return troncato();
-    ElementoPiano e;
-    e.tag = in.leggi<std::uint16_t>();
-    const Tipo tipo = static_cast<Tipo>(e.tag);
+    const auto letto = in.leggi<std::uint16_t>();
+    const Tipo tipo = static_cast<Tipo>(letto);
     if (tipo != Tipo::vuoto && tipo != Tipo::intero16 && tipo != Tipo::reale64) {
       return {std::nullopt, fmt::format("byte {}: tipo di elemento {} sconosciuto (attesi 0, 2 o 5)",
-                                        in.posizione() - 2, e.tag)};
+                                        in.posizione() - 2, letto)};
     }
     if (!in.restano(byte_valore(tipo))) return troncato();
-    if (tipo == Tipo::intero16) e.valore = in.leggi<std::int16_t>();
-    if (tipo == Tipo::reale64) e.valore = in.leggi<double>();
-    elementi.push_back(e);
+    if (tipo == Tipo::intero16) in.leggi<std::int16_t>();
+    if (tipo == Tipo::reale64) in.leggi<double>();
+    ++elementi;
   }
   // Both rows have E + 1 elements, so the first half of the elements is row 0.
-  if (elementi.empty() || elementi.size() % 2 != 0) {
+  if (elementi == 0 || elementi % 2 != 0) {
     return {std::nullopt,
-            fmt::format("{} elementi: il piano ha due righe di E + 1 metri ciascuna", elementi.size())};
+            fmt::format("{} elementi: il piano ha due righe di E + 1 metri ciascuna", elementi)};
   }
+  VistaPiano vista;
+  vista.bytes_ = bytes;
+  vista.metri_ = elementi / 2;
+  auto riga_0 = vista.riga(0);
+  while (!riga_0.finito()) riga_0.prossimo();
+  vista.inizio_riga_1_ = riga_0.posizione_;
+  return {vista, {}};
+}
+
+ElementoPiano VistaPiano::Cursore::prossimo() {
+  le::Lettore in(bytes_.substr(posizione_));
+  ElementoPiano e;
+  e.tag = in.leggi<std::uint16_t>();
+  if (e.tag == tag(Tipo::intero16)) e.valore = in.leggi<std::int16_t>();
+  if (e.tag == tag(Tipo::reale64)) e.valore = in.leggi<double>();
+  posizione_ += in.posizione();
+  --restano_;
+  return e;
+}
+
+Decodifica<PianoDecodificato> decodifica_piano(std::string_view bytes) {
+  auto vista = vista_piano(bytes);
+  if (!vista.valore) return {std::nullopt, std::move(vista.errore)};
   PianoDecodificato piano;
-  const auto meta = elementi.begin() + static_cast<std::ptrdiff_t>(elementi.size() / 2);
-  piano.righe[0].assign(elementi.begin(), meta);
-  piano.righe[1].assign(meta, elementi.end());
+  for (int r = 0; r < 2; ++r) {
+    auto riga = vista.valore->riga(r);
+    piano.righe[r].reserve(vista.valore->metri());
+    while (!riga.finito()) piano.righe[r].push_back(riga.prossimo());
+  }
   return {std::move(piano), {}};
 }
 

@@ -70,4 +70,40 @@ Decodifica<std::vector<Cella>> decodifica_celle(std::string_view bytes);
 Decodifica<TabellaStazioni> decodifica_stazioni(std::string_view bytes);
 Decodifica<PianoDecodificato> decodifica_piano(std::string_view bytes);
 
+// A route plan file read in place: checked whole, then its rows read
+// element by element from the bytes, which must outlive it. A plan's
+// elements take up to eight times the bytes they have in the file, so a
+// reader that goes through them once never holds them.
+class VistaPiano {
+ public:
+  // The elements of one row, in metre order.
+  class Cursore {
+   public:
+    bool finito() const { return restano_ == 0; }
+    ElementoPiano prossimo();
+
+   private:
+    friend class VistaPiano;
+    friend Decodifica<VistaPiano> vista_piano(std::string_view bytes);
+    Cursore(std::string_view bytes, std::size_t inizio, std::size_t metri)
+        : bytes_(bytes), posizione_(inizio), restano_(metri) {}
+    std::string_view bytes_;
+    std::size_t posizione_;
+    std::size_t restano_;
+  };
+
+  // Elements in each row (E + 1 after a complete compile).
+  std::size_t metri() const { return metri_; }
+  Cursore riga(int numero) const { return Cursore(bytes_, numero == 0 ? 0 : inizio_riga_1_, metri_); }
+
+ private:
+  friend Decodifica<VistaPiano> vista_piano(std::string_view bytes);
+  std::string_view bytes_;
+  std::size_t metri_ = 0;
+  std::size_t inizio_riga_1_ = 0;
+};
+
+// The same checks and messages as decodifica_piano.
+Decodifica<VistaPiano> vista_piano(std::string_view bytes);
+
 }  // namespace scenario::model

@@ -115,6 +115,9 @@ class Osservatore {
   // and codes, or the reset).
   virtual void record(int /*numero*/, const char* /*membro*/, const Sorgente* /*riga*/) {}
   virtual void avviso(const Avviso& /*avviso*/) {}
+  // False once the observer takes no more warnings: the compile then stops
+  // looking for them.
+  virtual bool ascolta_avvisi() const { return true; }
   virtual void rifiuto(const Rifiuto& /*rifiuto*/) {}
 };
 

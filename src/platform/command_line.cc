@@ -1,8 +1,11 @@
 #include "platform/command_line.h"
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h first; the blank line keeps the formatter from
+// sorting them.
+
+#include <shellapi.h>
 
 #include "platform/windows_text.h"
 #endif

@@ -9,17 +9,19 @@
 #include <vector>
 
 namespace scenario::platform {
-namespace {
 
-void print_line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+ConsolePlatform::ConsolePlatform() : error_(2, guard_standard_descriptors().error) {}
+
+bool ConsolePlatform::print_line(std::string_view text) {
+  error_.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+  error_.sputc('\n');
+  return error_.pubsync() == 0;
 }
 
-}  // namespace
-
-void ConsolePlatform::show_window(const WindowSpec& window) { print_line(window.label); }
+void ConsolePlatform::show_window(const WindowSpec& window) {
+  // Nobody would see the job being done.
+  if (!print_line(window.label)) exit_process(exit_file_failure);
+}
 
 int ConsolePlatform::message_box(std::string_view text) {
   print_line(text);
@@ -44,6 +46,8 @@ std::string ConsolePlatform::program_folder() {
 
 void ConsolePlatform::exit_process(int status) {
   std::fflush(nullptr);
+  // What the program had to say did not arrive: that is no success.
+  if (error_.pubsync() != 0) status = exit_file_failure;
   std::exit(status);
 }
 

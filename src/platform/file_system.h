@@ -1,12 +1,21 @@
-// The file system as the generator and the tool see it: a few whole-file
-// operations, behind an interface so tests can substitute a fake that fails
-// any one of them.
+// The file system as the generator and the tool see it, behind an interface
+// so tests can substitute a fake that fails any one operation.
+//
+// Every file the programs write replaces its final name through a temporary
+// file of their own in the same folder (see replace_files), inside a folder
+// they hold locked for the whole replacement.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace scenario::platform {
@@ -33,31 +42,124 @@ class FileError : public std::runtime_error {
   bool not_found_ = false;
 };
 
+// What stands at a name, seen without following a symbolic link.
+enum class FileKind {
+  missing,
+  regular,
+  link,    // a symbolic link (or another reparse point), whatever it points to
+  folder,  // a directory
+  other,   // a device, a FIFO or a socket
+};
+
+// Which file a path reaches, so two spellings of one file can be told apart.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// Temporary files are named ".scenario-" + 12 letters and digits drawn at
+// random + ".tmp": short whatever the final name, and recognisable, so a
+// later run can remove what a killed one left.
+inline constexpr std::string_view temporary_prefix = ".scenario-";
+inline constexpr std::string_view temporary_suffix = ".tmp";
+inline constexpr std::size_t temporary_random_length = 12;
+bool is_temporary_name(std::string_view name);
+
+// The temporary a file is being written to. Its bytes reach the device only
+// through finish(); dropping it unfinished closes it and leaves the name for
+// its folder to remove.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // The temporary's name in its folder, and its whole path for messages.
+  virtual const std::string& name() const = 0;
+  virtual const std::string& path() const = 0;
+  virtual void write(std::string_view bytes) = 0;
+  // Starts writing the bytes back to the device without waiting for it, so
+  // the flushes of a set of files overlap.
+  virtual void start_flush() = 0;
+  // Flushes the bytes to the device and closes the file.
+  virtual void finish() = 0;
+};
+
+// A folder this process holds locked against every other run of the
+// programs; the lock goes with the last handle of the folder. The names are
+// plain names in the folder, and no operation follows a link at them.
+class Folder {
+ public:
+  virtual ~Folder() = default;
+  virtual const std::string& path() const = 0;
+  // The folder's path joined with `name`, for messages.
+  virtual std::string path_of(const std::string& name) const = 0;
+  virtual FileKind kind(const std::string& name) = 0;
+  // Every name in the folder.
+  virtual std::vector<std::string> names() = 0;
+  // Creates a new temporary file that no other file stood at, with the
+  // permission bits of the regular file at `replacing` if there is one, else
+  // those a new file gets.
+  virtual std::unique_ptr<OutputFile> create_temporary(const std::string& replacing) = 0;
+  // Renames the finished temporary `temporary` over `name`, replacing what
+  // stands there (a link is replaced, not followed).
+  virtual void rename(const std::string& temporary, const std::string& name) = 0;
+  virtual void remove(const std::string& name) = 0;
+  // Makes the renames and removals in the folder durable.
+  virtual void flush() = 0;
+  // True for the handle that took the lock, false for one taken while this
+  // process already held it.
+  virtual bool first() const = 0;
+};
+
+// How long a run waits for a folder another run holds, and what it says
+// when it starts waiting.
+struct LockWaiting {
+  std::chrono::milliseconds timeout = std::chrono::seconds(60);
+  std::function<void(const std::string& folder)> notice;
+};
+
+// The reason of a lock that was not given in time.
+std::string lock_timeout_reason(std::chrono::milliseconds timeout);
+
+// Description texts are read whole; above this they are refused unread.
+inline constexpr std::size_t largest_text = std::size_t{256} << 20;
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Creates (or truncates) `path`, writes `bytes`, flushes them to the device
-  // and closes the file. Used only for temporary files; see replace_file.
-  virtual void write_file(const std::string& path, std::string_view bytes) = 0;
-  // Renames `from` over `to`, replacing `to` if it exists.
-  virtual void rename_file(const std::string& from, const std::string& to) = 0;
+  // Locks the folder at `path` for this process; waits for another run that
+  // holds it, calling the notice once, and throws a FileError naming the
+  // folder when the wait passes the timeout. The handle that takes the lock
+  // first removes the temporaries that killed runs left in the folder
+  // (regular files of the temporaries' pattern; nothing else).
+  std::unique_ptr<Folder> lock_folder(const std::string& path);
+  void set_lock_waiting(LockWaiting waiting) { waiting_ = std::move(waiting); }
+
+  // The folder that holds `path` and the name in it.
+  virtual std::pair<std::string, std::string> split_path(const std::string& path) const = 0;
+  // The bytes at `path`, read until its end: a pipe or another stream as
+  // well as a file. nullopt when there are more than `limit` bytes: a file
+  // whose size says so is not read at all, a stream no further than
+  // limit + 1 bytes.
+  virtual std::optional<std::string> read_at_most(const std::string& path, std::size_t limit) = 0;
+  // The same, with a text's limit; more is a FileError.
+  std::string read_file(const std::string& path);
   virtual void remove_file(const std::string& path) = 0;
+  // True for a regular file (through a link).
   virtual bool file_exists(const std::string& path) = 0;
-  virtual std::string read_file(const std::string& path) = 0;
-  // Makes a completed rename in the folder that holds `path` durable.
-  virtual void sync_folder_of(const std::string& path) = 0;
+  virtual FileKind kind(const std::string& path) = 0;
+  // The file `path` reaches, following a link at its end or not; nullopt
+  // when nothing is there.
+  virtual std::optional<FileIdentity> identity(const std::string& path, bool follow_link) = 0;
+  // Creates the folder and those above it that are missing.
   virtual void make_folder(const std::string& path) = 0;
+
+ protected:
+  virtual std::unique_ptr<Folder> open_locked_folder(const std::string& path, const LockWaiting& waiting) = 0;
+
+ private:
+  LockWaiting waiting_;
 };
-
-// The temporary file replace_file writes before renaming it over `path`.
-std::string temporary_path_for(const std::string& path);
-
-// Replaces the file at `path` with `bytes` so that `path` always holds either
-// its old content or the whole new content: the bytes go to a temporary file
-// in the same folder, which is then renamed over `path`. On failure the
-// temporary file is removed and a FileError naming `path` is thrown.
-void replace_file(FileSystem& fs, const std::string& path, std::string_view bytes);
 
 // Where an encoder puts a file's bytes, chunk by chunk as it makes them, so a
 // large file never has to stand whole in memory.
@@ -84,10 +186,19 @@ struct FileToWrite {
   std::function<void(ByteSink&)> write;
 };
 
-// Replaces every file of `files` as one set: each is written to a temporary
-// file in its own folder and made durable before the first of them is renamed
-// into place, so a failure before the renames leaves every old file as it was
-// and no temporary behind. Throws a FileError naming the final file.
+// Bytes are handed to a temporary file in blocks of this size.
+inline constexpr std::size_t write_block = std::size_t{256} << 10;
+
+// Replaces every file of `files` as one set, inside their folders locked:
+// each final name must be missing, a regular file or a link (anything else is
+// refused); each file is written to a new temporary file in its own folder
+// and flushed to the device before the first of them is renamed into place;
+// then each folder is flushed once. A failure before the renames leaves every
+// old file as it was and no temporary behind. Throws a FileError naming the
+// final file (or the folder, for its lock and its flush).
 void replace_files(FileSystem& fs, const std::vector<FileToWrite>& files);
+
+// One file, the same way.
+void replace_file(FileSystem& fs, const std::string& path, std::string_view bytes);
 
 }  // namespace scenario::platform

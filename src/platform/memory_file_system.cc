@@ -1,71 +1,202 @@
 #include "platform/memory_file_system.h"
 
-namespace scenario::platform {
+#include <functional>
 
-const char* operation_name(MemoryFileSystem::Operation operation) {
+namespace scenario::platform {
+namespace {
+
+using Operation = MemoryFileSystem::Operation;
+
+FileError missing(const char* operation, const std::string& path) {
+  return FileError(operation, path, "No such file or directory").mark_not_found();
+}
+
+}  // namespace
+
+const char* operation_name(Operation operation) {
   switch (operation) {
-    case MemoryFileSystem::Operation::create: return "create";
-    case MemoryFileSystem::Operation::write: return "write";
-    case MemoryFileSystem::Operation::flush: return "flush";
-    case MemoryFileSystem::Operation::rename: return "rename";
-    case MemoryFileSystem::Operation::remove: return "delete";
-    case MemoryFileSystem::Operation::read: return "read";
+    case Operation::lock: return "lock";
+    case Operation::make_folder: return "create folder";
+    case Operation::create: return "create";
+    case Operation::write: return "write";
+    case Operation::flush: return "flush";
+    case Operation::rename: return "rename";
+    case Operation::remove: return "delete";
+    case Operation::read: return "read";
+    case Operation::flush_folder: return "flush folder";
   }
   return "?";
 }
+
+class MemoryFileSystem::MemoryFolder : public Folder {
+ public:
+  MemoryFolder(MemoryFileSystem& fs, std::string path, bool first)
+      : fs_(fs), path_(std::move(path)), first_(first) {
+    ++fs_.locks_[path_];
+  }
+  ~MemoryFolder() override {
+    if (--fs_.locks_[path_] == 0) fs_.locks_.erase(path_);
+  }
+
+  const std::string& path() const override { return path_; }
+  std::string path_of(const std::string& name) const override {
+    // The separator the folder's own paths use.
+    const char separator = path_.find('\\') != std::string::npos ? '\\' : '/';
+    return path_ + separator + name;
+  }
+  bool first() const override { return first_; }
+  FileKind kind(const std::string& name) override { return fs_.kind(path_of(name)); }
+
+  std::vector<std::string> names() override {
+    std::vector<std::string> names;
+    for (const auto& [path, _] : fs_.files_) {
+      auto [folder, name] = fs_.split_path(path);
+      if (folder == path_) names.push_back(std::move(name));
+    }
+    return names;
+  }
+
+  class Temporary : public OutputFile {
+   public:
+    Temporary(MemoryFileSystem& fs, std::string name, std::string path, std::string final_path)
+        : fs_(fs), name_(std::move(name)), path_(std::move(path)), final_(std::move(final_path)) {}
+    const std::string& name() const override { return name_; }
+    const std::string& path() const override { return path_; }
+    void write(std::string_view bytes) override {
+      try {
+        fs_.enter(Operation::write, path_, final_);
+      } catch (const FileError&) {
+        fs_.files_[path_].append(bytes.substr(0, bytes.size() / 2));
+        throw;
+      }
+      fs_.files_[path_].append(bytes);
+    }
+    void start_flush() override {}
+    void finish() override { fs_.enter(Operation::flush, path_, final_); }
+
+   private:
+    MemoryFileSystem& fs_;
+    std::string name_;
+    std::string path_;
+    std::string final_;
+  };
+
+  std::unique_ptr<OutputFile> create_temporary(const std::string& replacing) override {
+    // Numbered in turn, so that runs repeat: the same names every time.
+    std::string number = std::to_string(++fs_.temporaries_);
+    number.insert(0, temporary_random_length - number.size(), '0');
+    std::string name = std::string(temporary_prefix) + number + std::string(temporary_suffix);
+    std::string path = path_of(name);
+    const std::string final_path = path_of(replacing);
+    fs_.enter(Operation::create, path, final_path);
+    if (fs_.files_.count(path) != 0) throw FileError("create", path, "File exists");
+    fs_.files_[path];
+    fs_.final_of_[path] = final_path;
+    return std::make_unique<Temporary>(fs_, std::move(name), std::move(path), final_path);
+  }
+
+  void rename(const std::string& temporary, const std::string& name) override {
+    const std::string from = path_of(temporary);
+    const std::string to = path_of(name);
+    fs_.enter(Operation::rename, to);
+    auto found = fs_.files_.find(from);
+    if (found == fs_.files_.end()) throw missing("rename", from);
+    std::string bytes = std::move(found->second);
+    fs_.files_.erase(found);
+    fs_.files_[to] = std::move(bytes);
+  }
+
+  void remove(const std::string& name) override {
+    const std::string path = path_of(name);
+    const auto final_path = fs_.final_of_.find(path);
+    fs_.enter(Operation::remove, path, final_path == fs_.final_of_.end() ? path : final_path->second);
+    if (fs_.files_.erase(path) == 0) throw missing("delete", path);
+  }
+
+  void flush() override { fs_.enter(Operation::flush_folder, path_); }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+  bool first_;
+};
 
 void MemoryFileSystem::fail(Operation operation, int occurrence, std::string reason) {
   fault_ = Fault{operation, occurrence, std::move(reason)};
 }
 
-int MemoryFileSystem::count(Operation operation) const { return counts_[static_cast<int>(operation)]; }
+int MemoryFileSystem::count(Operation operation) const {
+  const auto found = counts_.find(operation);
+  return found == counts_.end() ? 0 : found->second;
+}
 
-void MemoryFileSystem::enter(Operation operation, const std::string& path) {
-  const int n = ++counts_[static_cast<int>(operation)];
-  log_.push_back(std::string(operation_name(operation)) + " " + path);
+void MemoryFileSystem::held_elsewhere(const std::string& folder, bool released) {
+  held_elsewhere_[folder] = released;
+}
+
+void MemoryFileSystem::enter(Operation operation, const std::string& path, const std::string& file) {
+  const int n = ++counts_[operation];
+  log_.push_back({operation, path, file});
   if (fault_ && fault_->operation == operation && fault_->occurrence == n) {
     throw FileError(operation_name(operation), path, fault_->reason);
   }
 }
 
-void MemoryFileSystem::write_file(const std::string& path, std::string_view bytes) {
-  enter(Operation::create, path);
-  files_[path].clear();
-  try {
-    enter(Operation::write, path);
-  } catch (const FileError&) {
-    files_[path] = std::string(bytes.substr(0, bytes.size() / 2));
-    throw;
-  }
-  files_[path] = std::string(bytes);
-  enter(Operation::flush, path);
+std::pair<std::string, std::string> MemoryFileSystem::split_path(const std::string& path) const {
+  const auto separator = path.find_last_of("/\\");
+  if (separator == std::string::npos) return {".", path};
+  const auto end = path.find_last_not_of("/\\", separator);
+  const std::string name = path.substr(separator + 1);
+  if (end == std::string::npos) return {path.substr(0, 1), name};
+  // A drive's root keeps its separator: "C:\\name" is in "C:\".
+  if (path[end] == ':') return {path.substr(0, end + 2), name};
+  return {path.substr(0, end + 1), name};
 }
 
-void MemoryFileSystem::rename_file(const std::string& from, const std::string& to) {
-  enter(Operation::rename, to);
-  auto found = files_.find(from);
-  if (found == files_.end()) throw FileError("rename", from, "No such file or directory").mark_not_found();
-  std::string bytes = std::move(found->second);
-  files_.erase(found);
-  files_[to] = std::move(bytes);
+std::unique_ptr<Folder> MemoryFileSystem::open_locked_folder(const std::string& path,
+                                                             const LockWaiting& waiting) {
+  enter(Operation::lock, path);
+  const bool first = locks_.count(path) == 0;
+  if (first) {
+    const auto elsewhere = held_elsewhere_.find(path);
+    if (elsewhere != held_elsewhere_.end()) {
+      if (waiting.notice) waiting.notice(path);
+      if (!elsewhere->second) throw FileError("lock", path, lock_timeout_reason(waiting.timeout));
+    }
+  }
+  return std::make_unique<MemoryFolder>(*this, path, first);
+}
+
+std::optional<std::string> MemoryFileSystem::read_at_most(const std::string& path, std::size_t limit) {
+  enter(Operation::read, path);
+  auto found = files_.find(path);
+  if (found == files_.end()) throw missing("read", path);
+  if (found->second.size() > limit) return std::nullopt;
+  return found->second;
 }
 
 void MemoryFileSystem::remove_file(const std::string& path) {
   enter(Operation::remove, path);
-  if (files_.erase(path) == 0) throw FileError("delete", path, "No such file or directory").mark_not_found();
+  if (files_.erase(path) == 0) throw missing("delete", path);
 }
 
 bool MemoryFileSystem::file_exists(const std::string& path) { return files_.count(path) != 0; }
 
-std::string MemoryFileSystem::read_file(const std::string& path) {
-  enter(Operation::read, path);
-  auto found = files_.find(path);
-  if (found == files_.end()) throw FileError("read", path, "No such file or directory").mark_not_found();
-  return found->second;
+FileKind MemoryFileSystem::kind(const std::string& path) {
+  if (files_.count(path) != 0) return FileKind::regular;
+  if (folders_.count(path) != 0) return FileKind::folder;
+  return FileKind::missing;
 }
 
-void MemoryFileSystem::sync_folder_of(const std::string&) {}
+std::optional<FileIdentity> MemoryFileSystem::identity(const std::string& path, bool) {
+  if (kind(path) == FileKind::missing) return std::nullopt;
+  return FileIdentity{0, std::hash<std::string>{}(path)};
+}
 
-void MemoryFileSystem::make_folder(const std::string&) {}
+void MemoryFileSystem::make_folder(const std::string& path) {
+  enter(Operation::make_folder, path);
+  if (files_.count(path) != 0) throw FileError("create folder", path, "exists and is not a folder");
+  folders_.insert(path);
+}
 
 }  // namespace scenario::platform

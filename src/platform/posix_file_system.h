@@ -1,5 +1,13 @@
-// The file system of a POSIX machine.
+// The file system of a POSIX machine. A locked folder is an open descriptor
+// of the folder with flock() on it, so the lock leaves no file behind and
+// dies with the process; every operation in it goes through that
+// descriptor, so it stays in the folder that was locked.
 #pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "platform/file_system.h"
 
@@ -7,13 +15,32 @@ namespace scenario::platform {
 
 class PosixFileSystem : public FileSystem {
  public:
-  void write_file(const std::string& path, std::string_view bytes) override;
-  void rename_file(const std::string& from, const std::string& to) override;
+  PosixFileSystem();
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+
+  std::pair<std::string, std::string> split_path(const std::string& path) const override;
+  std::optional<std::string> read_at_most(const std::string& path, std::size_t limit) override;
   void remove_file(const std::string& path) override;
   bool file_exists(const std::string& path) override;
-  std::string read_file(const std::string& path) override;
-  void sync_folder_of(const std::string& path) override;
+  FileKind kind(const std::string& path) override;
+  std::optional<FileIdentity> identity(const std::string& path, bool follow_link) override;
   void make_folder(const std::string& path) override;
+
+  // Bytes read from files so far, for tests of the bounded reads.
+  std::uint64_t bytes_read() const { return bytes_read_; }
+
+  class Lock;
+
+ protected:
+  std::unique_ptr<Folder> open_locked_folder(const std::string& path, const LockWaiting& waiting) override;
+
+ private:
+  // The folders this process holds, by identity, so a folder locked again
+  // while held is not waited for.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<Lock>> held_;
+  std::uint64_t bytes_read_ = 0;
 };
 
 }  // namespace scenario::platform

@@ -1,6 +1,14 @@
+// rand_s, the system's random source, is declared only on request.
+#define _CRT_RAND_S
+#include <stdlib.h>
+
 #include "platform/windows_file_system.h"
 
 #include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 
 #include "platform/windows_text.h"
 
@@ -20,13 +28,14 @@ FileError last_error(const char* operation, const std::string& path) {
 // Closes a handle on every path out of a function.
 class Handle {
  public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
+  explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  Handle(Handle&& other) noexcept : handle_(other.release()) {}
   ~Handle() {
     if (valid()) ::CloseHandle(handle_);
   }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
   HANDLE get() const { return handle_; }
   HANDLE release() {
     HANDLE handle = handle_;
@@ -40,45 +49,262 @@ class Handle {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-// The folder that holds `path`, or "" when `path` is a drive root or has no
-// folder part, so the recursion of make_folder stops there.
-std::string parent_of(const std::string& path) {
-  std::size_t end = path.size();
-  while (end > 0 && is_separator(path[end - 1])) --end;
-  while (end > 0 && !is_separator(path[end - 1])) --end;
-  while (end > 0 && is_separator(path[end - 1])) --end;
-  std::string parent = path.substr(0, end);
-  if (parent.empty() || (parent.size() == 2 && parent[1] == ':')) return "";
-  return parent;
+std::string join(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && is_separator(folder.back())) return folder + name;
+  return folder + "\\" + name;
 }
 
-constexpr DWORD largest_chunk = 1u << 30;
+// The names Windows gives to devices in every folder ("NUL", "com1.txt").
+bool is_device_name(const std::string& name) {
+  std::string stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  std::transform(stem.begin(), stem.end(), stem.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+      stem == "CONOUT$") {
+    return true;
+  }
+  return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) && stem[3] >= '1' &&
+         stem[3] <= '9';
+}
 
-DWORD chunk_of(std::size_t left) { return left < largest_chunk ? static_cast<DWORD>(left) : largest_chunk; }
+FileKind kind_at(const std::string& path, const std::string& name) {
+  if (is_device_name(name)) return FileKind::other;
+  const DWORD attributes = ::GetFileAttributesW(to_wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return FileKind::missing;
+    throw system_error("inspect", path, error);
+  }
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileKind::link;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::folder;
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return FileKind::other;
+  return FileKind::regular;
+}
+
+std::string random_part() {
+  static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string part;
+  while (part.size() < temporary_random_length) {
+    unsigned int value = 0;
+    if (::rand_s(&value) != 0)
+      value = static_cast<unsigned int>(::GetTickCount64() ^ ::GetCurrentProcessId());
+    // 4294967288 is the largest multiple of 62 that fits: no letter is likelier.
+    if (value >= 4294967288u) continue;
+    part += alphabet[value % 62];
+  }
+  return part;
+}
+
+class WindowsOutputFile : public OutputFile {
+ public:
+  WindowsOutputFile(Handle file, std::string name, std::string path)
+      : file_(std::move(file)), name_(std::move(name)), path_(std::move(path)) {}
+  const std::string& name() const override { return name_; }
+  const std::string& path() const override { return path_; }
+  void write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const DWORD chunk = bytes.size() < (1u << 30) ? static_cast<DWORD>(bytes.size()) : (1u << 30);
+      DWORD written = 0;
+      if (!::WriteFile(file_.get(), bytes.data(), chunk, &written, nullptr)) throw last_error("write", path_);
+      bytes.remove_prefix(written);
+    }
+  }
+  void start_flush() override {}
+  void finish() override {
+    if (!::FlushFileBuffers(file_.get())) throw last_error("flush", path_);
+    if (!::CloseHandle(file_.release())) throw last_error("close", path_);
+  }
+
+ private:
+  Handle file_;
+  std::string name_;
+  std::string path_;
+};
 
 }  // namespace
 
-void WindowsFileSystem::write_file(const std::string& path, std::string_view bytes) {
-  Handle file(::CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) throw last_error("create", path);
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    DWORD written = 0;
-    if (!::WriteFile(file.get(), data, chunk_of(left), &written, nullptr)) throw last_error("write", path);
-    data += written;
-    left -= written;
+// The mutex of one folder, shared by every handle of it in this process.
+class WindowsFileSystem::Lock {
+ public:
+  explicit Lock(Handle mutex) : mutex_(std::move(mutex)) {}
+  ~Lock() { ::ReleaseMutex(mutex_.get()); }
+
+ private:
+  Handle mutex_;
+};
+
+namespace {
+
+class WindowsFolder : public Folder {
+ public:
+  WindowsFolder(std::string path, std::shared_ptr<WindowsFileSystem::Lock> lock, bool first)
+      : path_(std::move(path)), lock_(std::move(lock)), first_(first) {}
+
+  const std::string& path() const override { return path_; }
+  std::string path_of(const std::string& name) const override { return join(path_, name); }
+  bool first() const override { return first_; }
+  FileKind kind(const std::string& name) override { return kind_at(path_of(name), name); }
+
+  std::vector<std::string> names() override {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW(to_wide(path_of("*")).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      names.push_back(to_utf8(found.cFileName));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
   }
-  if (!::FlushFileBuffers(file.get())) throw last_error("flush", path);
-  if (!::CloseHandle(file.release())) throw last_error("close", path);
+
+  std::unique_ptr<OutputFile> create_temporary(const std::string&) override {
+    // CREATE_NEW on the name itself, reparse points included: whatever
+    // stands there is never opened; another name is drawn instead.
+    for (int attempt = 0;; ++attempt) {
+      std::string name = std::string(temporary_prefix) + random_part() + std::string(temporary_suffix);
+      std::string path = path_of(name);
+      Handle file(::CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+      if (!file.valid()) {
+        const DWORD error = ::GetLastError();
+        if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
+        throw system_error("create", path, error);
+      }
+      return std::make_unique<WindowsOutputFile>(std::move(file), std::move(name), std::move(path));
+    }
+  }
+
+  void rename(const std::string& temporary, const std::string& name) override {
+    const std::wstring from = to_wide(path_of(temporary));
+    const std::wstring to = to_wide(path_of(name));
+    // A file that is replaced passes its attributes and its permissions on
+    // to the new one, as ReplaceFileW does; anything else is moved over.
+    if (kind(name) == FileKind::regular &&
+        ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                       nullptr)) {
+      return;
+    }
+    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      throw last_error("rename", path_of(name));
+    }
+  }
+
+  void remove(const std::string& name) override {
+    if (!::DeleteFileW(to_wide(path_of(name)).c_str())) throw last_error("delete", path_of(name));
+  }
+
+  void flush() override {
+    // Where the system lets a folder be flushed; the moves above already
+    // wait for the device.
+    Handle folder(::CreateFileW(to_wide(path_).c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (folder.valid()) ::FlushFileBuffers(folder.get());
+  }
+
+ private:
+  std::string path_;
+  std::shared_ptr<WindowsFileSystem::Lock> lock_;
+  bool first_;
+};
+
+// The volume and file index of what `path` names.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> identify(const std::string& path, DWORD flags,
+                                                                DWORD* error = nullptr) {
+  Handle file(::CreateFileW(to_wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+  if (!file.valid()) {
+    if (error) *error = ::GetLastError();
+    return std::nullopt;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(file.get(), &information)) {
+    if (error) *error = ::GetLastError();
+    return std::nullopt;
+  }
+  return std::pair<std::uint64_t, std::uint64_t>{
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
-void WindowsFileSystem::rename_file(const std::string& from, const std::string& to) {
-  if (!::MoveFileExW(to_wide(from).c_str(), to_wide(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    throw last_error("rename", to);
+}  // namespace
+
+WindowsFileSystem::WindowsFileSystem() = default;
+WindowsFileSystem::~WindowsFileSystem() = default;
+
+std::pair<std::string, std::string> WindowsFileSystem::split_path(const std::string& path) const {
+  const auto separator = path.find_last_of("\\/");
+  if (separator == std::string::npos) {
+    // "C:name" is in the drive's current folder.
+    if (path.size() >= 2 && path[1] == ':') return {path.substr(0, 2), path.substr(2)};
+    return {".", path};
   }
+  const std::string name = path.substr(separator + 1);
+  const auto end = path.find_last_not_of("\\/", separator);
+  if (end == std::string::npos) return {path.substr(0, 1), name};
+  // A drive's root keeps its separator: "C:\\name" is in "C:\".
+  if (path[end] == ':') return {path.substr(0, end + 2), name};
+  return {path.substr(0, end + 1), name};
+}
+
+std::unique_ptr<Folder> WindowsFileSystem::open_locked_folder(const std::string& path,
+                                                              const LockWaiting& waiting) {
+  DWORD error = 0;
+  const auto key = identify(path, 0, &error);
+  if (!key) throw system_error("lock", path, error);
+  if (auto held = held_[*key].lock()) return std::make_unique<WindowsFolder>(path, held, false);
+
+  const std::wstring name =
+      L"Local\\scenario-folder-" + std::to_wstring(key->first) + L"-" + std::to_wstring(key->second);
+  Handle mutex(::CreateMutexW(nullptr, FALSE, name.c_str()));
+  if (!mutex.valid()) throw last_error("lock", path);
+  DWORD result = ::WaitForSingleObject(mutex.get(), 0);
+  if (result == WAIT_TIMEOUT) {
+    if (waiting.notice) waiting.notice(path);
+    result = ::WaitForSingleObject(mutex.get(), static_cast<DWORD>(waiting.timeout.count()));
+  }
+  // An abandoned mutex is a killed run's: the folder is free.
+  if (result == WAIT_TIMEOUT) throw FileError("lock", path, lock_timeout_reason(waiting.timeout));
+  if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) throw last_error("lock", path);
+  auto lock = std::make_shared<Lock>(std::move(mutex));
+  held_[*key] = lock;
+  return std::make_unique<WindowsFolder>(path, std::move(lock), true);
+}
+
+std::optional<std::string> WindowsFileSystem::read_at_most(const std::string& path, std::size_t limit) {
+  Handle file(::CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throw last_error("read", path);
+  std::string bytes;
+  constexpr std::size_t chunk = 1 << 16;
+  // A file says its size; a pipe or a device is read to its end.
+  if (::GetFileType(file.get()) == FILE_TYPE_DISK) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) throw last_error("read", path);
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit) return std::nullopt;
+    bytes.reserve(static_cast<std::size_t>(size.QuadPart) + 1);
+  } else {
+    bytes.reserve(chunk);
+  }
+  for (;;) {
+    const std::size_t at = bytes.size();
+    std::size_t wanted = std::min(chunk, limit + 1 - at);
+    if (bytes.capacity() > at) wanted = std::min(wanted, bytes.capacity() - at);
+    bytes.resize(at + wanted);
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), bytes.data() + at, static_cast<DWORD>(wanted), &got, nullptr)) {
+      // The writer of a pipe closing it is its end.
+      if (::GetLastError() == ERROR_BROKEN_PIPE)
+        got = 0;
+      else
+        throw last_error("read", path);
+    }
+    bytes.resize(at + got);
+    if (got == 0) break;
+    if (bytes.size() > limit) return std::nullopt;
+  }
+  return bytes;
 }
 
 void WindowsFileSystem::remove_file(const std::string& path) {
@@ -90,25 +316,13 @@ bool WindowsFileSystem::file_exists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::string WindowsFileSystem::read_file(const std::string& path) {
-  Handle file(::CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) throw last_error("read", path);
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file.get(), &size)) throw last_error("read", path);
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-  char buffer[1 << 16];
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) throw last_error("read", path);
-    if (got == 0) break;
-    bytes.append(buffer, got);
-  }
-  return bytes;
-}
+FileKind WindowsFileSystem::kind(const std::string& path) { return kind_at(path, split_path(path).second); }
 
-void WindowsFileSystem::sync_folder_of(const std::string&) {}
+std::optional<FileIdentity> WindowsFileSystem::identity(const std::string& path, bool follow_link) {
+  const auto found = identify(path, follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  if (!found) return std::nullopt;
+  return FileIdentity{found->first, found->second};
+}
 
 void WindowsFileSystem::make_folder(const std::string& path) {
   if (path.empty()) return;
@@ -118,7 +332,10 @@ void WindowsFileSystem::make_folder(const std::string& path) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return;
     throw FileError("create folder", path, "exists and is not a folder");
   }
-  make_folder(parent_of(path));
+  const std::string parent = split_path(path).first;
+  if (parent != path && parent != "." && !(parent.size() <= 3 && parent.size() >= 2 && parent[1] == ':')) {
+    make_folder(parent);
+  }
   if (!::CreateDirectoryW(wide.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
     throw last_error("create folder", path);
   }

@@ -1,6 +1,15 @@
 // The file system of a Windows machine, through the wide-character API.
 // Paths are UTF-8 with backslashes; forward slashes are accepted as well.
+//
+// A folder's lock is a named mutex of the session, named after the folder's
+// volume and file index, so it leaves no file behind and is given up when
+// the process ends however it ends.
 #pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "platform/file_system.h"
 
@@ -8,15 +17,26 @@ namespace scenario::platform {
 
 class WindowsFileSystem : public FileSystem {
  public:
-  void write_file(const std::string& path, std::string_view bytes) override;
-  // Replaces `to` and does not return before the rename is on the device.
-  void rename_file(const std::string& from, const std::string& to) override;
+  WindowsFileSystem();
+  ~WindowsFileSystem() override;
+  WindowsFileSystem(const WindowsFileSystem&) = delete;
+  WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
+
+  std::pair<std::string, std::string> split_path(const std::string& path) const override;
+  std::optional<std::string> read_at_most(const std::string& path, std::size_t limit) override;
   void remove_file(const std::string& path) override;
   bool file_exists(const std::string& path) override;
-  std::string read_file(const std::string& path) override;
-  // Nothing to do: rename_file already waited for the device.
-  void sync_folder_of(const std::string& path) override;
+  FileKind kind(const std::string& path) override;
+  std::optional<FileIdentity> identity(const std::string& path, bool follow_link) override;
   void make_folder(const std::string& path) override;
+
+  class Lock;
+
+ protected:
+  std::unique_ptr<Folder> open_locked_folder(const std::string& path, const LockWaiting& waiting) override;
+
+ private:
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<Lock>> held_;
 };
 
 }  // namespace scenario::platform

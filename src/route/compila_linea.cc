@@ -306,7 +306,7 @@ class CompilatoreLinea {
   // The warnings every positioned object line shares.
   void avvisi_posizione(const model::TipoRiga& t, const model::Sorgente& riga, std::int64_t p, bool oggetto,
                         const char* cosa) {
-    if (!c_.osservatore()) return;
+    if (!c_.avvisi()) return;
     c_.controlla_arrotondata(riga, 0, p, oggetto, cosa);
     if (&t != &tipo::pendenza) c_.controlla_ordine(t, riga, 0, p);
     c_.controlla_oltre_fine(riga, 0, p, cosa);
@@ -325,7 +325,7 @@ class CompilatoreLinea {
       return rifiuto_curva(riga, chiave, "la parola chiave non contiene una classe da 1 a 6");
     }
     const bool sinistra = contiene_senza_maiuscole(campo, "s");
-    if (c_.osservatore()) avvisi_curva(riga, campo, sinistra);
+    if (c_.avvisi()) avvisi_curva(riga, campo, sinistra);
     const double k = sinistra ? -curvatura_classe(classe) : curvatura_classe(classe);
     if (!passo_curva(dati_, stato_, riga.inizio, riga.lunghezza, k)) {
       return rifiuto_curva(riga, 1, "il piano supera il metro 1000000");
@@ -375,7 +375,7 @@ class CompilatoreLinea {
     c_.leggi(riga, tipo::montagna, campi_montagna);
     if (fuori(riga.inizio, riga.sorgente, 0)) return Seguito::fine_testo;
     ha_oggetti_ = true;
-    if (c_.osservatore()) {
+    if (c_.avvisi()) {
       avvisi_posizione(tipo::montagna, riga.sorgente, riga.inizio, false, "il tratto di paesaggio");
       c_.controlla_arrotondata(riga.sorgente, 1, riga.fine, false, "la fine del tratto");
       c_.controlla_lunghezza(riga.sorgente, 1, std::int64_t{riga.fine} - riga.inizio,
@@ -397,7 +397,7 @@ class CompilatoreLinea {
     if (fuori(riga.posizione, riga.sorgente, 0)) return Seguito::fine_testo;
     ha_oggetti_ = true;
     avvisi_posizione(tipo::indicatori_vmax, riga.sorgente, riga.posizione, true, "il cartello indicatore");
-    if (c_.osservatore()) avvisi_indicatore(riga);
+    if (c_.avvisi()) avvisi_indicatore(riga);
     memo_indicatori_v_max(dati_, riga);
     if (dati_.codice_errore > 0) {
       Compilazione::Dettagli d;

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix_file_system.h"
-#include "textio/confronta_righe.h"
+#include "testing/confronta_righe.h"
 
 namespace scenario::route {
 namespace {
 
 TEST(DatiLinea, WritesTheRouteTextByteForByte) {
   const auto atteso = platform::PosixFileSystem{}.read_file(TESTDATA_DIR "/linea.txt");
-  EXPECT_EQ(textio::prima_differenza(atteso, textio::testo_tabella_righe(tabella_linea())), "");
+  EXPECT_EQ(testing::prima_differenza(atteso, textio::testo_tabella_righe(tabella_linea())), "");
 }
 
 TEST(DatiLinea, EndMarkerFollowsTheSixtyThreeLines) {

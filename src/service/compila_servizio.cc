@@ -109,7 +109,7 @@ class CompilatoreServizio {
   // The warnings every positioned line shares.
   void avvisi_posizione(const model::TipoRiga& t, const model::Sorgente& riga, std::int64_t p, bool oggetto,
                         const char* cosa) {
-    if (!c_.osservatore()) return;
+    if (!c_.avvisi()) return;
     c_.controlla_arrotondata(riga, 0, p, oggetto, cosa);
     c_.controlla_ordine(t, riga, 0, p);
     c_.controlla_oltre_fine(riga, 0, p, cosa);
@@ -206,7 +206,7 @@ class CompilatoreServizio {
     RigaProfilo riga;
     c_.leggi(riga, t, campi);
     if (fuori(riga.posizione, riga.sorgente)) return false;
-    if (c_.osservatore()) {
+    if (c_.avvisi()) {
       c_.controlla_arrotondata(riga.sorgente, 0, riga.posizione, false,
                                &t == &tipo::velocita ? "il limite di velocità" : "l'aderenza");
       c_.controlla_oltre_fine(riga.sorgente, 0, riga.posizione, t.nome);
@@ -228,9 +228,21 @@ class CompilatoreServizio {
     profilo.valore = riga.valore;
     if (c_.osservatore()) {
       profilo.riga = riga.sorgente;
-      (&t == &tipo::velocita ? velocita_letti_ : aderenza_letti_).push_back(riga);
+      ricorda(&t == &tipo::velocita ? velocita_letti_ : aderenza_letti_, riga);
     }
     return true;
+  }
+
+  // The lines of a profile, one per cell at most and in rising order of
+  // cells, so they stay as many as the cells whatever the text holds.
+  static void ricorda(std::vector<RigaProfilo>& righe, const RigaProfilo& riga) {
+    const std::int64_t cella = model::cella_di(riga.posizione);
+    if (!righe.empty() && cella < model::cella_di(righe.back().posizione)) return;
+    if (!righe.empty() && cella == model::cella_di(righe.back().posizione) && righe.size() > 1) {
+      righe.back() = riga;
+      return;
+    }
+    righe.push_back(riga);
   }
 
   template <typename Converti>
@@ -248,7 +260,7 @@ class CompilatoreServizio {
     RigaSegnale riga;
     c_.leggi(riga, tipo::segnale, campi_segnale);
     if (fuori(riga.posizione, riga.sorgente)) return Seguito::fine_testo;
-    if (c_.osservatore()) {
+    if (c_.avvisi()) {
       avvisi_posizione(tipo::segnale, riga.sorgente, riga.posizione, true, "il segnale");
       const std::int64_t tempo = riga.tempo >= 1 && riga.tempo <= 100 ? 101 : riga.tempo;
       if (riga.sx == 2) c_.controlla_troncato(riga.sorgente, 10, tempo, 8, "tempo_segnale");
@@ -276,13 +288,13 @@ class CompilatoreServizio {
     RigaRallentamento riga;
     c_.leggi(riga, tipo::rallentamento, campi_rallentamento);
     if (fuori(riga.x, riga.sorgente)) return Seguito::fine_testo;
-    if (c_.osservatore()) avvisi_rallentamento(riga);
+    if (c_.avvisi()) avvisi_rallentamento(riga);
     const EsitoRallentamento esito = memo_rallentamento(dati_, riga);
     if (auto seguito = dopo_il_posto(esito.rifiutato, riga.x, riga.sorgente, esito.cella, esito.campo);
         seguito != Seguito::continua) {
       return seguito;
     }
-    if (c_.osservatore()) rallentamenti_.push_back(riga);
+    if (c_.avvisi()) rallentamenti_.push_back(riga);
     return Seguito::continua;
   }
 
@@ -299,7 +311,7 @@ class CompilatoreServizio {
     RigaAbbattimento riga;
     c_.leggi(riga, tipo::abbattimento, campi_abbattimento);
     if (fuori(riga.posizione, riga.sorgente)) return Seguito::fine_testo;
-    if (c_.osservatore()) {
+    if (c_.avvisi()) {
       avvisi_posizione(tipo::abbattimento, riga.sorgente, riga.posizione, false, "il punto di abbattimento");
       if (riga.valore > 0) c_.controlla_troncato(riga.sorgente, 1, riga.valore, 16, "valore_1");
     }
@@ -326,7 +338,7 @@ class CompilatoreServizio {
     coda(velocita_, &model::Cella::limite_velocita, model::membro::limite_velocita, byte_velocita);
     coda(aderenza_, &model::Cella::coeff_aderenza, model::membro::coeff_aderenza, byte_aderenza);
     // Lines the compile never reached say nothing about the text.
-    if (c_.osservatore() && letto_tutto_) avvisi_finali();
+    if (c_.avvisi() && letto_tutto_) avvisi_finali();
     controlla_progressive();
   }
 

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix_file_system.h"
-#include "textio/confronta_righe.h"
+#include "testing/confronta_righe.h"
 
 namespace scenario::service {
 namespace {
 
 TEST(DatiTreno, WritesTheServiceTextByteForByte) {
   const auto atteso = platform::PosixFileSystem{}.read_file(TESTDATA_DIR "/servizio.txt");
-  EXPECT_EQ(textio::prima_differenza(atteso, textio::testo_tabella_righe(tabella_treno())), "");
+  EXPECT_EQ(testing::prima_differenza(atteso, textio::testo_tabella_righe(tabella_treno())), "");
 }
 
 TEST(DatiTreno, EndMarkerFollowsTheFortyFiveLines) {

@@ -1,11 +1,14 @@
 #include "shell/form1.h"
 
+#include <chrono>
+
 #include "compile/compila_scenario.h"
 #include "documents/note.h"
 #include "documents/rallentamenti.h"
 #include "documents/scheda_treno.h"
 #include "model/codici_errore.h"
 #include "model/file_compilati.h"
+#include "model/nomi_predefiniti.h"
 #include "route/dati_linea.h"
 #include "service/dati_treno.h"
 #include "textio/tabella_righe.h"
@@ -17,6 +20,10 @@ platform::WindowSpec finestra_form1() {
 }
 
 std::string testo_errore(std::string_view a) { return " Errore n. " + std::string(a); }
+
+std::string testo_attesa(const std::string& cartella) {
+  return "genera_scenario: la cartella '" + cartella + "' è in uso da un'altra esecuzione: attendo";
+}
 
 void Form1::Form_Load() {
   int stato;
@@ -30,10 +37,16 @@ void Form1::Form_Load() {
 }
 
 int Form1::esegui() {
-  dati_.nome_scenario = "Vela_Colle Ombra";
-  dati_.numero_treno = "40318";
+  dati_.nome_scenario = model::nome_scenario_predefinito;
+  dati_.numero_treno = model::numero_treno_predefinito;
   piattaforma_.show_window(finestra_form1());
   cartella_ = piattaforma_.program_folder();
+  // The run writes its texts, reads them back and deletes them: a second
+  // run in the same folder must not come in between.
+  auto& fs = piattaforma_.file_system();
+  fs.set_lock_waiting({std::chrono::seconds(60),
+                       [this](const std::string& cartella) { piattaforma_.report(testo_attesa(cartella)); }});
+  const auto blocco = fs.lock_folder(cartella_);
   dati_linea();
   dati_treno();
   dati_note();

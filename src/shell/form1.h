@@ -15,13 +15,17 @@ platform::WindowSpec finestra_form1();
 // The error box's text for the error number `a`: " Errore n. 1250".
 std::string testo_errore(std::string_view a);
 
+// What the generator says, once, when another run holds its folder.
+std::string testo_attesa(const std::string& cartella);
+
 class Form1 {
  public:
   explicit Form1(platform::Platform& piattaforma) : piattaforma_(piattaforma) {}
 
-  // Runs the whole job and ends the process through the platform: status 0
-  // after a clean compile, 1 after a refusal, 2 from the error box, 3 when a
-  // file operation fails.
+  // Runs the whole job with the program's folder locked and ends the process
+  // through the platform: status 0 after a clean compile, 1 after a refusal,
+  // 2 from the error box, 3 when a file operation fails (the folder's lock
+  // not given within 60 s among them).
   [[noreturn]] void Form_Load();
 
   const model::DatiScenario& dati() const { return dati_; }

@@ -1,8 +1,8 @@
 // Every file operation of a whole generator run fails in turn, once per
-// occurrence: the run must end with status 3 and a report naming the file,
-// and the folder must hold only whole files, never a temporary one.
+// occurrence (the folder's lock and flush among them): the run must end with
+// status 3 and a report naming the file, and the folder must hold only whole
+// files, never a temporary one.
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,18 +13,16 @@
 #include "route/dati_linea.h"
 #include "service/dati_treno.h"
 #include "shell/form1.h"
+#include "testing/guasti.h"
 #include "textio/tabella_righe.h"
 
 namespace scenario::shell {
 namespace {
 
 using platform::FakePlatform;
-using platform::MemoryFileSystem;
-using Operation = MemoryFileSystem::Operation;
-using Cartella = std::map<std::string, std::string>;
+using Operation = platform::MemoryFileSystem::Operation;
+using testing::Cartella;
 
-constexpr Operation operazioni[] = {Operation::create, Operation::write,  Operation::flush,
-                                    Operation::rename, Operation::remove, Operation::read};
 const std::string nome = "Vela_Colle Ombra";
 const std::string treno = "40318";
 const std::string cartella = "/prog/";
@@ -56,83 +54,37 @@ Cartella corsa_precedente(const Cartella& corsa_pulita) {
   return precedente;
 }
 
-// The file an operation was for: a temporary file stands for the file it
-// replaces, which is the one a person looks for in the report.
-std::string file_finale(const std::string& percorso, const std::set<std::string>& finali) {
-  for (const auto& finale : finali) {
-    if (platform::temporary_path_for(finale) == percorso) return finale;
-  }
-  return percorso;
-}
-
-struct CorsaPulita {
-  Cartella file;
-  // Each operation's paths, in call order.
-  std::map<Operation, std::vector<std::string>> percorsi;
-};
-
-CorsaPulita corsa_pulita(const Cartella& iniziale) {
-  FakePlatform p;
-  p.files.files() = iniziale;
-  EXPECT_EQ(esegui(p), 0);
-  CorsaPulita corsa{p.files.files(), {}};
-  for (const auto& voce : p.files.log()) {
-    for (const auto op : operazioni) {
-      const std::string prefisso = std::string(platform::operation_name(op)) + " ";
-      if (voce.rfind(prefisso, 0) == 0) corsa.percorsi[op].push_back(voce.substr(prefisso.size()));
-    }
-  }
-  for (const auto op : operazioni) {
-    EXPECT_EQ(static_cast<int>(corsa.percorsi[op].size()), p.files.count(op)) << platform::operation_name(op);
-  }
-  return corsa;
-}
-
 // Runs the generator once for every occurrence of every operation, that
 // occurrence failing, over a folder that starts as `iniziale`.
 void ogni_operazione_fallisce(const Cartella& iniziale) {
-  const CorsaPulita pulita = corsa_pulita(iniziale);
-  const Cartella interi = file_interi(pulita.file);
-  std::set<std::string> finali;
-  for (const auto& [percorso, _] : interi) finali.insert(percorso);
-  for (const auto& [percorso, _] : iniziale) finali.insert(percorso);
+  FakePlatform pulita;
+  pulita.files.files() = iniziale;
+  ASSERT_EQ(esegui(pulita), 0);
+  const Cartella interi = file_interi(pulita.files.files());
+  const auto guasti = testing::guasti_di(pulita.files.log());
 
-  int casi = 0;
-  for (const auto op : operazioni) {
-    const auto& percorsi = pulita.percorsi.at(op);
-    for (std::size_t volta = 1; volta <= percorsi.size(); ++volta) {
-      const std::string& percorso = percorsi[volta - 1];
-      SCOPED_TRACE(std::string(platform::operation_name(op)) + " #" + std::to_string(volta) + " on " +
-                   percorso);
-      FakePlatform p;
-      p.files.files() = iniziale;
-      p.files.fail(op, static_cast<int>(volta), "injected failure");
-      ++casi;
+  std::map<Operation, int> per_operazione;
+  for (const auto& guasto : guasti) {
+    SCOPED_TRACE(testing::descrivi(guasto));
+    ++per_operazione[guasto.operazione];
+    FakePlatform p;
+    p.files.files() = iniziale;
+    p.files.fail(guasto.operazione, guasto.volta, "injected failure");
 
-      EXPECT_EQ(esegui(p), platform::exit_file_failure);
-      ASSERT_EQ(p.reports.size(), 1u);
-      EXPECT_NE(p.reports[0].find(file_finale(percorso, finali)), std::string::npos) << p.reports[0];
-      EXPECT_NE(p.reports[0].find("injected failure"), std::string::npos) << p.reports[0];
-      EXPECT_TRUE(p.boxes.empty());
-
-      for (const auto& [file, bytes] : p.files.files()) {
-        EXPECT_EQ(finali.count(file), 1u) << "unexpected file left: " << file;
-        const auto prima = iniziale.find(file);
-        const auto intero = interi.find(file);
-        const bool come_prima = prima != iniziale.end() && prima->second == bytes;
-        const bool come_nuovo = intero != interi.end() && intero->second == bytes;
-        EXPECT_TRUE(come_prima || come_nuovo)
-            << file << " holds " << bytes.size() << " bytes that are neither "
-            << "the earlier file nor the whole new one";
-      }
-      // An earlier run's files are never deleted, only replaced whole.
-      for (const auto& [file, _] : iniziale) EXPECT_EQ(p.files.files().count(file), 1u) << file;
-    }
+    EXPECT_EQ(esegui(p), platform::exit_file_failure);
+    ASSERT_EQ(p.reports.size(), 1u);
+    EXPECT_NE(p.reports[0].find("'" + guasto.file + "'"), std::string::npos) << p.reports[0];
+    EXPECT_NE(p.reports[0].find("injected failure"), std::string::npos) << p.reports[0];
+    EXPECT_TRUE(p.boxes.empty());
+    testing::solo_file_interi(iniziale, interi, p.files.files());
   }
-  EXPECT_GT(casi, 0);
-  // The compile reads and deletes both description texts.
-  EXPECT_EQ(pulita.percorsi.at(Operation::read).size(), 2u);
-  EXPECT_EQ(pulita.percorsi.at(Operation::remove).size(), 2u);
+  // The run locks its folder and flushes it, and the compile reads and
+  // deletes both description texts: none of it escapes the sweep.
+  for (const auto op : platform::every_operation) {
+    if (op == Operation::make_folder) continue;  // the program's folder is there
+    EXPECT_GT(per_operazione[op], 0) << platform::operation_name(op);
+  }
+  EXPECT_EQ(per_operazione[Operation::read], 2);
 }
 
 TEST(Form1FileFaults, EveryOperationFailingInAnEmptyFolderEndsWithStatus3AndWholeFiles) {
@@ -143,6 +95,27 @@ TEST(Form1FileFaults, EveryOperationFailingOverAnEarlierRunKeepsItsFilesWhole) {
   FakePlatform p;
   ASSERT_EQ(esegui(p), 0);
   ogni_operazione_fallisce(corsa_precedente(p.files.files()));
+}
+
+// The folder held by another run: the generator says so once and waits; if
+// the other run never lets go, it ends with status 3 naming the folder before
+// it writes anything.
+TEST(Form1FileFaults, AFolderHeldElsewhereIsWaitedForAndATimeoutEndsWithStatus3) {
+  for (const bool lasciata : {true, false}) {
+    SCOPED_TRACE(lasciata ? "released" : "held for good");
+    FakePlatform p;
+    p.files.held_elsewhere("/prog", lasciata);
+    EXPECT_EQ(esegui(p), lasciata ? platform::exit_ok : platform::exit_file_failure);
+    ASSERT_GE(p.reports.size(), 1u);
+    EXPECT_EQ(p.reports[0], testo_attesa("/prog"));
+    EXPECT_EQ(p.reports.size(), lasciata ? 1u : 2u);
+    if (!lasciata) {
+      EXPECT_EQ(p.reports[1], "genera_scenario: cannot lock '/prog': still in use by another run after 60 s");
+      EXPECT_TRUE(p.files.files().empty());
+    } else {
+      EXPECT_EQ(p.files.files().size(), 6u);
+    }
+  }
 }
 
 }  // namespace

@@ -93,7 +93,9 @@ TEST(Form1, FailedWriteEndsWithStatus3NamingTheFileAndKeepsEarlierFiles) {
   EXPECT_NE(p.reports[0].find("No space left on device"), std::string::npos);
   EXPECT_EQ(p.files.files().at("/prog/Vela_Colle Ombra_40318_note.txt"), "old notes");
   EXPECT_EQ(p.files.files().count("/prog/Vela_Colle Ombra_linea.txt"), 1u);
-  EXPECT_EQ(p.files.files().count("/prog/Vela_Colle Ombra_40318_note.txt.tmp"), 0u);
+  for (const auto& [file, _] : p.files.files()) {
+    EXPECT_FALSE(platform::is_temporary_name(p.files.split_path(file).second)) << file;
+  }
   EXPECT_EQ(p.files.files().count(nome_celle), 0u);
 }
 

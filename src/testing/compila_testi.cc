@@ -1,6 +1,7 @@
 #include "testing/compila_testi.h"
 
 #include "compile/compila_scenario.h"
+#include "model/nomi_predefiniti.h"
 #include "route/dati_linea.h"
 #include "service/dati_treno.h"
 #include "textio/tabella_righe.h"
@@ -52,8 +53,8 @@ model::DatiScenario compila_solo(const std::string& linea, const std::string& se
   fs.files()[percorso_linea] = linea;
   fs.files()[percorso_servizio] = servizio;
   model::DatiScenario dati;
-  dati.nome_scenario = "Vela_Colle Ombra";
-  dati.numero_treno = "40318";
+  dati.nome_scenario = model::nome_scenario_predefinito;
+  dati.numero_treno = model::numero_treno_predefinito;
   compile::compila_testi(dati, testi_di(fs), j);
   return dati;
 }

@@ -9,6 +9,7 @@
 
 #include "model/dati_scenario.h"
 #include "model/memorizza_percorso.h"
+#include "model/nomi_predefiniti.h"
 #include "platform/memory_file_system.h"
 
 namespace scenario::testing {
@@ -30,7 +31,8 @@ inline constexpr const char* percorso_servizio = "/t/servizio.txt";
 // Runs memorizza_percorso on the two texts (a text given as nullptr is
 // absent). The texts start at 0 bytes when given as "".
 Risultato compila(const char* linea, const char* servizio, std::int32_t j = 1,
-                  std::string nome = "Vela_Colle Ombra", std::string treno = "40318");
+                  std::string nome = std::string(model::nome_scenario_predefinito),
+                  std::string treno = std::string(model::numero_treno_predefinito));
 Risultato compila(const std::string& linea, const std::string& servizio, std::int32_t j = 1);
 
 // Only the compile (memorizza_dati), without the pass, checks and files.

@@ -1,9 +1,8 @@
 // `scenario compila` and `scenario controlla`: the author's two texts through
 // the generator's own compile, with everything the compile did that the
 // author may not have meant. `controlla` writes nothing; `compila` writes the
-// compiled files as the generator would. The compile deletes the texts it
-// reads, so it works on copies held in memory; the author's files are read
-// once and never touched again.
+// compiled files as the generator would. The author's files are read once
+// (from a pipe as well) and never touched again.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "model/codici_errore.h"
+#include "model/file_compilati.h"
 #include "tool/controllo.h"
 #include "tool/diagnostica.h"
 #include "tool/sottocomandi.h"
@@ -25,22 +25,12 @@ struct OpzioniCompila {
   std::string servizio;
   std::string uscita;
   bool senza_piano = false;
-  std::string nome = "Vela_Colle Ombra";
-  std::string treno = "40318";
+  Nomi nomi;
   bool scrivi = true;               // false for controlla
   std::vector<std::string> avvisi;  // the values of -W
   bool nessun_avviso = false;       // -w
   std::string diagnostica = "testo";
 };
-
-TestoAutore leggi_testo_autore(platform::FileSystem& fs, const std::string& percorso) {
-  try {
-    return {percorso, fs.read_file(percorso)};
-  } catch (const platform::FileError& errore) {
-    if (!errore.not_found()) throw;
-    return {percorso, std::nullopt};
-  }
-}
 
 // -Werror, -Wno-NAME and -WNAME, as a choice of warnings; "" when every
 // value is known, else what is wrong.
@@ -70,45 +60,72 @@ class Compilatore {
       : opzioni_(opzioni), contesto_(contesto), fs_(contesto.piattaforma.file_system()), comando_(comando) {}
 
   int esegui() {
-    if (const std::string errore = scelta_avvisi(opzioni_, scelta_); !errore.empty()) {
-      contesto_.err << "scenario " << comando_ << ": " << errore << "\n"
-                    << "Per l'uso: scenario " << comando_ << " --help\n";
-      return platform::exit_usage;
-    }
+    if (const std::string errore = scelta_avvisi(opzioni_, scelta_); !errore.empty()) throw UsoErrato(errore);
     formato_ = opzioni_.diagnostica == "json"    ? Formato::json
                : opzioni_.diagnostica == "sarif" ? Formato::sarif
                                                  : Formato::testo;
-    try {
-      linea_ = leggi_testo_autore(fs_, opzioni_.linea);
-      servizio_ = leggi_testo_autore(fs_, opzioni_.servizio);
-    } catch (const platform::FileError& errore) {
-      contesto_.err << "scenario " << comando_ << ": " << platform::describe(errore) << "\n";
-      return platform::exit_file_failure;
+    if (opzioni_.scrivi) {
+      verifica_uscite(
+          fs_, {{opzioni_.linea, "il testo della linea"}, {opzioni_.servizio, "il testo del servizio"}},
+          uscite());
+    }
+    if (!leggi_testo_autore(opzioni_.linea, linea_) || !leggi_testo_autore(opzioni_.servizio, servizio_)) {
+      return platform::exit_refused;
     }
     const int stato = compila();
     if (formato_ == Formato::testo && controllo_) {
       contesto_.out << "codice_errore: " << controllo_->dati.codice_errore << "\n"
                     << "posizione_errore: " << controllo_->dati.posizione_errore << "\n";
     }
+    // Told once what was compiled and written.
+    if (controllo_->guasto) throw *controllo_->guasto;
     return stato;
   }
 
  private:
+  std::string percorso_uscita(const std::string& nome) const {
+    return contesto_.piattaforma.join(opzioni_.uscita, nome);
+  }
+
+  std::vector<FileDelComando> uscite() const {
+    const auto& n = opzioni_.nomi;
+    std::vector<FileDelComando> file;
+    if (!opzioni_.senza_piano) file.push_back({percorso_uscita(model::nome_file_piano(n.nome)), "il piano"});
+    file.push_back({percorso_uscita(model::nome_file_stazioni(n.nome, n.treno)), "il file delle stazioni"});
+    file.push_back({percorso_uscita(model::nome_file_celle(n.nome, n.treno)), "il file delle celle"});
+    return file;
+  }
+
+  // The text at `percorso`, or no contenuto in `testo` when there is no file
+  // there; false after telling that the text is too large to compile.
+  bool leggi_testo_autore(const std::string& percorso, TestoAutore& testo) {
+    testo.percorso = percorso;
+    try {
+      testo.contenuto = fs_.read_at_most(percorso, platform::largest_text);
+    } catch (const platform::FileError& errore) {
+      if (!errore.not_found()) throw;
+      testo.contenuto.reset();
+      return true;
+    }
+    if (testo.contenuto) return true;
+    contesto_.err << "scenario " << comando_ << ": " << percorso << ": il testo supera "
+                  << (platform::largest_text >> 20) << " MiB (" << platform::largest_text
+                  << " byte): non lo compilo\n";
+    return false;
+  }
+
   int compila() {
     const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
       if (opzioni_.scrivi) scrivi(file);
     };
-    const OpzioniControllo o{opzioni_.senza_piano ? 0 : 1, opzioni_.nome, opzioni_.treno};
+    const OpzioniControllo o{opzioni_.senza_piano ? 0 : 1, opzioni_.nomi.nome, opzioni_.nomi.treno};
     controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file);
     const auto& dati = controllo_->dati;
     stampa_diagnostiche(controllo_->raccolta);
     if (formato_ == Formato::testo) {
       for (const auto& percorso : scritti_) contesto_.out << "scritto: " << percorso << "\n";
     }
-    if (controllo_->guasto) {
-      contesto_.err << "scenario " << comando_ << ": " << platform::describe(*controllo_->guasto) << "\n";
-      return platform::exit_file_failure;
-    }
+    if (controllo_->guasto) return platform::exit_file_failure;
     const bool in_testo = opzioni_.scrivi && formato_ == Formato::testo;
     if (controllo_->esito == model::EsitoMemorizza::celle_assenti && in_testo) {
       contesto_.out << "nessun file scritto: il percorso non ha avuto una lunghezza\n";
@@ -140,9 +157,7 @@ class Compilatore {
   void scrivi(const std::vector<model::FileCompilato>& file) {
     fs_.make_folder(opzioni_.uscita);
     std::vector<platform::FileToWrite> da_scrivere;
-    for (const auto& f : file) {
-      da_scrivere.push_back({contesto_.piattaforma.join(opzioni_.uscita, f.nome), f.codifica});
-    }
+    for (const auto& f : file) da_scrivere.push_back({percorso_uscita(f.nome), f.codifica});
     platform::replace_files(fs_, da_scrivere);
     for (const auto& f : da_scrivere) scritti_.push_back(f.path);
   }
@@ -161,16 +176,16 @@ class Compilatore {
 
 // The options both commands share.
 void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
-  comando.add_option("--linea", opzioni.linea, "Il testo della linea dell'autore")->required();
-  comando.add_option("--servizio", opzioni.servizio, "Il testo del servizio dell'autore")->required();
+  comando.add_option("--linea", opzioni.linea, "Il testo della linea dell'autore")
+      ->required()
+      ->type_name("FILE");
+  comando.add_option("--servizio", opzioni.servizio, "Il testo del servizio dell'autore")
+      ->required()
+      ->type_name("FILE");
   comando.add_flag("--senza-piano", opzioni.senza_piano,
                    "Non costruisce né scrive il piano della linea (j = 0)");
-  comando.add_option("--nome", opzioni.nome, "Il nome dello scenario, nei record e nei nomi dei file")
-      ->capture_default_str()
-      ->check(verifica_nome);
-  comando.add_option("--treno", opzioni.treno, "Il numero del treno, nei record e nei nomi dei file")
-      ->capture_default_str()
-      ->check(verifica_nome);
+  registra_nomi(comando, opzioni.nomi, "Il nome dello scenario, nei record e nei nomi dei file",
+                "Il numero del treno, nei record e nei nomi dei file");
   comando
       .add_option("-W", opzioni.avvisi,
                   "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori")
@@ -190,13 +205,12 @@ Azione registra_compila(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniCompila>();
   opzioni_comuni(comando, *opzioni);
   comando.add_option("--uscita", opzioni->uscita, "La cartella dei file compilati (creata se manca)")
-      ->required();
+      ->required()
+      ->type_name("CARTELLA")
+      ->check(verifica_percorso);
   comando.footer(
-      "Stampa avvisi e rifiuti, poi le righe 'scritto: FILE'; in testo le ultime due righe\n"
-      "dell'uscita sono sempre 'codice_errore: N' e 'posizione_errore: M'.\n"
-      "Stato d'uscita: 0 compilazione accettata, 1 rifiuto (o un avviso con -Werror),\n"
-      "2 controllo finale fallito (\" Errore n. 1250\" / \" Errore n. 1251\"), 3 errore del file\n"
-      "system, 64 uso errato.");
+      "Stampa avvisi e rifiuti, poi le righe 'scritto: FILE'; in testo le ultime due righe dell'uscita sono "
+      "sempre 'codice_errore: N' e 'posizione_errore: M'.");
   return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto, "compila").esegui(); };
 }
 
@@ -205,10 +219,9 @@ Azione registra_controlla(CLI::App& comando) {
   opzioni->scrivi = false;
   opzioni_comuni(comando, *opzioni);
   comando.footer(
-      "La stessa compilazione di 'compila', senza scrivere nulla: stampa ogni avviso e il rifiuto;\n"
-      "in testo le ultime due righe sono 'codice_errore: N' e 'posizione_errore: M'.\n"
-      "Stato d'uscita: 0 nessun rifiuto, 1 rifiuto (o un avviso con -Werror), 2 controllo finale\n"
-      "fallito, 3 errore del file system, 64 uso errato.");
+      "La stessa compilazione di 'compila', senza scrivere nulla: stampa ogni avviso e il rifiuto; in testo "
+      "le "
+      "ultime due righe sono 'codice_errore: N' e 'posizione_errore: M'.");
   return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto, "controlla").esegui(); };
 }
 

@@ -1,9 +1,9 @@
 // `scenario compila` with every file operation failing in turn, once per
-// occurrence: status 3, a message naming the file, the author's texts
-// untouched, and in the output folder only whole files, never a temporary one.
+// occurrence (creating the output folder, its lock and its flush among
+// them): status 3, a message naming the file, the author's texts untouched,
+// and in the output folder only whole files, never a temporary one.
 #include <map>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -14,6 +14,7 @@
 #include "platform/fake_platform.h"
 #include "route/dati_linea.h"
 #include "service/dati_treno.h"
+#include "testing/guasti.h"
 #include "textio/tabella_righe.h"
 #include "tool/esegui.h"
 
@@ -22,10 +23,8 @@ namespace {
 
 using platform::FakePlatform;
 using Operation = platform::MemoryFileSystem::Operation;
-using Cartella = std::map<std::string, std::string>;
+using testing::Cartella;
 
-constexpr Operation operazioni[] = {Operation::create, Operation::write,  Operation::flush,
-                                    Operation::rename, Operation::remove, Operation::read};
 const std::string linea = "/autore/linea.txt";
 const std::string servizio = "/autore/servizio.txt";
 const std::string uscita = "/autore/uscita";
@@ -40,7 +39,7 @@ struct Esito {
   int stato;
   std::string err;
   Cartella file;
-  std::vector<std::string> log;
+  std::vector<platform::MemoryFileSystem::Record> log;
 };
 
 Esito compila(const Cartella& iniziale, std::optional<std::pair<Operation, int>> guasto = std::nullopt) {
@@ -53,60 +52,27 @@ Esito compila(const Cartella& iniziale, std::optional<std::pair<Operation, int>>
   return {stato, err.str(), p.files.files(), p.files.log()};
 }
 
-// Each operation's paths in a clean run, in call order.
-std::map<Operation, std::vector<std::string>> percorsi_per_operazione(const std::vector<std::string>& log) {
-  std::map<Operation, std::vector<std::string>> percorsi;
-  for (const auto op : operazioni) percorsi[op];
-  for (const auto& voce : log) {
-    for (const auto op : operazioni) {
-      const std::string prefisso = std::string(platform::operation_name(op)) + " ";
-      if (voce.rfind(prefisso, 0) == 0) percorsi[op].push_back(voce.substr(prefisso.size()));
-    }
-  }
-  return percorsi;
-}
-
-std::string file_finale(const std::string& percorso, const Cartella& finali) {
-  for (const auto& [finale, _] : finali) {
-    if (platform::temporary_path_for(finale) == percorso) return finale;
-  }
-  return percorso;
-}
-
 void ogni_operazione_fallisce(const Cartella& iniziale) {
   const Esito pulito = compila(iniziale);
   ASSERT_EQ(pulito.stato, platform::exit_ok) << pulito.err;
-  const auto percorsi = percorsi_per_operazione(pulito.log);
-  EXPECT_EQ(percorsi.at(Operation::read).size(), 2u);  // the author's texts, once each
+  const auto guasti = testing::guasti_di(pulito.log);
 
-  int casi = 0;
-  for (const auto& [op, lista] : percorsi) {
-    for (std::size_t volta = 1; volta <= lista.size(); ++volta) {
-      const std::string& percorso = lista[volta - 1];
-      SCOPED_TRACE(std::string(platform::operation_name(op)) + " #" + std::to_string(volta) + " on " +
-                   percorso);
-      const Esito e = compila(iniziale, std::make_pair(op, static_cast<int>(volta)));
-      ++casi;
-      EXPECT_EQ(e.stato, platform::exit_file_failure);
-      EXPECT_NE(e.err.find(file_finale(percorso, pulito.file)), std::string::npos) << e.err;
-      EXPECT_NE(e.err.find("injected failure"), std::string::npos) << e.err;
-
-      for (const auto& [file, bytes] : e.file) {
-        const auto prima = iniziale.find(file);
-        const auto nuovo = pulito.file.find(file);
-        EXPECT_TRUE(prima != iniziale.end() || nuovo != pulito.file.end())
-            << "unexpected file left: " << file;
-        const bool come_prima = prima != iniziale.end() && prima->second == bytes;
-        const bool come_nuovo = nuovo != pulito.file.end() && nuovo->second == bytes;
-        EXPECT_TRUE(come_prima || come_nuovo)
-            << file << " holds " << bytes.size() << " bytes that are neither "
-            << "the earlier file nor the whole new one";
-      }
-      // The author's texts and an earlier run's files are never deleted.
-      for (const auto& [file, _] : iniziale) EXPECT_EQ(e.file.count(file), 1u) << file;
-    }
+  std::map<Operation, int> per_operazione;
+  for (const auto& guasto : guasti) {
+    SCOPED_TRACE(testing::descrivi(guasto));
+    ++per_operazione[guasto.operazione];
+    const Esito e = compila(iniziale, std::make_pair(guasto.operazione, guasto.volta));
+    EXPECT_EQ(e.stato, platform::exit_file_failure);
+    EXPECT_NE(e.err.find("'" + guasto.file + "'"), std::string::npos) << e.err;
+    EXPECT_NE(e.err.find("injected failure"), std::string::npos) << e.err;
+    // The author's texts and an earlier run's files are never deleted.
+    testing::solo_file_interi(iniziale, pulito.file, e.file);
   }
-  EXPECT_GT(casi, 0);
+  for (const auto op : platform::every_operation) {
+    if (op == Operation::remove) continue;  // the compile deletes only its own view of the texts
+    EXPECT_GT(per_operazione[op], 0) << platform::operation_name(op);
+  }
+  EXPECT_EQ(per_operazione[Operation::read], 2);  // the author's texts, once each
 }
 
 TEST(CompilaFileFaults, EveryOperationFailingWithAnEmptyOutputFolderEndsWithStatus3AndWholeFiles) {
@@ -119,6 +85,33 @@ TEST(CompilaFileFaults, EveryOperationFailingOverAnEarlierRunKeepsItsFilesWhole)
     if (!iniziale.count(file)) iniziale[file] = "earlier run: " + file;
   }
   ogni_operazione_fallisce(iniziale);
+}
+
+// Another run holds the output folder: the tool says so once on standard
+// error, then writes when it is let go, or ends with status 3 naming the
+// folder.
+TEST(CompilaFileFaults, AnOutputFolderHeldElsewhereIsWaitedForOrEndsWithStatus3) {
+  for (const bool lasciata : {true, false}) {
+    SCOPED_TRACE(lasciata ? "released" : "held for good");
+    FakePlatform p;
+    p.files.files() = testi_autore();
+    p.files.held_elsewhere(uscita, lasciata);
+    std::ostringstream out, err;
+    const int stato =
+        esegui({"compila", "--linea", linea, "--servizio", servizio, "--uscita", uscita}, out, err, p);
+    const std::string attesa =
+        "scenario compila: la cartella '" + uscita + "' è in uso da un'altra esecuzione: attendo\n";
+    if (lasciata) {
+      EXPECT_EQ(stato, platform::exit_ok);
+      EXPECT_EQ(err.str(), attesa);
+      EXPECT_EQ(p.files.files().size(), 5u);
+    } else {
+      EXPECT_EQ(stato, platform::exit_file_failure);
+      EXPECT_EQ(err.str(), attesa + "scenario compila: cannot lock '" + uscita +
+                               "': still in use by another run after 60 s\n");
+      EXPECT_EQ(p.files.files(), testi_autore());
+    }
+  }
 }
 
 }  // namespace

@@ -5,13 +5,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
+#include "testing/prova_strumento.h"
 #include "textio/cp1252.h"
-#include "tool/cartella_temporanea.h"
-#include "tool/prova_strumento.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::CartellaTemporanea;
+using testing::Esito;
+using testing::scenario;
 
 using testing::righe;
 

@@ -10,6 +10,7 @@
 
 #include "compile/compila_scenario.h"
 #include "model/dati_scenario.h"
+#include "model/nomi_predefiniti.h"
 #include "platform/file_system.h"
 #include "tool/diagnostica.h"
 
@@ -17,12 +18,14 @@ namespace scenario::tool {
 
 struct OpzioniControllo {
   std::int32_t j = 1;  // the plan flag
-  std::string nome = "Vela_Colle Ombra";
-  std::string treno = "40318";
+  std::string nome{model::nome_scenario_predefinito};
+  std::string treno{model::numero_treno_predefinito};
+  bool registra_campi = false;  // keep every field read (Raccolta)
 };
 
 struct Controllo {
-  Controllo(const TestoAutore& linea, const TestoAutore& servizio) : raccolta(linea, servizio) {}
+  Controllo(const TestoAutore& linea, const TestoAutore& servizio, bool registra_campi)
+      : raccolta(linea, servizio, registra_campi) {}
 
   model::DatiScenario dati;
   Raccolta raccolta;

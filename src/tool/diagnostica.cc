@@ -71,8 +71,8 @@ std::string_view riga_di(std::string_view testo, std::size_t offset) {
   return riga;
 }
 
-Raccolta::Raccolta(const TestoAutore& linea, const TestoAutore& servizio)
-    : linea_(linea), servizio_(servizio) {}
+Raccolta::Raccolta(const TestoAutore& linea, const TestoAutore& servizio, bool registra_campi)
+    : linea_(linea), servizio_(servizio), registra_campi_(registra_campi) {}
 
 const TestoAutore& Raccolta::testo(Testo testo) const {
   return testo == Testo::servizio ? servizio_ : linea_;
@@ -103,6 +103,7 @@ const std::vector<std::pair<std::int64_t, std::int64_t>>& Raccolta::celle_scritt
 
 void Raccolta::campo_chiave(Testo testo, textio::Span campo, std::string_view contenuto, model::Presa presa,
                             const model::TipoRiga* tipo) {
+  if (!registra_campi_) return;
   model::Sorgente s;
   s.testo = testo;
   s.chiave = campo;
@@ -112,6 +113,7 @@ void Raccolta::campo_chiave(Testo testo, textio::Span campo, std::string_view co
 
 void Raccolta::valore(const model::TipoRiga& tipo, std::size_t indice, const model::Sorgente& riga,
                       std::int64_t numero, std::string_view testo) {
+  if (!registra_campi_) return;
   const auto l = luogo(riga);
   campi_.push_back({riga.testo, riga.campi[std::min(indice, riga.campi.size() - 1)], &tipo, indice,
                     model::Presa::riga, numero, std::string(testo), static_cast<std::size_t>(l)});
@@ -125,7 +127,7 @@ void Raccolta::celle(std::int64_t da, std::int64_t a, std::uint16_t membri, cons
     scrittori_celle_.resize(static_cast<std::size_t>(a) + 1, nessuno);
   }
   const std::int32_t l = riga ? luogo(*riga) : -1;
-  if (l >= 0) celle_per_luogo_[static_cast<std::size_t>(l)].push_back({da, a});
+  if (l >= 0 && registra_campi_) celle_per_luogo_[static_cast<std::size_t>(l)].push_back({da, a});
   for (std::int64_t i = da; i <= a; ++i) {
     for (int m = 0; m < model::membro::numero; ++m) {
       if (membri & (1u << m)) scrittori_celle_[static_cast<std::size_t>(i)][static_cast<std::size_t>(m)] = l;
@@ -134,14 +136,12 @@ void Raccolta::celle(std::int64_t da, std::int64_t a, std::uint16_t membri, cons
 }
 
 void Raccolta::record(int numero, const char* membro, const model::Sorgente* riga) {
-  const std::int32_t l = riga ? luogo(*riga) : -1;
-  for (auto& [chiave, scrittore] : scrittori_record_) {
-    if (chiave.first == numero && chiave.second == membro) {
-      scrittore = l;
-      return;
-    }
+  auto& scrittore = scrittori_record_[{numero, membro}];
+  if (riga) {
+    scrittore = *riga;
+  } else {
+    scrittore.reset();
   }
-  scrittori_record_.push_back({{numero, membro}, l});
 }
 
 const model::Sorgente* Raccolta::scrittore_cella(std::int64_t indice, std::uint16_t membro) const {
@@ -152,15 +152,13 @@ const model::Sorgente* Raccolta::scrittore_cella(std::int64_t indice, std::uint1
 }
 
 const model::Sorgente* Raccolta::scrittore_record(int numero, std::string_view membro) const {
-  for (const auto& [chiave, scrittore] : scrittori_record_) {
-    if (chiave.first == numero && chiave.second == membro) {
-      return scrittore >= 0 ? &luoghi_[static_cast<std::size_t>(scrittore)] : nullptr;
-    }
-  }
-  return nullptr;
+  const auto trovato = scrittori_record_.find({numero, std::string(membro)});
+  return trovato != scrittori_record_.end() && trovato->second ? &*trovato->second : nullptr;
 }
 
 void Raccolta::avviso(const model::Avviso& avviso) {
+  if (!ascolta_avvisi()) return;
+  ++avvisi_;
   Diagnostica d;
   d.gravita = Gravita::avviso;
   d.avviso = avviso.codice;
@@ -333,6 +331,10 @@ std::string in_testo(const Raccolta& raccolta, const SceltaAvvisi& scelta) {
       const Luogo ln = luogo_di(raccolta, nota.punto);
       testo += fmt::format("{}nota: {}\n{}", prefisso(ln), nota.messaggio, riga_e_cursore(ln));
     }
+  }
+  if (raccolta.avvisi_al_limite() && !scelta.nessuno) {
+    testo += fmt::format("nota: qui si fermano gli avvisi: dopo i primi {} non sono più cercati\n",
+                         Raccolta::avvisi_massimi);
   }
   return testo;
 }

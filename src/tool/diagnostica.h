@@ -68,8 +68,17 @@ struct SceltaAvvisi {
 
 class Raccolta : public model::Osservatore {
  public:
-  // The texts must outlive the collector.
-  Raccolta(const TestoAutore& linea, const TestoAutore& servizio);
+  // The texts must outlive the collector. With `registra_campi` it also
+  // keeps every field read and the cells of every line (for the editor's
+  // hover), which costs memory in proportion to the texts.
+  Raccolta(const TestoAutore& linea, const TestoAutore& servizio, bool registra_campi = false);
+
+  // At most this many warnings are kept; the rest are only counted, and the
+  // compile stops looking for them.
+  static constexpr std::size_t avvisi_massimi = 1000;
+  // Whether the limit was reached.
+  bool avvisi_al_limite() const { return avvisi_ >= avvisi_massimi; }
+  bool ascolta_avvisi() const override { return avvisi_ < avvisi_massimi; }
 
   // Listens to the compile of `dati` (sets its observer).
   void osserva(model::DatiScenario& dati) {
@@ -132,7 +141,11 @@ class Raccolta : public model::Osservatore {
   std::vector<std::vector<std::pair<std::int64_t, std::int64_t>>> celle_per_luogo_;
   // Per cell and member, the index in luoghi_ of its last writer (-1: none).
   std::vector<std::array<std::int32_t, model::membro::numero>> scrittori_celle_;
-  std::vector<std::pair<std::pair<int, std::string>, std::int32_t>> scrittori_record_;
+  // Per record and member, its last writer (a copy: a general line may come
+  // again and again, and only the last one counts).
+  std::map<std::pair<int, std::string>, std::optional<model::Sorgente>> scrittori_record_;
+  bool registra_campi_;
+  std::size_t avvisi_ = 0;
   std::vector<CampoLetto> campi_;
   // The tipo_cella of every cell as the writes left it, to name occupants.
   std::vector<std::uint8_t> tipi_;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "model/codici_errore.h"
 #include "testing/compila_testi.h"
 #include "tool/controllo.h"
 
@@ -157,6 +158,12 @@ const Sbaglio sbagli[] = {
      "LINEA:55:1: avviso: `- pendenza` ha un \"-\" ma segue troppi commenti di fila: è letto come riga"
      " `pendenza` [-Wcommento-letto]\n",
      0, 0, 0},
+    {"lunghezza scritta male", Testo::linea, "lunghezza percorso", "lunghezza percoso",
+     "LINEA:2:1: avviso: campo `lunghezza percoso` ignorato: nessuna parola chiave lo riconosce; forse"
+     " `lunghezza percorso`? [-Wcampo-ignorato]\n"
+     "LINEA:11:1: errore: codice 25: errore di lettura o di esecuzione: le celle del percorso non esistono:"
+     " manca la riga `lunghezza percorso` nella sezione [generale]\n",
+     25, 0, 1},
     {"cartello su cella occupata", Testo::linea, "cartello_indicatore,  10950", "cartello_indicatore,  10750",
      "LINEA:61:23: errore: codice 6: cella del cartello occupata (a 10750 m)\n"
      "LINEA:60:23: nota: la cella 216 (da 10800 m) è occupata: vi sta già un cartello (cella_cartello,"
@@ -322,6 +329,25 @@ TEST(Diagnostiche, ChoiceOfWarnings) {
   SceltaAvvisi nessuno = come_errori;
   nessuno.nessuno = true;
   EXPECT_FALSE(ha_errori(controllo->raccolta, nessuno));
+}
+
+// A text of nothing but mistakes cannot make the diagnostics grow without
+// bound: the warnings stop at a limit, said once, and refusals still come.
+TEST(Diagnostiche, WarningsStopAtTheirLimit) {
+  std::string servizio = "[generale]\r\n";
+  for (int i = 0; i < 3000; ++i) servizio += "stazone, " + std::to_string(i) + "\r\n";
+  servizio +=
+      "segnale, 6000, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0\r\nsegnale, 6000, 2, 4, 1, 1, 0, 0, 0, 0, 0, 0\r\n";
+  const TestoAutore linea{"LINEA", testing::testo_linea_predefinito()};
+  const TestoAutore s{"SERVIZIO", servizio};
+  const auto controllo = controlla_testi(linea, s, {});
+  const auto& d = controllo->raccolta.diagnostiche();
+  EXPECT_EQ(std::count_if(d.begin(), d.end(), [](const auto& x) { return x.gravita == Gravita::avviso; }),
+            static_cast<std::ptrdiff_t>(Raccolta::avvisi_massimi));
+  EXPECT_EQ(d.back().codice, model::codice::segnale_occupata);
+  const std::string testo = in_testo(controllo->raccolta, {});
+  EXPECT_NE(testo.find("nota: qui si fermano gli avvisi: dopo i primi 1000 non sono più cercati\n"),
+            std::string::npos);
 }
 
 TEST(Diagnostiche, JsonHasOneObjectPerDiagnosticWithItsRelatedPlaces) {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "textio/cp1252.h"
+#include "tool/mostra.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -39,7 +40,15 @@ std::string xml(std::string_view testo) {
   return fuori;
 }
 
-std::string leggibile(const std::string& cp1252) { return textio::from_cp1252(cp1252); }
+// A record's text as a label: no page shows more of it, and a file whose
+// texts take 64 KiB each, named by every cell, would otherwise make a page of
+// gigabytes.
+constexpr std::size_t caratteri_etichetta = 120;
+
+std::string leggibile(const std::string& cp1252) {
+  if (cp1252.size() <= caratteri_etichetta) return textio::from_cp1252(cp1252);
+  return textio::from_cp1252(cp1252.substr(0, caratteri_etichetta)) + "…";
+}
 
 std::size_t caratteri(std::string_view utf8) {
   return static_cast<std::size_t>(std::count_if(
@@ -202,16 +211,8 @@ class Disegnatore {
     corpo_ +=
         fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#fafafa\" stroke=\"#ccc\"/>\n",
                     margine_sinistro, cima, destra_grafico - margine_sinistro, altezza);
-    std::vector<std::pair<double, double>> punti;  // (along, lateral) every 10 m
-    if (s_.piano) {
-      const auto& r0 = s_.piano->righe[0];
-      const auto& r1 = s_.piano->righe[1];
-      for (std::size_t m = 0; m < r0.size() && m < r1.size(); m += 10) {
-        if (r0[m].tag == 0 || r1[m].tag == 0) break;
-        if (!std::isfinite(r0[m].valore) || !std::isfinite(r1[m].valore)) break;
-        punti.emplace_back(r1[m].valore, r0[m].valore);
-      }
-    }
+    static const std::vector<std::pair<double, double>> nessuno;
+    const auto& punti = s_.piano ? *s_.piano : nessuno;
     if (punti.size() < 2) {
       const std::string nota = s_.piano ? "Il piano della linea non ha punti da disegnare."
                                         : "Piano della linea assente: " + s_.file_piano +
@@ -466,76 +467,101 @@ namespace {
 struct OpzioniDisegna {
   std::string cartella;
   std::string uscita;
-  std::string nome = "Vela_Colle Ombra";
-  std::string treno = "40318";
+  Nomi nomi;
 };
 
-// Reads and decodes one compiled file; false after telling why it cannot.
+// Reads one compiled file, no more than its kind allows; nullopt after
+// telling that there is more.
+std::optional<std::string> leggi(Contesto& contesto, const std::string& percorso, TipoFile tipo) {
+  auto bytes = contesto.piattaforma.file_system().read_at_most(percorso, byte_massimi(tipo));
+  if (!bytes) contesto.err << "scenario disegna: " << percorso << ": " << troppo_grande(tipo) << "\n";
+  return bytes;
+}
+
+// What a file decoded to; nullopt after telling why it does not decode.
 template <typename T>
-bool carica(Contesto& contesto, const std::string& percorso,
-            model::Decodifica<T> (*decodifica)(std::string_view), T& valore, int& stato) {
-  std::string bytes;
-  try {
-    bytes = contesto.piattaforma.file_system().read_file(percorso);
-  } catch (const platform::FileError& errore) {
-    contesto.err << "scenario disegna: " << platform::describe(errore) << "\n";
-    stato = platform::exit_file_failure;
-    return false;
-  }
-  auto d = decodifica(bytes);
-  if (!d.valore) {
-    contesto.err << "scenario disegna: " << percorso << ": " << d.errore << "\n";
-    stato = platform::exit_refused;
-    return false;
-  }
-  valore = std::move(*d.valore);
-  return true;
+std::optional<T> decodificato(Contesto& contesto, const std::string& percorso, model::Decodifica<T> d) {
+  if (!d.valore) contesto.err << "scenario disegna: " << percorso << ": " << d.errore << "\n";
+  return std::move(d.valore);
 }
 
 int disegna(const OpzioniDisegna& o, Contesto& contesto) {
   auto& piattaforma = contesto.piattaforma;
   auto& fs = piattaforma.file_system();
+  const auto& n = o.nomi;
+  const std::string file_celle = piattaforma.join(o.cartella, model::nome_file_celle(n.nome, n.treno));
+  const std::string file_stazioni = piattaforma.join(o.cartella, model::nome_file_stazioni(n.nome, n.treno));
   ScenarioCompilato s;
-  s.nome_scenario = o.nome;
-  s.numero_treno = o.treno;
-  int stato = platform::exit_ok;
-  if (!carica(contesto, piattaforma.join(o.cartella, model::nome_file_celle(o.nome, o.treno)),
-              model::decodifica_celle, s.celle, stato) ||
-      !carica(contesto, piattaforma.join(o.cartella, model::nome_file_stazioni(o.nome, o.treno)),
-              model::decodifica_stazioni, s.stazioni, stato)) {
-    return stato;
+  s.nome_scenario = n.nome;
+  s.numero_treno = n.treno;
+  s.file_piano = piattaforma.join(o.cartella, model::nome_file_piano(n.nome));
+  const bool su_uscita_standard = o.uscita == "-";
+  if (!su_uscita_standard) {
+    verifica_uscite(fs,
+                    {{file_celle, "il file delle celle"},
+                     {file_stazioni, "il file delle stazioni"},
+                     {s.file_piano, "il piano"}},
+                    {{o.uscita, "il disegno"}});
   }
-  s.file_piano = piattaforma.join(o.cartella, model::nome_file_piano(o.nome));
+
+  {
+    const auto bytes = leggi(contesto, file_celle, TipoFile::celle);
+    auto celle = bytes ? decodificato(contesto, file_celle, model::decodifica_celle(*bytes)) : std::nullopt;
+    if (!celle) return platform::exit_refused;
+    s.celle = std::move(*celle);
+  }
+  {
+    const auto bytes = leggi(contesto, file_stazioni, TipoFile::stazioni);
+    const auto stazioni =
+        bytes ? decodificato(contesto, file_stazioni, model::decodifica_stazioni(*bytes)) : std::nullopt;
+    if (!stazioni) return platform::exit_refused;
+    s.stazioni = *stazioni;
+  }
   if (fs.file_exists(s.file_piano)) {
-    model::PianoDecodificato piano;
-    if (!carica(contesto, s.file_piano, model::decodifica_piano, piano, stato)) return stato;
-    s.piano = std::move(piano);
+    // The plan's bytes stay only while its points are taken.
+    const auto bytes = leggi(contesto, s.file_piano, TipoFile::piano);
+    const auto piano =
+        bytes ? decodificato(contesto, s.file_piano, model::vista_piano(*bytes)) : std::nullopt;
+    if (!piano) return platform::exit_refused;
+    s.piano = punti_del_piano(*piano);
   }
-  try {
-    platform::replace_file(fs, o.uscita, disegna_pagina(s).svg);
-  } catch (const platform::FileError& errore) {
-    contesto.err << "scenario disegna: " << platform::describe(errore) << "\n";
-    return platform::exit_file_failure;
+
+  const std::string svg = disegna_pagina(s).svg;
+  if (su_uscita_standard) {
+    contesto.out << svg;
+    return platform::exit_ok;
   }
+  platform::replace_file(fs, o.uscita, svg);
   contesto.out << "scritto: " << o.uscita << "\n";
   return platform::exit_ok;
 }
 
 }  // namespace
 
+std::vector<std::pair<double, double>> punti_del_piano(const model::VistaPiano& piano) {
+  std::vector<std::pair<double, double>> punti;
+  auto r0 = piano.riga(0);
+  auto r1 = piano.riga(1);
+  for (std::size_t m = 0; !r0.finito() && !r1.finito(); ++m) {
+    const auto laterale = r0.prossimo();
+    const auto lungo = r1.prossimo();
+    if (m % 10 != 0) continue;
+    if (laterale.tag == 0 || lungo.tag == 0) break;
+    if (!std::isfinite(laterale.valore) || !std::isfinite(lungo.valore)) break;
+    punti.emplace_back(lungo.valore, laterale.valore);
+  }
+  return punti;
+}
+
 Azione registra_disegna(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniDisegna>();
   comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei file compilati")->required();
-  comando.add_option("--uscita", opzioni->uscita, "Il file SVG da scrivere")->required();
-  comando.add_option("--nome", opzioni->nome, "Il nome dello scenario nei nomi dei file")
-      ->capture_default_str()
-      ->check(verifica_nome);
-  comando.add_option("--treno", opzioni->treno, "Il numero del treno nei nomi dei file")
-      ->capture_default_str()
-      ->check(verifica_nome);
-  comando.footer(
-      "Stato d'uscita: 0 disegnato, 1 file compilato non valido, 3 file mancante o illeggibile, 64 uso "
-      "errato.");
+  comando.add_option("--uscita", opzioni->uscita, "Il file SVG da scrivere ('-': l'uscita standard)")
+      ->required()
+      ->type_name("FILE")
+      ->check(verifica_percorso);
+  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario nei nomi dei file",
+                "Il numero del treno nei nomi dei file");
   return [opzioni](Contesto& contesto) { return disegna(*opzioni, contesto); };
 }
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/file_compilati.h"
@@ -19,8 +20,9 @@ struct ScenarioCompilato {
   std::string numero_treno;
   std::vector<model::Cella> celle;
   model::TabellaStazioni stazioni{};
-  std::optional<model::PianoDecodificato> piano;  // absent: the page says so
-  std::string file_piano;                         // the plan's path, for that note
+  // The plan's points (along, lateral) every 10 m; absent: the page says so.
+  std::optional<std::vector<std::pair<double, double>>> piano;
+  std::string file_piano;  // the plan's path, for that note
 };
 
 // The box a text takes on the page (text is set in a monospaced face, so its
@@ -36,6 +38,10 @@ struct Pagina {
 };
 
 Pagina disegna_pagina(const ScenarioCompilato& scenario);
+
+// The points the page draws the plan with: metre 0, 10, 20 ... as long as
+// both rows hold a finite value there.
+std::vector<std::pair<double, double>> punti_del_piano(const model::VistaPiano& piano);
 
 // Lays labels out in lanes: each label starts at its `x` (moved left when it
 // would pass `destra`) and goes into the first lane where it clears the label

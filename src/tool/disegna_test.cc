@@ -5,12 +5,16 @@
 #include <cstdlib>
 #include <regex>
 
+#include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "tool/cartella_temporanea.h"
-#include "tool/prova_strumento.h"
+#include "testing/prova_strumento.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::CartellaTemporanea;
+using testing::Esito;
+using testing::scenario;
 
 class Disegna : public ::testing::Test {
  protected:
@@ -70,7 +74,8 @@ TEST_F(Disegna, NoTwoTextsOfTheBuiltInPageOverlap) {
   const auto file = [&](const char* nome) { return cartella_.leggi("compilati/" + std::string(nome)); };
   s.celle = *model::decodifica_celle(file("Vela_Colle Ombra_40318.dat")).valore;
   s.stazioni = *model::decodifica_stazioni(file("Vela_Colle Ombra_40318.sim")).valore;
-  s.piano = *model::decodifica_piano(file("Vela_Colle Ombra_linea.dat")).valore;
+  const std::string piano = file("Vela_Colle Ombra_linea.dat");
+  s.piano = punti_del_piano(*model::vista_piano(piano).valore);
   const auto pagina = disegna_pagina(s);
   ASSERT_GT(pagina.scritte.size(), 60u);
   for (std::size_t i = 0; i < pagina.scritte.size(); ++i) {
@@ -81,6 +86,23 @@ TEST_F(Disegna, NoTwoTextsOfTheBuiltInPageOverlap) {
           << "\"" << a.testo << "\" and \"" << b.testo << "\"";
     }
   }
+}
+
+// A record's text as long as its length field allows, named by every cell
+// as a sign: each label is cut, so the page stays the size of a real one.
+TEST_F(Disegna, LongTextsOfTheFileAreCutOnThePage) {
+  ScenarioCompilato s;
+  s.celle.assign(2000, model::Cella{});
+  for (std::size_t i = 2; i < s.celle.size(); ++i) {
+    s.celle[i].tipo_cella = model::cella_cartello;
+    s.celle[i].valore_1 = 80;
+  }
+  s.stazioni[80].nome_stazione = std::string(65535, 'A');
+  const auto pagina = disegna_pagina(s);
+  const auto cartelli = etichette(pagina.svg, "cartello");
+  ASSERT_EQ(cartelli.size(), 1998u);
+  EXPECT_EQ(cartelli.front(), std::string(120, 'A') + "…");
+  EXPECT_LT(pagina.svg.size(), std::size_t{2000} * 1000);
 }
 
 TEST(Corsie, LabelsThatWouldTouchGoToTheNextFreeLane) {

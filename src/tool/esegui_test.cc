@@ -3,13 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
+#include <fmt/format.h>
+
+#include "cli/man_page.h"
+#include "cli/version.h"
+#include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "tool/cartella_temporanea.h"
-#include "tool/prova_strumento.h"
+#include "testing/prima_riga_diversa.h"
+#include "testing/prova_strumento.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::CartellaTemporanea;
+using testing::Esito;
+using testing::scenario;
 
 TEST(Esegui, HelpListsEverySubcommandAndEachSubcommandItsOptions) {
   const auto aiuto = scenario({"--help"});
@@ -43,6 +53,11 @@ TEST(Esegui, UsageErrorsEndWith64AndAOneLineHint) {
       {{"mostra", "x.dat", "--tipo", "altro"}, "Per l'uso: scenario mostra --help\n"},
       {{"mostra", "x.bin"}, "Per l'uso: scenario mostra --help\n"},
       {{"disegna", "cartella"}, "Per l'uso: scenario disegna --help\n"},
+      // An empty folder would put the files in the system's root.
+      {{"testi", ""}, "Per l'uso: scenario testi --help\n"},
+      {{"disegna", "cartella", "--uscita", ""}, "Per l'uso: scenario disegna --help\n"},
+      {{"compila", "--linea", "l", "--servizio", "s", "--uscita", ""},
+       "Per l'uso: scenario compila --help\n"},
   };
   for (const auto& c : casi) {
     const auto esito = scenario(c.args);
@@ -51,6 +66,198 @@ TEST(Esegui, UsageErrorsEndWith64AndAOneLineHint) {
     ASSERT_GE(esito.err.size(), std::string(c.suggerimento).size());
     EXPECT_EQ(esito.err.substr(esito.err.size() - std::string(c.suggerimento).size()), c.suggerimento);
     EXPECT_EQ(std::count(esito.err.begin(), esito.err.end(), '\n'), 2) << esito.err;
+  }
+}
+
+TEST(Esegui, HelpTextsAreExact) {
+  const struct {
+    std::vector<std::string> args;
+    const char* atteso;
+  } casi[] = {
+      {{"--help"},
+       "Lo strumento degli autori: compila i propri testi, legge i file compilati,\n"
+       "disegna la linea.\n"
+       "\n"
+       "Uso: scenario [OPZIONI] SOTTOCOMANDO\n"
+       "\n"
+       "Opzioni:\n"
+       "  -h, --help            Mostra questo aiuto ed esce\n"
+       "  --version             Mostra la versione ed esce\n"
+       "\n"
+       "Sottocomandi:\n"
+       "  compila               Compila un testo della linea e un testo del servizio nei\n"
+       "                        tre file compilati\n"
+       "  controlla             Controlla i due testi come li compilerebbe 'compila',\n"
+       "                        senza scrivere nulla: avvisi e rifiuti\n"
+       "  mostra                Decodifica un file compilato (celle, stazioni o piano)\n"
+       "                        in testo o JSON\n"
+       "  disegna               Disegna in SVG il piano e i profili dello scenario\n"
+       "                        compilato in una cartella\n"
+       "  testi                 Scrive in una cartella i due testi dello scenario\n"
+       "                        predefinito, da cui partire\n"
+       "  lsp                   Server del Language Server Protocol per gli editor\n"
+       "\n"
+       "Le opzioni e gli stati d'uscita di un sottocomando: scenario SOTTOCOMANDO --help\n"
+       "\n"
+       "Stato d'uscita:\n"
+       "  0   aiuto o versione mostrati\n"
+       "  64  uso errato\n"},
+      {{"mostra", "--help"},
+       "Decodifica un file compilato (celle, stazioni o piano) in testo o JSON\n"
+       "\n"
+       "Uso: scenario mostra [OPZIONI] FILE\n"
+       "\n"
+       "Argomenti:\n"
+       "  FILE                  Il file compilato da decodificare\n"
+       "\n"
+       "Opzioni:\n"
+       "  -h, --help            Mostra questo aiuto ed esce\n"
+       "  --json                Scrive tutti i valori in JSON, esatti, per gli script\n"
+       "  --tipo celle|stazioni|piano\n"
+       "                        Il tipo del file, quando il nome non lo dice\n"
+       "\n"
+       "Il tipo viene dal nome: .sim le stazioni, _linea.dat il piano, ogni altro .dat\n"
+       "le celle.\n"
+       "\n"
+       "Stato d'uscita:\n"
+       "  0   decodificato\n"
+       "  1   dimensione o contenuto che non corrisponde al formato\n"
+       "  3   file illeggibile\n"
+       "  64  uso errato, anche un nome che non dice il tipo\n"},
+      {{"testi", "-h"},
+       "Scrive in una cartella i due testi dello scenario predefinito, da cui partire\n"
+       "\n"
+       "Uso: scenario testi [OPZIONI] CARTELLA\n"
+       "\n"
+       "Argomenti:\n"
+       "  CARTELLA              La cartella dei due testi (creata se manca)\n"
+       "\n"
+       "Opzioni:\n"
+       "  -h, --help            Mostra questo aiuto ed esce\n"
+       "  --nome TESTO          Il nome dello scenario nei nomi dei file (predefinito:\n"
+       "                        \"Vela_Colle Ombra\")\n"
+       "  --treno TESTO         Il numero del treno nel nome del testo del servizio\n"
+       "                        (predefinito: \"40318\")\n"
+       "\n"
+       "Stato d'uscita:\n"
+       "  0   testi scritti\n"
+       "  3   errore del file system\n"
+       "  64  uso errato\n"},
+  };
+  for (const auto& c : casi) {
+    const auto esito = scenario(c.args);
+    EXPECT_EQ(esito.stato, 0);
+    EXPECT_EQ(esito.err, "");
+    EXPECT_EQ(testing::prima_riga_diversa(c.atteso, esito.out), "") << esito.out;
+  }
+}
+
+// Walks the command table as a new subcommand would join it: whatever it is,
+// its help speaks Italian and ends with its exit statuses.
+TEST(Esegui, EverySubcommandsHelpIsItalianAndEndsWithItsExitStatuses) {
+  Azione azione;
+  const auto app = riga_di_comando(azione);
+  const auto sottocomandi = cli::visible_subcommands(*app);
+  ASSERT_FALSE(sottocomandi.empty());
+  for (const CLI::App* sotto : sottocomandi) {
+    SCOPED_TRACE(sotto->get_name());
+    const auto esito = scenario({sotto->get_name(), "--help"});
+    EXPECT_EQ(esito.stato, 0);
+    const auto& stati = cli::exit_statuses_of(*sotto);
+    ASSERT_FALSE(stati.empty());
+    EXPECT_EQ(stati.back().code, 64);
+    const auto inizio = esito.out.rfind("\nStato d'uscita:\n");
+    ASSERT_NE(inizio, std::string::npos) << esito.out;
+    for (const auto& stato : stati) {
+      const std::string riga =
+          fmt::format("\n  {:<4}{}", stato.code, stato.meaning.substr(0, stato.meaning.find(' ')));
+      EXPECT_NE(esito.out.find(riga, inizio), std::string::npos) << riga << " in\n" << esito.out;
+    }
+    for (const char* inglese : {"Usage", "OPTIONS", "REQUIRED", "TEXT", "Options", "Positionals",
+                                "Subcommands", "Print this help", "Default"}) {
+      EXPECT_EQ(esito.out.find(inglese), std::string::npos) << inglese << " in\n" << esito.out;
+    }
+  }
+}
+
+TEST(Esegui, UsageErrorsAreExact) {
+  const struct {
+    std::vector<std::string> args;
+    const char* atteso;
+  } casi[] = {
+      {{},
+       "scenario: manca il sottocomando (compila, controlla, mostra, disegna, testi, lsp)\nPer l'uso: "
+       "scenario "
+       "--help\n"},
+      {{"mostr", "x.dat"},
+       "scenario: sottocomando sconosciuto \"mostr\": forse \"mostra\"?\nPer l'uso: scenario --help\n"},
+      {{"foo"}, "scenario: sottocomando sconosciuto \"foo\"\nPer l'uso: scenario --help\n"},
+      {{"--versione"},
+       "scenario: opzione sconosciuta \"--versione\": forse \"--version\"?\nPer l'uso: scenario --help\n"},
+      {{"mostra", "--jsn", "x.dat"},
+       "scenario mostra: opzione sconosciuta \"--jsn\": forse \"--json\"?\n"
+       "Per l'uso: scenario mostra --help\n"},
+      {{"mostra"}, "scenario mostra: manca l'argomento FILE\nPer l'uso: scenario mostra --help\n"},
+      {{"mostra", "x.dat", "--tipo", "altro"},
+       "scenario mostra: valore non ammesso per --tipo: \"altro\" (ammessi: celle, stazioni, piano)\n"
+       "Per l'uso: scenario mostra --help\n"},
+      {{"compila", "--linea"},
+       "scenario compila: l'opzione --linea vuole un valore\nPer l'uso: scenario compila --help\n"},
+      {{"compila", "--linea", "l.txt"},
+       "scenario compila: manca l'opzione obbligatoria --servizio\nPer l'uso: scenario compila --help\n"},
+      {{"compila", "--linea", "l", "--servizio", "s", "--uscta", "u"},
+       "scenario compila: opzione sconosciuta \"--uscta\": forse \"--uscita\"?\n"
+       "Per l'uso: scenario compila --help\n"},
+      {{"compila", "--linea", "l", "--servizio", "s", "--uscita", "u", "--nome", "a/b"},
+       "scenario compila: valore non valido per --nome: non può contenere '/' o '\\': entra nei nomi dei "
+       "file\n"
+       "Per l'uso: scenario compila --help\n"},
+      {{"testi", "a", "b"}, "scenario testi: argomento inatteso \"b\"\nPer l'uso: scenario testi --help\n"},
+      {{"disegna", "cartella"},
+       "scenario disegna: manca l'opzione obbligatoria --uscita\nPer l'uso: scenario disegna --help\n"},
+  };
+  for (const auto& c : casi) {
+    const auto esito = scenario(c.args);
+    EXPECT_EQ(esito.stato, 64);
+    EXPECT_EQ(esito.err, c.atteso);
+    EXPECT_EQ(esito.out, "");
+  }
+}
+
+TEST(Esegui, VersionNamesTheToolItsVersionAndCommit) {
+  const auto esito = scenario({"--version"});
+  EXPECT_EQ(esito.stato, 0);
+  EXPECT_EQ(esito.out, cli::version_text("scenario") + "\n");
+  EXPECT_TRUE(
+      std::regex_match(esito.out, std::regex("scenario [0-9]+\\.[0-9]+\\.[0-9]+( \\(commit [^ )]+\\))?\n")))
+      << esito.out;
+  EXPECT_EQ(esito.err, "");
+}
+
+// The page is made from the tree, so a subcommand, option or exit status
+// added to the table appears in it without anyone writing it there.
+TEST(Esegui, ManualPageListsEverySubcommandOptionAndExitStatus) {
+  Azione azione;
+  const auto app = riga_di_comando(azione);
+  const std::string pagina = cli::man_page(*app, {"0.1.0", {}});
+  for (const CLI::App* sotto : cli::visible_subcommands(*app)) {
+    const std::string sezione = ".SS \"scenario " + sotto->get_name() + "\"\n";
+    const auto inizio = pagina.find(sezione);
+    ASSERT_NE(inizio, std::string::npos) << sezione;
+    const auto stati = pagina.find(sezione, inizio + 1);
+    ASSERT_NE(stati, std::string::npos) << "exit statuses of " << sotto->get_name();
+    for (const CLI::Option* opzione : cli::visible_options(*sotto)) {
+      for (const auto& nome : cli::option_name_list(*opzione)) {
+        const std::string scritto = opzione->get_positional() ? nome : cli::roff_text(nome);
+        EXPECT_NE(pagina.find(scritto, inizio), std::string::npos) << sotto->get_name() << " " << nome;
+      }
+    }
+    for (const auto& stato : cli::exit_statuses_of(*sotto)) {
+      EXPECT_NE(
+          pagina.find(fmt::format(".TP\n.B {}\n{}\n", stato.code, cli::roff_text(stato.meaning)), stati),
+          std::string::npos)
+          << sotto->get_name() << " " << stato.code;
+    }
   }
 }
 

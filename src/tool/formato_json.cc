@@ -96,19 +96,85 @@ const std::vector<MembroGenerale>& membri_generali() {
   return membri;
 }
 
-json celle_in_json(const std::vector<Cella>& celle) {
-  json lista = json::array();
-  for (std::size_t i = 0; i < celle.size(); ++i) {
-    Cella c = celle[i];
-    json j;
-    j["cella"] = i;
-    const char* nome = model::nome_tipo_cella(c.tipo_cella);
-    j["nome_tipo"] = nome ? nome : "sconosciuto";
-    model::membri_cella(
-        [&](const char* membro, auto puntatore) { j[membro] = static_cast<std::int64_t>(c.*puntatore); });
-    lista.push_back(std::move(j));
+namespace {
+
+// `valore` as dump(1) lays it out `livello` levels down, its first line not
+// indented (the caller has put the indent there).
+void scrivi_annidato(std::ostream& out, const json& valore, int livello) {
+  const std::string testo = valore.dump(1);
+  std::string_view resto = testo;
+  const std::string rientro(static_cast<std::size_t>(livello), ' ');
+  for (auto a_capo = resto.find('\n'); a_capo != std::string_view::npos; a_capo = resto.find('\n')) {
+    out.write(resto.data(), static_cast<std::streamsize>(a_capo + 1));
+    out << rientro;
+    resto.remove_prefix(a_capo + 1);
   }
-  return {{"tipo", "celle"}, {"celle", std::move(lista)}};
+  out.write(resto.data(), static_cast<std::streamsize>(resto.size()));
+}
+
+// An array member of the top object, one element at a time: `elemento(i)`
+// writes element i at depth 2.
+template <typename Elemento>
+void scrivi_lista(std::ostream& out, std::size_t quanti, Elemento&& elemento) {
+  for (std::size_t i = 0; i < quanti && out; ++i) {
+    out << "  ";
+    elemento(i);
+    out << (i + 1 < quanti ? ",\n" : "\n");
+  }
+}
+
+json cella_in_json(std::size_t i, const Cella& c) {
+  json j;
+  j["cella"] = i;
+  const char* nome = model::nome_tipo_cella(c.tipo_cella);
+  j["nome_tipo"] = nome ? nome : "sconosciuto";
+  model::membri_cella(
+      [&](const char* membro, auto puntatore) { j[membro] = static_cast<std::int64_t>(c.*puntatore); });
+  return j;
+}
+
+json record_in_json(std::size_t i, const RecordStazione& r) {
+  json j;
+  j["record"] = i;
+  model::membri_numerici_record(
+      [&](const char* membro, auto puntatore) { j[membro] = static_cast<std::int64_t>(r.*puntatore); });
+  j["nome_stazione"] = textio::from_cp1252(r.nome_stazione);
+  return j;
+}
+
+}  // namespace
+
+void scrivi_json_celle(std::ostream& out, const std::vector<Cella>& celle) {
+  out << "{\n \"tipo\": \"celle\",\n \"celle\": [\n";
+  scrivi_lista(out, celle.size(),
+               [&](std::size_t i) { scrivi_annidato(out, cella_in_json(i, celle[i]), 2); });
+  out << " ]\n}\n";
+}
+
+void scrivi_json_stazioni(std::ostream& out, const model::TabellaStazioni& stazioni) {
+  out << "{\n \"tipo\": \"stazioni\",\n \"record\": [\n";
+  scrivi_lista(out, stazioni.size(),
+               [&](std::size_t i) { scrivi_annidato(out, record_in_json(i, stazioni[i]), 2); });
+  json generale;
+  for (const auto& m : membri_generali()) generale[m.nome] = m.valore(record(stazioni, m.record));
+  generale["nome_scenario"] = textio::from_cp1252(record(stazioni, model::record_sfondi).nome_stazione);
+  generale["numero_treno"] = textio::from_cp1252(record(stazioni, model::record_servizio).nome_stazione);
+  out << " ],\n \"blocco_generale\": ";
+  scrivi_annidato(out, generale, 1);
+  out << "\n}\n";
+}
+
+void scrivi_json_piano(std::ostream& out, const model::VistaPiano& piano) {
+  out << "{\n \"tipo\": \"piano\",\n \"righe\": [\n";
+  for (int r = 0; r < 2 && out; ++r) {
+    out << "  [\n";
+    auto riga = piano.riga(r);
+    while (!riga.finito() && out) {
+      out << "   " << elemento_in_json(riga.prossimo()).dump() << (riga.finito() ? "\n" : ",\n");
+    }
+    out << (r == 0 ? "  ],\n" : "  ]\n");
+  }
+  out << " ]\n}\n";
 }
 
 std::vector<Cella> celle_da_json(const json& j) {
@@ -120,24 +186,6 @@ std::vector<Cella> celle_da_json(const json& j) {
     celle.push_back(c);
   }
   return celle;
-}
-
-json stazioni_in_json(const model::TabellaStazioni& stazioni) {
-  json lista = json::array();
-  for (std::size_t i = 0; i < stazioni.size(); ++i) {
-    RecordStazione r = stazioni[i];
-    json j;
-    j["record"] = i;
-    model::membri_numerici_record(
-        [&](const char* membro, auto puntatore) { j[membro] = static_cast<std::int64_t>(r.*puntatore); });
-    j["nome_stazione"] = textio::from_cp1252(r.nome_stazione);
-    lista.push_back(std::move(j));
-  }
-  json generale;
-  for (const auto& m : membri_generali()) generale[m.nome] = m.valore(record(stazioni, m.record));
-  generale["nome_scenario"] = textio::from_cp1252(record(stazioni, model::record_sfondi).nome_stazione);
-  generale["numero_treno"] = textio::from_cp1252(record(stazioni, model::record_servizio).nome_stazione);
-  return {{"tipo", "stazioni"}, {"record", std::move(lista)}, {"blocco_generale", std::move(generale)}};
 }
 
 model::TabellaStazioni stazioni_da_json(const json& j) {
@@ -155,16 +203,6 @@ model::TabellaStazioni stazioni_da_json(const json& j) {
     r.nome_stazione = *testo;
   }
   return stazioni;
-}
-
-json piano_in_json(const model::PianoDecodificato& piano) {
-  json righe = json::array();
-  for (const auto& riga : piano.righe) {
-    json elementi = json::array();
-    for (const auto& e : riga) elementi.push_back(elemento_in_json(e));
-    righe.push_back(std::move(elementi));
-  }
-  return {{"tipo", "piano"}, {"righe", std::move(righe)}};
 }
 
 model::PianoDecodificato piano_da_json(const json& j) {

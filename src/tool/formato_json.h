@@ -8,6 +8,7 @@
 // 16 hex digits of its bits, since JSON has no number for it.
 #pragma once
 
+#include <ostream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,9 +18,12 @@
 
 namespace scenario::tool {
 
-nlohmann::ordered_json celle_in_json(const std::vector<model::Cella>& celle);
-nlohmann::ordered_json stazioni_in_json(const model::TabellaStazioni& stazioni);
-nlohmann::ordered_json piano_in_json(const model::PianoDecodificato& piano);
+// Each writes the JSON a piece at a time (a cell, a record, a plan element),
+// laid out as nlohmann's dump(1) lays out the whole, and stops early when
+// `out` fails.
+void scrivi_json_celle(std::ostream& out, const std::vector<model::Cella>& celle);
+void scrivi_json_stazioni(std::ostream& out, const model::TabellaStazioni& stazioni);
+void scrivi_json_piano(std::ostream& out, const model::VistaPiano& piano);
 
 // The inverse of the above; they throw nlohmann::json::exception or
 // std::invalid_argument for JSON of another shape.

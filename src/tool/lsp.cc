@@ -162,18 +162,17 @@ Azione registra_lsp(CLI::App& comando) {
   comando.add_flag("--stdio", opzioni->stdio,
                    "Comunica su standard input e output (l'unico canale, sempre attivo)");
   comando.footer(
-      "Un server del Language Server Protocol 3.17 su standard input e output (JSON-RPC con\n"
-      "intestazioni Content-Length, posizioni in UTF-16) per i testi della linea (NOME_linea.txt) e\n"
-      "del servizio (NOME_TRENO-.txt), letti nella code page 1252. Un testo della linea e un testo\n"
-      "del servizio dello stesso NOME nella stessa cartella sono compilati insieme, dal buffer\n"
-      "dell'editor o dal disco; un testo senza l'altro è controllato da solo.\n"
-      "Offre: diagnostiche all'apertura e a ogni modifica (gli avvisi e i rifiuti di 'controlla',\n"
-      "con le note come posizioni correlate e i nomi degli avvisi come codici), hover su ogni\n"
-      "campo (il tipo di riga, il valore con l'unità, la cella che la riga occupa e chi altro ci\n"
-      "ha scritto), simboli del documento (sezioni e righe), completamento di parole chiave e\n"
-      "intestazioni di sezione.\n"
-      "Stato d'uscita: 0 exit dopo shutdown (o l'ingresso finito dopo shutdown), 1 exit senza\n"
-      "shutdown o l'ingresso finito prima, 64 uso errato.");
+      "Un server del Language Server Protocol 3.17 su standard input e output (JSON-RPC con intestazioni "
+      "Content-Length, posizioni in UTF-16) per i testi della linea (NOME_linea.txt) e del servizio "
+      "(NOME_TRENO-.txt), letti nella code page 1252. Un testo della linea e un testo del servizio dello "
+      "stesso "
+      "NOME nella stessa cartella sono compilati insieme, dal buffer dell'editor o dal disco; un testo senza "
+      "l'altro è controllato da solo. Offre: diagnostiche all'apertura e a ogni modifica (gli avvisi e i "
+      "rifiuti di 'controlla', con le note come posizioni correlate e i nomi degli avvisi come codici), "
+      "hover "
+      "su ogni campo (il tipo di riga, il valore con l'unità, la cella che la riga occupa e chi altro ci ha "
+      "scritto), simboli del documento (sezioni e righe), completamento di parole chiave e intestazioni di "
+      "sezione.");
   return [opzioni](Contesto& contesto) {
     platform::standard_streams_as_channel();
     std::cin.tie(nullptr);

@@ -82,6 +82,11 @@ std::string descrivi_valore(const model::TipoRiga& tipo, std::size_t indice) {
 
 using CampoLetto = Raccolta::CampoLetto;
 
+// The collector keeps some writers as copies: a line is its keyword's place.
+bool stessa_riga(const model::Sorgente* a, const model::Sorgente& b) {
+  return a && a->testo == b.testo && a->chiave == b.chiave;
+}
+
 // The kind whose keyword is at `riga`'s keyword, for "written by".
 const model::TipoRiga* tipo_di(const Raccolta& r, const model::Sorgente& riga) {
   for (const auto& c : r.campi()) {
@@ -96,7 +101,7 @@ const model::TipoRiga* tipo_di(const Raccolta& r, const model::Sorgente& riga) {
 std::string scrittore(const Raccolta& r, const model::Sorgente* chi, const model::Sorgente& questa,
                       const LuogoTesto& luogo) {
   if (!chi) return "la compilazione (distanziamento o timbri)";
-  if (chi == &questa) return "questa riga";
+  if (stessa_riga(chi, questa)) return "questa riga";
   const model::TipoRiga* t = tipo_di(r, *chi);
   return fmt::format("{} ({})", t ? t->nome : "una riga", luogo(chi->testo, chi->chiave.inizio));
 }
@@ -116,7 +121,7 @@ std::string descrivi_luogo(const Controllo& controllo, std::size_t indice_luogo,
     std::size_t quale = 0;
     for (std::size_t i = 0; i < scritte.size() && principale < 0; ++i) {
       for (std::int64_t c = scritte[i].first; c <= scritte[i].second && c < scritte[i].first + 4096; ++c) {
-        if (r.scrittore_cella(c, model::membro::tipo_cella) == &questa) {
+        if (stessa_riga(r.scrittore_cella(c, model::membro::tipo_cella), questa)) {
           principale = c;
           quale = i;
           break;
@@ -125,7 +130,7 @@ std::string descrivi_luogo(const Controllo& controllo, std::size_t indice_luogo,
     }
     if (principale < 0) principale = scritte[0].first;
     const auto [da, a] = scritte[quale];
-    if (r.scrittore_cella(principale, model::membro::tipo_cella) == &questa || da == a) {
+    if (stessa_riga(r.scrittore_cella(principale, model::membro::tipo_cella), questa) || da == a) {
       md += fmt::format("\n**Cella {}**, da {} m", principale, principale * 50);
     } else {
       md += fmt::format("\n**Celle da {} a {}**, da {} m a {} m", da, a, da * 50, (a + 1) * 50);
@@ -166,7 +171,7 @@ std::string descrivi_luogo(const Controllo& controllo, std::size_t indice_luogo,
   for (int n = 0; n < model::numero_record; ++n) {
     std::vector<std::string> membri;
     model::membri_record([&](const char* nome, auto) {
-      if (r.scrittore_record(n, nome) == &questa) membri.push_back(fmt::format("`{}`", nome));
+      if (stessa_riga(r.scrittore_record(n, nome), questa)) membri.push_back(fmt::format("`{}`", nome));
     });
     if (!membri.empty()) md += fmt::format("\nScrive nel record {}: {}.\n", n, fmt::join(membri, ", "));
   }

@@ -457,6 +457,7 @@ std::unique_ptr<ServerLsp::Analisi> ServerLsp::analizza(const Coppia& c) {
   o.j = a->linea_sostituta ? 0 : opzioni_.j;  // the stand-in has no curves: no plan to build
   o.nome = nome_valido(c.scenario, o.nome);
   o.treno = nome_valido(c.treno, o.treno);
+  o.registra_campi = true;  // the hover reads every field
   if (a->linea.contenuto) a->indice_linea.emplace(*a->linea.contenuto);
   if (a->servizio.contenuto) a->indice_servizio.emplace(*a->servizio.contenuto);
   try {

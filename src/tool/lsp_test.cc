@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "testing/compila_testi.h"
+#include "testing/prova_strumento.h"
 #include "testing/tubo.h"
 #include "textio/cp1252.h"
 #include "tool/lsp_prova.h"
-#include "tool/prova_strumento.h"
 
 namespace scenario::tool::lsp {
 namespace {
@@ -227,14 +227,14 @@ TEST_F(SuUnTubo, ABurstOfEditsIsCompiledAtItsLastVersion) {
 }
 
 TEST(Lsp, HelpSaysWhatItOffersAndItsExitStatuses) {
-  const auto e = scenario({"lsp", "--help"});
+  const auto e = testing::scenario({"lsp", "--help"});
   EXPECT_EQ(e.stato, 0);
   for (const char* pezzo :
        {"Language Server Protocol 3.17", "Content-Length", "NOME_linea.txt", "NOME_TRENO-.txt",
-        "diagnostiche", "hover", "simboli", "completamento", "Stato d'uscita: 0", "--attesa", "--stdio"}) {
+        "diagnostiche", "hover", "simboli", "completamento", "--attesa", "--stdio"}) {
     EXPECT_NE(e.out.find(pezzo), std::string::npos) << pezzo << "\n" << e.out;
   }
-  EXPECT_EQ(scenario({"lsp", "--attesa", "-1"}).stato, 64);
+  EXPECT_EQ(testing::scenario({"lsp", "--attesa", "-1"}).stato, 64);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "textio/cp1252.h"
 #include "tool/formato_json.h"
+#include "tool/limiti_file.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -49,17 +50,16 @@ const Profilo profili[] = {
 };
 
 // Runs of equal values of one profile member, one line each.
-std::string righe_profilo(const std::vector<Cella>& celle, const Profilo& profilo) {
-  std::string testo = fmt::format("{}:\n", profilo.nome);
+void righe_profilo(std::ostream& out, const std::vector<Cella>& celle, const Profilo& profilo) {
+  out << fmt::format("{}:\n", profilo.nome);
   std::size_t inizio = 0;
-  for (std::size_t i = 1; i <= celle.size(); ++i) {
+  for (std::size_t i = 1; i <= celle.size() && out; ++i) {
     const int valore = celle[inizio].*profilo.membro;
     if (i < celle.size() && celle[i].*profilo.membro == valore) continue;
-    testo += fmt::format("  celle {:<9} ({:>13} m): {}{}\n", fmt::format("{}-{}", inizio, i - 1),
-                         fmt::format("{}-{}", inizio * 50, (i - 1) * 50), valore, profilo.leggibile(valore));
+    out << fmt::format("  celle {:<9} ({:>13} m): {}{}\n", fmt::format("{}-{}", inizio, i - 1),
+                       fmt::format("{}-{}", inizio * 50, (i - 1) * 50), valore, profilo.leggibile(valore));
     inizio = i;
   }
-  return testo;
 }
 
 bool vuoto(const RecordStazione& r) { return r == RecordStazione{}; }
@@ -105,18 +105,31 @@ const char* nome_tag(std::uint16_t tag) {
   }
 }
 
-std::string righe_tag(const std::vector<model::ElementoPiano>& riga) {
-  std::string testo;
+// Runs of one tag, one line each, with the first and last value of the run.
+void righe_tag(std::ostream& out, model::VistaPiano::Cursore riga) {
+  const auto una_corsa = [&](std::size_t inizio, std::size_t fine, const model::ElementoPiano& primo,
+                             const model::ElementoPiano& ultimo) {
+    out << fmt::format("  metri {:<13}: {} (tag {})", fmt::format("{}-{}", inizio, fine), nome_tag(primo.tag),
+                       primo.tag);
+    if (primo.tag != 0) out << fmt::format(", da {} a {}", primo.valore, ultimo.valore);
+    out << "\n";
+  };
+  if (riga.finito()) return;
   std::size_t inizio = 0;
-  for (std::size_t i = 1; i <= riga.size(); ++i) {
-    if (i < riga.size() && riga[i].tag == riga[inizio].tag) continue;
-    testo += fmt::format("  metri {:<13}: {} (tag {})", fmt::format("{}-{}", inizio, i - 1),
-                         nome_tag(riga[inizio].tag), riga[inizio].tag);
-    if (riga[inizio].tag != 0) testo += fmt::format(", da {} a {}", riga[inizio].valore, riga[i - 1].valore);
-    testo += "\n";
-    inizio = i;
+  std::size_t metro = 0;
+  model::ElementoPiano primo = riga.prossimo();
+  model::ElementoPiano ultimo = primo;
+  while (!riga.finito() && out) {
+    const model::ElementoPiano e = riga.prossimo();
+    ++metro;
+    if (e.tag != primo.tag) {
+      una_corsa(inizio, metro - 1, primo, ultimo);
+      inizio = metro;
+      primo = e;
+    }
+    ultimo = e;
   }
-  return testo;
+  una_corsa(inizio, metro, primo, ultimo);
 }
 
 constexpr std::size_t passo_punti = 1000;
@@ -130,61 +143,101 @@ std::optional<TipoFile> tipo_dal_nome(const std::string& percorso) {
   return std::nullopt;
 }
 
-std::string testo_celle(const std::vector<Cella>& celle) {
-  std::string testo = fmt::format("File di celle: {} celle (0-{}), una ogni 50 m\n\nOggetti:\n", celle.size(),
-                                  celle.size() - 1);
-  for (std::size_t i = 0; i < celle.size(); ++i) {
-    if (ha_oggetto(celle[i])) testo += riga_oggetto(i, celle[i]);
+std::size_t byte_massimi(TipoFile tipo) {
+  switch (tipo) {
+    case TipoFile::celle: return byte_massimi_celle;
+    case TipoFile::stazioni: return byte_massimi_stazioni;
+    case TipoFile::piano: return byte_massimi_piano;
   }
-  for (const auto& profilo : profili) testo += "\n" + righe_profilo(celle, profilo);
-  return testo;
+  return 0;
 }
 
-std::string testo_stazioni(const model::TabellaStazioni& stazioni) {
-  std::string elenco_stazioni, elenco_cartelli, altri;
-  std::vector<std::size_t> vuoti;
-  for (std::size_t i = 0; i < model::record_progressiva_tre; ++i) {
-    const auto& r = stazioni[i];
-    if (vuoto(r)) {
-      vuoti.push_back(i);
-    } else if (solo_testo(r)) {
-      elenco_cartelli += fmt::format("  record {:>2}: \"{}\"\n", i, testo_leggibile(r));
-    } else {
-      elenco_stazioni += riga_stazione(i, r);
-    }
+std::string troppo_grande(TipoFile tipo) {
+  const auto massimo = byte_massimi(tipo);
+  switch (tipo) {
+    case TipoFile::celle:
+      return fmt::format(
+          "più di {0} byte: un file di celle ne ha al più {0} ({1} celle, quelle del percorso "
+          "più lungo)",
+          massimo, ultima_cella_massima + 1);
+    case TipoFile::stazioni:
+      return fmt::format(
+          "più di {0} byte: un file delle stazioni ne ha al più {0} (87 record con testi di "
+          "65535 byte)",
+          massimo);
+    case TipoFile::piano:
+      return fmt::format(
+          "più di {0} byte: un piano ne ha al più {0} (due righe di {1} metri, al più {2} byte "
+          "per metro)",
+          massimo, ultimo_metro_massimo + 1, byte_massimo_elemento_piano);
   }
-  std::string testo = "File delle stazioni: 87 record\n\nStazioni:\n" + elenco_stazioni + "\nCartelli:\n" +
-                      elenco_cartelli + "\nBlocco generale (record 81-86):\n";
+  return {};
+}
+
+void scrivi_testo_celle(std::ostream& out, const std::vector<Cella>& celle) {
+  out << fmt::format("File di celle: {} celle (0-{}), una ogni 50 m\n\nOggetti:\n", celle.size(),
+                     celle.size() - 1);
+  for (std::size_t i = 0; i < celle.size() && out; ++i) {
+    if (ha_oggetto(celle[i])) out << riga_oggetto(i, celle[i]);
+  }
+  for (const auto& profilo : profili) {
+    out << "\n";
+    righe_profilo(out, celle, profilo);
+  }
+}
+
+void scrivi_testo_stazioni(std::ostream& out, const model::TabellaStazioni& stazioni) {
+  // Stations first, then the signs: one pass over the records for each.
+  const auto elenco = [&](bool cartelli) {
+    for (std::size_t i = 0; i < model::record_progressiva_tre && out; ++i) {
+      const auto& r = stazioni[i];
+      if (vuoto(r) || solo_testo(r) != cartelli) continue;
+      out << (cartelli ? fmt::format("  record {:>2}: \"{}\"\n", i, testo_leggibile(r))
+                       : riga_stazione(i, r));
+    }
+  };
+  out << "File delle stazioni: 87 record\n\nStazioni:\n";
+  elenco(false);
+  out << "\nCartelli:\n";
+  elenco(true);
+  out << "\nBlocco generale (record 81-86):\n";
   int record_corrente = 0;
   for (const auto& m : membri_generali()) {
     if (m.record != record_corrente) {
       record_corrente = m.record;
-      testo += fmt::format("  record {}:\n", m.record);
+      out << fmt::format("  record {}:\n", m.record);
     }
-    testo += fmt::format("    {:<27} {}\n", m.nome, m.valore(stazioni[static_cast<std::size_t>(m.record)]));
+    out << fmt::format("    {:<27} {}\n", m.nome, m.valore(stazioni[static_cast<std::size_t>(m.record)]));
     if (m.nome == std::string_view("codice_gara_st")) {
-      testo += fmt::format("    {:<27} \"{}\"\n", "nome_scenario",
-                           testo_leggibile(stazioni[model::record_sfondi]));
+      out << fmt::format("    {:<27} \"{}\"\n", "nome_scenario",
+                         testo_leggibile(stazioni[model::record_sfondi]));
     }
   }
-  testo +=
-      fmt::format("    {:<27} \"{}\"\n", "numero_treno", testo_leggibile(stazioni[model::record_servizio]));
-  testo += "\nRecord vuoti: " + intervalli(vuoti) + "\n";
-  return testo;
+  out << fmt::format("    {:<27} \"{}\"\n", "numero_treno",
+                     testo_leggibile(stazioni[model::record_servizio]));
+  std::vector<std::size_t> vuoti;
+  for (std::size_t i = 0; i < model::record_progressiva_tre; ++i) {
+    if (vuoto(stazioni[i])) vuoti.push_back(i);
+  }
+  out << "\nRecord vuoti: " << intervalli(vuoti) << "\n";
 }
 
-std::string testo_piano(const model::PianoDecodificato& piano) {
-  const auto& r0 = piano.righe[0];
-  const auto& r1 = piano.righe[1];
-  std::string testo = fmt::format("File del piano: due righe di {} metri (0-{})\n", r0.size(), r0.size() - 1);
-  testo += "\nRiga 0 (coordinata laterale, m):\n" + righe_tag(r0);
-  testo += "\nRiga 1 (coordinata lungo la direzione di partenza, m):\n" + righe_tag(r1);
-  testo += fmt::format("\nPunti ogni {} m (metro: riga 0, riga 1):\n", passo_punti);
-  for (std::size_t m = 0; m < r0.size() && m < r1.size(); m += passo_punti) {
-    if (r0[m].tag == 0 || r1[m].tag == 0) continue;
-    testo += fmt::format("  {:>7}: {:.3f}, {:.3f}\n", m, r0[m].valore, r1[m].valore);
+void scrivi_testo_piano(std::ostream& out, const model::VistaPiano& piano) {
+  const auto metri = piano.metri();
+  out << fmt::format("File del piano: due righe di {} metri (0-{})\n", metri, metri - 1);
+  out << "\nRiga 0 (coordinata laterale, m):\n";
+  righe_tag(out, piano.riga(0));
+  out << "\nRiga 1 (coordinata lungo la direzione di partenza, m):\n";
+  righe_tag(out, piano.riga(1));
+  out << fmt::format("\nPunti ogni {} m (metro: riga 0, riga 1):\n", passo_punti);
+  auto r0 = piano.riga(0);
+  auto r1 = piano.riga(1);
+  for (std::size_t m = 0; !r0.finito() && !r1.finito() && out; ++m) {
+    const auto e0 = r0.prossimo();
+    const auto e1 = r1.prossimo();
+    if (m % passo_punti != 0 || e0.tag == 0 || e1.tag == 0) continue;
+    out << fmt::format("  {:>7}: {:.3f}, {:.3f}\n", m, e0.valore, e1.valore);
   }
-  return testo;
 }
 
 namespace {
@@ -197,16 +250,12 @@ struct OpzioniMostra {
 
 template <typename T>
 int stampa(Contesto& contesto, const std::string& file, const model::Decodifica<T>& decodifica, bool json,
-           nlohmann::ordered_json (*in_json)(const T&), std::string (*in_testo)(const T&)) {
+           void (*in_json)(std::ostream&, const T&), void (*in_testo)(std::ostream&, const T&)) {
   if (!decodifica.valore) {
     contesto.err << "scenario mostra: " << file << ": " << decodifica.errore << "\n";
     return platform::exit_refused;
   }
-  if (json) {
-    contesto.out << in_json(*decodifica.valore).dump(1) << "\n";
-  } else {
-    contesto.out << in_testo(*decodifica.valore);
-  }
+  (json ? in_json : in_testo)(contesto.out, *decodifica.valore);
   return platform::exit_ok;
 }
 
@@ -215,26 +264,23 @@ int mostra(const OpzioniMostra& o, Contesto& contesto) {
       {"celle", TipoFile::celle}, {"stazioni", TipoFile::stazioni}, {"piano", TipoFile::piano}};
   const auto tipo = o.tipo.empty() ? tipo_dal_nome(o.file) : std::optional(tipi.at(o.tipo));
   if (!tipo) {
-    contesto.err << "scenario mostra: " << o.file
-                 << ": il nome non dice il tipo (atteso .sim, _linea.dat o .dat)\n"
-                 << "Per l'uso: scenario mostra --help\n";
-    return platform::exit_usage;
+    throw UsoErrato(o.file + ": il nome non dice il tipo (atteso .sim, _linea.dat o .dat)");
   }
-  std::string bytes;
-  try {
-    bytes = contesto.piattaforma.file_system().read_file(o.file);
-  } catch (const platform::FileError& errore) {
-    contesto.err << "scenario mostra: " << platform::describe(errore) << "\n";
-    return platform::exit_file_failure;
+  const auto bytes = contesto.piattaforma.file_system().read_at_most(o.file, byte_massimi(*tipo));
+  if (!bytes) {
+    contesto.err << "scenario mostra: " << o.file << ": " << troppo_grande(*tipo) << "\n";
+    return platform::exit_refused;
   }
   switch (*tipo) {
     case TipoFile::celle:
-      return stampa(contesto, o.file, model::decodifica_celle(bytes), o.json, celle_in_json, testo_celle);
+      return stampa(contesto, o.file, model::decodifica_celle(*bytes), o.json, scrivi_json_celle,
+                    scrivi_testo_celle);
     case TipoFile::stazioni:
-      return stampa(contesto, o.file, model::decodifica_stazioni(bytes), o.json, stazioni_in_json,
-                    testo_stazioni);
+      return stampa(contesto, o.file, model::decodifica_stazioni(*bytes), o.json, scrivi_json_stazioni,
+                    scrivi_testo_stazioni);
     case TipoFile::piano:
-      return stampa(contesto, o.file, model::decodifica_piano(bytes), o.json, piano_in_json, testo_piano);
+      return stampa(contesto, o.file, model::vista_piano(*bytes), o.json, scrivi_json_piano,
+                    scrivi_testo_piano);
   }
   return platform::exit_usage;
 }
@@ -247,10 +293,7 @@ Azione registra_mostra(CLI::App& comando) {
   comando.add_flag("--json", opzioni->json, "Scrive tutti i valori in JSON, esatti, per gli script");
   comando.add_option("--tipo", opzioni->tipo, "Il tipo del file, quando il nome non lo dice")
       ->check(CLI::IsMember({"celle", "stazioni", "piano"}));
-  comando.footer(
-      "Il tipo viene dal nome: .sim le stazioni, _linea.dat il piano, ogni altro .dat le celle.\n"
-      "Stato d'uscita: 0 decodificato, 1 dimensione o contenuto che non corrisponde al formato,\n"
-      "3 file illeggibile, 64 uso errato.");
+  comando.footer("Il tipo viene dal nome: .sim le stazioni, _linea.dat il piano, ogni altro .dat le celle.");
   return [opzioni](Contesto& contesto) { return mostra(*opzioni, contesto); };
 }
 

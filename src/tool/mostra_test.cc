@@ -5,13 +5,17 @@
 #include <bit>
 #include <limits>
 
+#include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "tool/cartella_temporanea.h"
+#include "testing/prova_strumento.h"
 #include "tool/formato_json.h"
-#include "tool/prova_strumento.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::CartellaTemporanea;
+using testing::Esito;
+using testing::scenario;
 
 using json = nlohmann::ordered_json;
 

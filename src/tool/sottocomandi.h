@@ -4,9 +4,13 @@
 
 #include <functional>
 #include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/command.h"
 #include "platform/platform.h"
 
 namespace scenario::tool {
@@ -17,16 +21,25 @@ struct Contesto {
   platform::Platform& piattaforma;
 };
 
-// Runs a subcommand once its options are parsed; returns the exit status.
+// Runs a subcommand once its options are parsed; returns the exit status. A
+// platform::FileError it lets through ends it with status 3 and a message,
+// an UsoErrato with status 64 and the usage hint; both are told by the
+// dispatcher.
 using Azione = std::function<int(Contesto&)>;
 
 // Adds a subcommand's options to `comando` and returns what runs it.
 using Registra = Azione (*)(CLI::App& comando);
 
+// One row of the command table. Every subcommand states its exit statuses:
+// its help, its manual page section and the tests read them from here.
 struct Sottocomando {
+  Sottocomando(const char* nome, const char* aiuto, Registra registra, std::vector<cli::ExitStatus> stati)
+      : nome(nome), aiuto(aiuto), registra(registra), stati(std::move(stati)) {}
+
   const char* nome;
   const char* aiuto;
   Registra registra;
+  std::vector<cli::ExitStatus> stati;
 };
 
 Azione registra_compila(CLI::App& comando);
@@ -36,9 +49,45 @@ Azione registra_disegna(CLI::App& comando);
 Azione registra_testi(CLI::App& comando);
 Azione registra_lsp(CLI::App& comando);
 
+// Arguments that parse but ask for what cannot be done, found once the
+// subcommand looks at them (two outputs with one name, an input given as an
+// output).
+class UsoErrato : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Checks a --nome / --treno value: it must fit code page 1252, a record's
 // 16-bit length, and a file name. Returns what is wrong, or "" (the form of a
 // CLI11 check).
 std::string verifica_nome(const std::string& valore);
+
+// Checks a path given to write into: an empty one would mean the system's
+// root folder once a file name is joined to it.
+std::string verifica_percorso(const std::string& valore);
+
+// The scenario's two names and their options.
+struct Nomi {
+  std::string nome;
+  std::string treno;
+};
+
+// Adds --nome and --treno, with the built-in scenario's names as defaults
+// and verifica_nome as their check, each with its help text.
+void registra_nomi(CLI::App& comando, Nomi& nomi, const std::string& aiuto_nome,
+                   const std::string& aiuto_treno);
+
+// A file the subcommand reads or writes, with what it is to the author
+// ("il testo della linea", "il piano"), for the messages.
+struct FileDelComando {
+  std::string percorso;
+  std::string ruolo;
+};
+
+// Refuses, as an UsoErrato naming both, two outputs with the same path and
+// an output that is one of the inputs (by its path or, when it exists, by
+// the file it is).
+void verifica_uscite(platform::FileSystem& fs, const std::vector<FileDelComando>& ingressi,
+                     const std::vector<FileDelComando>& uscite);
 
 }  // namespace scenario::tool

@@ -14,23 +14,23 @@ namespace {
 
 struct OpzioniTesti {
   std::string cartella;
-  std::string nome = "Vela_Colle Ombra";
-  std::string treno = "40318";
+  Nomi nomi;
 };
 
 int scrivi_testi(const OpzioniTesti& o, Contesto& contesto) {
   auto& piattaforma = contesto.piattaforma;
   auto& fs = piattaforma.file_system();
-  const std::string linea = piattaforma.join(o.cartella, model::nome_file_linea_txt(o.nome));
-  const std::string servizio = piattaforma.join(o.cartella, model::nome_file_servizio_txt(o.nome, o.treno));
-  try {
-    fs.make_folder(o.cartella);
-    textio::scrivi_tabella_righe(fs, linea, route::tabella_linea());
-    textio::scrivi_tabella_righe(fs, servizio, service::tabella_treno());
-  } catch (const platform::FileError& errore) {
-    contesto.err << "scenario testi: " << platform::describe(errore) << "\n";
-    return platform::exit_file_failure;
-  }
+  const std::string linea = piattaforma.join(o.cartella, model::nome_file_linea_txt(o.nomi.nome));
+  const std::string servizio =
+      piattaforma.join(o.cartella, model::nome_file_servizio_txt(o.nomi.nome, o.nomi.treno));
+  fs.make_folder(o.cartella);
+  // Both texts as one set: an author never finds one without the other.
+  platform::replace_files(
+      fs, {{linea,
+            [](platform::ByteSink& out) { out.append(textio::testo_tabella_righe(route::tabella_linea())); }},
+           {servizio, [](platform::ByteSink& out) {
+              out.append(textio::testo_tabella_righe(service::tabella_treno()));
+            }}});
   contesto.out << "scritto: " << linea << "\n"
                << "scritto: " << servizio << "\n";
   return platform::exit_ok;
@@ -41,13 +41,10 @@ int scrivi_testi(const OpzioniTesti& o, Contesto& contesto) {
 Azione registra_testi(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniTesti>();
   comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei due testi (creata se manca)")
-      ->required();
-  comando.add_option("--nome", opzioni->nome, "Il nome dello scenario nei nomi dei file")
-      ->capture_default_str()
-      ->check(verifica_nome);
-  comando.add_option("--treno", opzioni->treno, "Il numero del treno nel nome del testo del servizio")
-      ->capture_default_str()
-      ->check(verifica_nome);
+      ->required()
+      ->check(verifica_percorso);
+  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario nei nomi dei file",
+                "Il numero del treno nel nome del testo del servizio");
   return [opzioni](Contesto& contesto) { return scrivi_testi(*opzioni, contesto); };
 }
 

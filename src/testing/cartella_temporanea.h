@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace scenario::tool {
+namespace scenario::testing {
 
 class CartellaTemporanea {
  public:
@@ -25,4 +25,4 @@ class CartellaTemporanea {
   std::filesystem::path percorso_;
 };
 
-}  // namespace scenario::tool
+}  // namespace scenario::testing

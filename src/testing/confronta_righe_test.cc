@@ -1,8 +1,8 @@
-#include "textio/confronta_righe.h"
+#include "testing/confronta_righe.h"
 
 #include <gtest/gtest.h>
 
-namespace scenario::textio {
+namespace scenario::testing {
 namespace {
 
 TEST(PrimaDifferenza, EqualTextsGiveNothing) {
@@ -28,4 +28,4 @@ TEST(PrimaDifferenza, ShowsCodePageLettersReadably) {
 }
 
 }  // namespace
-}  // namespace scenario::textio
+}  // namespace scenario::testing

@@ -9,14 +9,14 @@
 
 #include "textio/cp1252.h"
 
-namespace scenario::textio {
+namespace scenario::testing {
 namespace confronta_righe_dettaglio {
 
 // The line of `testo` that starts at `inizio`, line end included, in UTF-8
 // with CR and LF spelled out so a missing or extra CR shows.
 inline std::string riga_leggibile(std::string_view testo, std::size_t inizio) {
   const auto fine = testo.find('\n', inizio);
-  const auto riga = from_cp1252(testo.substr(inizio, fine == testo.npos ? fine : fine + 1 - inizio));
+  const auto riga = textio::from_cp1252(testo.substr(inizio, fine == testo.npos ? fine : fine + 1 - inizio));
   std::string leggibile;
   for (const char c : riga) {
     if (c == '\r')
@@ -47,4 +47,4 @@ inline std::string prima_differenza(std::string_view atteso, std::string_view ot
          riga_leggibile(atteso, inizio) + "» ottenuto «" + riga_leggibile(ottenuto, inizio) + "»";
 }
 
-}  // namespace scenario::textio
+}  // namespace scenario::testing

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/memorizza_percorso.h"
 #include "platform/windows_platform.h"
@@ -37,7 +38,7 @@ void lascia_valore_per(DatiScenario& dati, std::string_view numero) {
     d.risposta_errore = piattaforma.message_box(" Errore n. " + std::string(n));
     piattaforma.end_process(scenario::platform::exit_error_box);
   };
-  servizi.scrivi_file = [](const std::string&, std::string_view) {};
+  servizi.scrivi_file = [](const std::vector<scenario::model::FileCompilato>&) {};
   scenario::model::memorizza_percorso(dati, 1, servizi);
   piattaforma.report("windows_window_demo: the final check did not fail");
   piattaforma.end_process(1);

@@ -1,4 +1,5 @@
 // Test support: runs the tool on the real file system and keeps what it said.
+// Only for the tool's tests, which link the tool.
 #pragma once
 
 #include <sstream>
@@ -8,7 +9,7 @@
 #include "platform/console_platform.h"
 #include "tool/esegui.h"
 
-namespace scenario::tool {
+namespace scenario::testing {
 
 struct Esito {
   int stato;
@@ -19,8 +20,8 @@ struct Esito {
 inline Esito scenario(std::vector<std::string> args) {
   platform::ConsolePlatform piattaforma;
   std::ostringstream out, err;
-  const int stato = esegui(std::move(args), out, err, piattaforma);
+  const int stato = tool::esegui(std::move(args), out, err, piattaforma);
   return {stato, out.str(), err.str()};
 }
 
-}  // namespace scenario::tool
+}  // namespace scenario::testing

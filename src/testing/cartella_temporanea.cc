@@ -1,11 +1,11 @@
-#include "tool/cartella_temporanea.h"
+#include "testing/cartella_temporanea.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-namespace scenario::tool {
+namespace scenario::testing {
 
 CartellaTemporanea::CartellaTemporanea() {
   std::string modello = (std::filesystem::temp_directory_path() / "scenario_tool_XXXXXX").string();
@@ -31,4 +31,4 @@ std::string CartellaTemporanea::leggi(const std::string& nome) const {
   return bytes.str();
 }
 
-}  // namespace scenario::tool
+}  // namespace scenario::testing

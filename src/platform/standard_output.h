@@ -1,0 +1,50 @@
+// The programs' standard output and standard error, written through a
+// buffer that remembers the first failed or short write, so a program whose
+// output did not arrive can say so and end with a status that tells it.
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+#include <string>
+
+namespace scenario::platform {
+
+class StandardOutput : public std::streambuf {
+ public:
+  // `descriptor` is 1 or 2; `closed` when it was closed at start.
+  StandardOutput(int descriptor, bool closed);
+  ~StandardOutput() override;
+  StandardOutput(const StandardOutput&) = delete;
+  StandardOutput& operator=(const StandardOutput&) = delete;
+
+  bool failed() const { return !failure_.empty(); }
+  // The system's reason for the first failure ("No space left on device").
+  const std::string& failure() const { return failure_; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override;
+  int sync() override;
+
+ private:
+  bool write_out(const char* bytes, std::size_t count);
+  bool drain();
+
+  int descriptor_;
+  std::string failure_;
+  char buffer_[1 << 16];
+};
+
+// Which standard descriptors were closed when the program started.
+struct ClosedStandardDescriptors {
+  bool output = false;
+  bool error = false;
+};
+
+// Puts the null device on each of the three standard descriptors that is
+// closed, so that no file the program opens takes its number (and receives
+// what was meant for the terminal). Does it once; later calls say what the
+// first one found.
+ClosedStandardDescriptors guard_standard_descriptors();
+
+}  // namespace scenario::platform

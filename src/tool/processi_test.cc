@@ -1,0 +1,184 @@
+// The programs as processes of their own: an exit status that tells whether
+// what they had to say arrived, and two runs writing into one folder at once.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "testing/cartella_temporanea.h"
+#include "testing/compila_testi.h"
+#include "testing/processo.h"
+#include "testing/prova_strumento.h"
+
+namespace scenario::tool {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CartellaTemporanea;
+using testing::Comando;
+
+const std::vector<std::string> compilati = {"Vela_Colle Ombra_linea.dat", "Vela_Colle Ombra_40318.sim",
+                                            "Vela_Colle Ombra_40318.dat"};
+const std::vector<std::string> documenti = {"Vela_Colle Ombra_40318_note.txt",
+                                            "Vela_Colle Ombra_40318_rallentamenti.txt",
+                                            "Vela_Colle Ombra_40318_scheda_treno.txt"};
+
+std::vector<std::string> nomi_in(const std::string& cartella) {
+  std::vector<std::string> nomi;
+  for (const auto& voce : fs::directory_iterator(cartella)) nomi.push_back(voce.path().filename());
+  std::sort(nomi.begin(), nomi.end());
+  return nomi;
+}
+
+// A folder with the generator's files, the author's texts and the generator
+// itself, for the runs below.
+class Processi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cartella_.scrivi("autore/linea.txt", testing::testo_linea_predefinito());
+    cartella_.scrivi("autore/servizio.txt", testing::testo_servizio_predefinito());
+    fs::create_directories(cartella_ / "prog");
+    fs::copy_file(GENERA_SCENARIO_EXE, cartella_ / "prog/genera_scenario");
+    ASSERT_EQ(testing::esegui_processo({{cartella_ / "prog/genera_scenario"}, cartella_ / "prog"}), 0);
+  }
+  std::string operator/(const std::string& nome) const { return cartella_ / nome; }
+
+  CartellaTemporanea cartella_;
+};
+
+// Every subcommand, and the generator, with what they say sent nowhere:
+// into a full device or into a closed stream. The status is 3 and, when the
+// other stream still works, a message says why.
+TEST_F(Processi, OutputThatDoesNotArriveEndsWithStatus3) {
+  const auto& c = *this;
+  const struct {
+    const char* caso;
+    std::vector<std::string> argomenti;
+    std::string cartella;
+    bool su_errore;  // the words go to standard error, not standard output
+  } casi[] = {
+      {"testi", {SCENARIO_EXE, "testi", c / "testi"}, "", false},
+      {"mostra", {SCENARIO_EXE, "mostra", c / ("prog/" + compilati[0])}, "", false},
+      {"mostra --json", {SCENARIO_EXE, "mostra", "--json", c / ("prog/" + compilati[0])}, "", false},
+      {"mostra --json stations", {SCENARIO_EXE, "mostra", "--json", c / ("prog/" + compilati[1])}, "", false},
+      {"compila",
+       {SCENARIO_EXE, "compila", "--linea", c / "autore/linea.txt", "--servizio", c / "autore/servizio.txt",
+        "--uscita", c / "uscita"},
+       "",
+       false},
+      {"disegna -", {SCENARIO_EXE, "disegna", c / "prog", "--uscita", "-"}, "", false},
+      {"--help", {SCENARIO_EXE, "--help"}, "", false},
+      {"a usage error", {SCENARIO_EXE, "compila"}, "", true},
+      {"genera_scenario", {c / "prog/genera_scenario"}, c / "prog", true},
+  };
+  for (const auto& caso : casi) {
+    for (const std::string destinazione : {"/dev/full", ""}) {
+      SCOPED_TRACE(std::string(caso.caso) + (destinazione.empty() ? ", closed" : ", " + destinazione));
+      Comando comando{caso.argomenti, caso.cartella};
+      comando.uscita = c / "uscita.txt";
+      comando.errore = c / "errore.txt";
+      (caso.su_errore ? comando.errore : comando.uscita) = destinazione;
+      EXPECT_EQ(testing::esegui_processo(comando), 3);
+      if (!caso.su_errore) {
+        std::ifstream in(c / "errore.txt");
+        std::stringstream errore;
+        errore << in.rdbuf();
+        EXPECT_NE(errore.str().find(
+                      ": non riesco a scrivere sull'uscita standard: " +
+                      std::string(destinazione.empty() ? "Bad file descriptor" : "No space left on device")),
+                  std::string::npos)
+            << errore.str();
+      }
+    }
+  }
+}
+
+// The same runs with their output where it can go end as they should: the
+// statuses above come from the output alone.
+TEST_F(Processi, OutputThatArrivesKeepsTheStatus) {
+  const std::string uscita = *this / "uscita.txt";
+  const std::string piano = *this / ("prog/" + compilati[0]);
+  EXPECT_EQ(testing::esegui_processo({{SCENARIO_EXE, "mostra", "--json", piano}, "", "/dev/null", uscita}),
+            0);
+  std::ifstream in(uscita, std::ios::binary);
+  std::stringstream scritto;
+  scritto << in.rdbuf();
+  EXPECT_TRUE(scritto.str() == testing::scenario({"mostra", "--json", piano}).out);
+  EXPECT_EQ(testing::esegui_processo({{SCENARIO_EXE, "compila"}, "", "/dev/null", uscita, uscita}), 64);
+}
+
+// Two programs write one folder 20 times over, both at once: the generator
+// (which writes its texts, reads them back and deletes them) and the tool
+// compiling other texts into the generator's folder. Each run waits for the
+// other's lock, so every status is 0, no run sees the other's texts, and at
+// the end of every round the folder holds the six files whole, the three
+// compiled ones from one and the same run.
+TEST_F(Processi, TwoRunsWritingOneFolderTakeTurns) {
+  const auto& c = *this;
+  std::map<std::string, std::string> del_generatore;
+  const auto leggi = [](const std::string& percorso) {
+    std::ifstream in(percorso, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  for (const auto& f : compilati) del_generatore[f] = leggi(c / ("prog/" + f));
+  for (const auto& f : documenti) del_generatore[f] = leggi(c / ("prog/" + f));
+
+  // Other texts: a clock an hour later, a steeper gradient, a wider curve;
+  // every compiled file differs from the generator's.
+  std::string servizio = testing::testo_servizio_predefinito();
+  std::string linea = testing::testo_linea_predefinito();
+  const auto cambia = [](std::string& testo, const std::string& da, const std::string& a) {
+    const auto at = testo.find(da);
+    ASSERT_NE(at, std::string::npos) << da;
+    testo.replace(at, da.size(), a);
+  };
+  cambia(servizio, "orologio,    9 ", "orologio,    10 ");
+  cambia(linea, "pendenza,  5000,   5", "pendenza,  5000,   6");
+  cambia(linea, "curvad2,  500,  300", "curvad2,  500,  400");
+  cartella_.scrivi("altri/linea.txt", linea);
+  cartella_.scrivi("altri/servizio.txt", servizio);
+  const std::vector<std::string> compila = {
+      SCENARIO_EXE, "compila", "--linea", c / "altri/linea.txt", "--servizio", c / "altri/servizio.txt",
+      "--uscita",   c / "prog"};
+  ASSERT_EQ(testing::esegui_processo({compila, ""}), 0);
+  std::map<std::string, std::string> dello_strumento;
+  for (const auto& f : compilati) {
+    dello_strumento[f] = leggi(c / ("prog/" + f));
+    ASSERT_NE(dello_strumento[f], del_generatore[f]) << f;
+  }
+
+  std::vector<std::string> attesi = {"genera_scenario"};
+  attesi.insert(attesi.end(), compilati.begin(), compilati.end());
+  attesi.insert(attesi.end(), documenti.begin(), documenti.end());
+  std::sort(attesi.begin(), attesi.end());
+  for (int giro = 0; giro < 20; ++giro) {
+    SCOPED_TRACE("round " + std::to_string(giro));
+    Comando generatore{{c / "prog/genera_scenario"}, c / "prog"};
+    generatore.errore = c / "generatore.err";
+    Comando strumento{compila, ""};
+    strumento.errore = c / "strumento.err";
+    // Each goes first in turn.
+    const int primo = testing::avvia(giro % 2 ? strumento : generatore);
+    const int secondo = testing::avvia(giro % 2 ? generatore : strumento);
+    EXPECT_EQ(testing::attendi(primo), 0);
+    EXPECT_EQ(testing::attendi(secondo), 0) << leggi(c / "generatore.err") << leggi(c / "strumento.err");
+
+    ASSERT_EQ(nomi_in(c / "prog"), attesi);
+    const bool del_gen = leggi(c / ("prog/" + compilati[0])) == del_generatore[compilati[0]];
+    for (const auto& f : compilati) {
+      EXPECT_TRUE(leggi(c / ("prog/" + f)) == (del_gen ? del_generatore : dello_strumento)[f])
+          << f << " is not from the same run as the plan";
+    }
+    for (const auto& f : documenti) EXPECT_TRUE(leggi(c / ("prog/" + f)) == del_generatore[f]) << f;
+  }
+}
+
+}  // namespace
+}  // namespace scenario::tool
