@@ -19,9 +19,6 @@ namespace {
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-// A text longer than this is not compiled: the editor is told once.
-constexpr std::size_t testo_massimo = std::size_t{256} << 20;
-
 // The route a service text without its own is compiled against: the longest
 // the texts allow, with nothing on it, so every object of the service finds
 // its cells free and in range.
@@ -109,12 +106,13 @@ struct ServerLsp::Documento {
   std::int64_t versione = 0;
   std::string testo;  // UTF-8, as the editor holds it
   TestoConvertito convertito;
-  bool troppo_grande = false;
+  // Why the server no longer follows the editor's text ("" while it does);
+  // the text comes back with the next whole text or the next opening.
+  std::string perso;
   std::pair<std::string, std::string> chiave_analisi;
 
   void converti() {
-    troppo_grande = testo.size() > testo_massimo;
-    if (troppo_grande) testo.clear();
+    if (!perso.empty()) testo.clear();
     convertito = in_cp1252(testo);
   }
 };
@@ -301,13 +299,15 @@ void ServerLsp::apri(const json& p, Istante ora) {
   d->uri = stringa(td, "uri");
   d->versione = td.contains("version") ? intero(td, "version") : 0;
   d->testo = stringa(td, "text");
+  if (d->testo.size() > opzioni_.testo_massimo) {
+    d->perso = fmt::format("il testo supera {} byte", opzioni_.testo_massimo);
+    messaggio(1, fmt::format("{}: {}: non è controllato", d->uri, d->perso));
+  }
   if (const auto percorso = percorso_da_uri(d->uri)) {
     d->percorso = *percorso;
     d->nome = nome_testo(*percorso);
   }
   d->converti();
-  if (d->troppo_grande)
-    messaggio(1, fmt::format("{}: oltre {} byte, non controllato", d->uri, testo_massimo));
   if (d->nome.genere == Genere::sconosciuto && !detto_.count(d->uri)) {
     // Only logged: a client bound to every plain text opens many of these.
     detto_[d->uri] = "nome";
@@ -331,33 +331,56 @@ void ServerLsp::cambia(const json& p, Istante ora) {
   if (!d) return;
   const json& modifiche = membro(p, "contentChanges");
   if (!modifiche.is_array()) throw ParametriNonValidi("\"contentChanges\" è un array");
+  // On a copy: a message with a malformed change changes nothing.
+  std::string testo = d->testo;
+  std::string perso = d->perso;
+  std::uint64_t lavoro = 0;
   for (const json& m : modifiche) {
     std::string nuovo = stringa(m, "text");
     if (!m.contains("range")) {
-      d->testo = std::move(nuovo);
+      testo = std::move(nuovo);
+      perso.clear();
       continue;
     }
     const json& r = membro(m, "range");
-    std::size_t da = offset_utf8(d->testo, posizione_da(membro(r, "start")));
-    std::size_t a = offset_utf8(d->testo, posizione_da(membro(r, "end")));
-    if (a < da) std::swap(da, a);
-    if (d->testo.size() - (a - da) + nuovo.size() > testo_massimo + 1) {
-      d->testo.assign(testo_massimo + 1, ' ');
-      break;
+    const PosizioneLsp inizio = posizione_da(membro(r, "start"));
+    const PosizioneLsp fine = posizione_da(membro(r, "end"));
+    if (!perso.empty()) continue;
+    // Each edit walks and moves the text: a bound on the work of one message.
+    lavoro += testo.size() + nuovo.size();
+    if (lavoro > opzioni_.lavoro_massimo) {
+      perso = "troppe modifiche in un messaggio";
+      continue;
     }
-    d->testo.replace(da, a - da, nuovo);
+    std::size_t da = offset_utf8(testo, inizio);
+    std::size_t a = offset_utf8(testo, fine);
+    if (a < da) std::swap(da, a);
+    if (testo.size() - (a - da) + nuovo.size() > opzioni_.testo_massimo) {
+      perso = fmt::format("il testo supera {} byte", opzioni_.testo_massimo);
+      continue;
+    }
+    testo.replace(da, a - da, nuovo);
   }
-  const bool era_grande = d->troppo_grande;
-  d->converti();
-  if (d->troppo_grande && !era_grande) {
-    messaggio(1, fmt::format("{}: oltre {} byte, non controllato", d->uri, testo_massimo));
+  if (perso.empty() && testo.size() > opzioni_.testo_massimo) {
+    perso = fmt::format("il testo supera {} byte", opzioni_.testo_massimo);
   }
   const json& td = membro(p, "textDocument");
   if (td.contains("version") && !td["version"].is_null()) d->versione = intero(td, "version");
+  if (!perso.empty() && d->perso.empty()) {
+    messaggio(1, fmt::format("{}: {}: non è più controllato finché non è riaperto", d->uri, perso));
+  }
+  d->testo = std::move(testo);
+  d->perso = std::move(perso);
+  d->converti();
   if (!d->percorso.empty()) cambiati_.insert(d->percorso);
   // An edit brings the files the author closed back into the pair's view.
   chiusi_.clear();
-  programma(ora + opzioni_.attesa, true);
+  // Debounced, but a stream of edits that never pauses is still compiled
+  // now and then.
+  if (!raffica_) raffica_ = ora;
+  programma(std::min(ora + opzioni_.attesa, *raffica_ + std::max<std::chrono::milliseconds>(
+                                                            opzioni_.attesa, std::chrono::seconds(1))),
+            true);
 }
 
 void ServerLsp::chiudi(const json& p, Istante ora) {
@@ -439,12 +462,12 @@ std::unique_ptr<ServerLsp::Analisi> ServerLsp::analizza(const Coppia& c) {
     if (percorso.empty()) return std::nullopt;
     for (const auto& [uri, d] : documenti_) {
       if (d->percorso != percorso) continue;
-      if (d->troppo_grande) return std::nullopt;
+      if (!d->perso.empty()) return std::nullopt;
       sostituiti = d->convertito.sostituiti;
       return d->convertito.byte;
     }
     auto letto = disco_.leggi(percorso);
-    if (letto && letto->size() > testo_massimo) return std::nullopt;
+    if (letto && letto->size() > opzioni_.testo_massimo) return std::nullopt;
     return letto;
   };
   a->linea = {c.linea, testo_di(c.linea, a->sostituiti_linea)};
@@ -536,6 +559,7 @@ json ServerLsp::diagnostiche_per(const Analisi& a, const std::string& percorso) 
 
 void ServerLsp::aggiorna() {
   scadenza_.reset();
+  raffica_.reset();
   // The pair of every open text, and what the author is told about it.
   std::map<std::pair<std::string, std::string>, Coppia> coppie;
   for (auto& [uri, d] : documenti_) {

@@ -46,6 +46,11 @@ struct OpzioniServer {
   std::chrono::milliseconds attesa{150};
   // The plan flag of the compile, as controlla's --senza-piano sets it.
   std::int32_t j = 1;
+  // A text longer than this is no longer followed, and neither is one whose
+  // edits in one message walk and move more bytes than `lavoro_massimo`: the
+  // editor is told, and the text comes back when it is opened again.
+  std::size_t testo_massimo = std::size_t{256} << 20;
+  std::uint64_t lavoro_massimo = std::uint64_t{4} << 30;
 };
 
 // What a file's name says it is: X_linea.txt a route text of scenario X,
@@ -129,6 +134,7 @@ class ServerLsp {
   // Files the editor closed: not published as partners until the next edit.
   std::set<std::string> chiusi_;
   std::optional<Istante> scadenza_;
+  std::optional<Istante> raffica_;  // the first edit since the last compile
   // URI -> what the last publication for it held (its diagnostics, or none).
   std::map<std::string, nlohmann::json> pubblicati_;
   // URI -> the last thing said about a text's partner.

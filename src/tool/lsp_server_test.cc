@@ -47,10 +47,9 @@ json intervallo(std::int64_t r1, std::int64_t c1, std::int64_t r2, std::int64_t 
 // One editor talking to the server; the clock moves only when told.
 class Sessione {
  public:
-  explicit Sessione(bool inizializza = true,
-                    std::chrono::milliseconds attesa = std::chrono::milliseconds(150))
+  explicit Sessione(bool inizializza = true, OpzioniServer opzioni = {})
       : server_(
-            disco, [this](const json& m) { uscite.push_back(m); }, OpzioniServer{attesa}) {
+            disco, [this](const json& m) { uscite.push_back(m); }, opzioni) {
     if (!inizializza) return;
     richiedi("initialize", {{"processId", nullptr}, {"capabilities", json::object()}});
     notifica("initialized", json::object());
@@ -435,6 +434,70 @@ TEST(Diagnostiche, DebouncedAndOnlyForTheLatestVersion) {
   // Nothing more until the next change.
   s.passa(10000);
   EXPECT_EQ(s.pubblicate(uri_linea).size(), 1u);
+}
+
+TEST(Diagnostiche, AStreamOfEditsWithoutPauseIsCompiledEverySecond) {
+  Sessione s;
+  s.disco.file[percorso_servizio] = servizio();
+  s.apri(uri_linea, linea());
+  s.passa(0);
+  s.uscite.clear();
+  for (int v = 2; v <= 12; ++v) {
+    s.cambia(uri_linea, v, {{{"range", intervallo(0, 0, 0, 0)}, {"text", ""}}});
+    s.passa(100);
+  }
+  // Edits at 0, 100, ... 1000 ms: the one of 1000 ms comes when the second
+  // since the first is over, so the compile at 1000 ms is of version 11 or 12.
+  const auto p = s.pubblicate(uri_linea);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_GE(p[0]["version"].get<int>(), 11);
+}
+
+TEST(Diagnostiche, AMessageWithAMalformedEditChangesNothing) {
+  Sessione s;
+  s.disco.file[percorso_servizio] = servizio();
+  s.apri(uri_linea, linea());
+  s.passa(0);
+  s.cambia(uri_linea, 2,
+           {{{"range", intervallo(38, 8, 38, 8)}, {"text", "z"}}, {{"range", intervallo(1, 0, 1, 0)}}});
+  s.passa(1000);
+  EXPECT_EQ(s.pubblicate(uri_linea).size(), 1u);
+  s.cambia(uri_linea, 3, {{{"range", intervallo(1, 0, 1, 0)}, {"text", ""}}});
+  s.passa(1000);
+  EXPECT_EQ(s.ultime(uri_linea), json::array()) << "the half-applied edit stayed";
+}
+
+TEST(Diagnostiche, ATextTooLargeOrEditedTooMuchIsNoLongerFollowed) {
+  OpzioniServer o;
+  o.testo_massimo = linea().size() + 10;
+  o.lavoro_massimo = 20 * linea().size();
+  Sessione s(true, o);
+  s.disco.file[percorso_servizio] = servizio();
+  s.apri(uri_linea, sostituisci(linea(), "pendenza,  5000", "pendenzza,  5000"));
+  s.passa(0);
+  EXPECT_EQ(s.ultime(uri_linea).size(), 1u);
+  // Eleven bytes more than the limit.
+  s.cambia(uri_linea, 2, {{{"range", intervallo(0, 0, 0, 0)}, {"text", std::string(11, ' ')}}});
+  s.passa(1000);
+  EXPECT_EQ(s.ultime(uri_linea), json::array());
+  ASSERT_EQ(s.messaggi().size(), 1u);
+  EXPECT_NE(s.messaggi()[0].find("non è più controllato"), std::string::npos) << s.messaggi()[0];
+  // Edits of a text not followed change nothing; the whole text brings it back.
+  s.cambia(uri_linea, 3, {{{"range", intervallo(0, 0, 0, 11)}, {"text", ""}}});
+  s.passa(1000);
+  EXPECT_EQ(s.ultime(uri_linea), json::array());
+  s.cambia(uri_linea, 4,
+           {{{"text", textio::from_cp1252(sostituisci(linea(), "pendenza,  5000", "pendenzza,  5000"))}}});
+  s.passa(1000);
+  EXPECT_EQ(s.ultime(uri_linea).size(), 1u);
+  // Thirty edits in one message walk more than twenty texts.
+  json trenta = json::array();
+  for (int i = 0; i < 30; ++i) trenta.push_back({{"range", intervallo(0, 0, 0, 0)}, {"text", ""}});
+  s.cambia(uri_linea, 5, trenta);
+  s.passa(1000);
+  EXPECT_EQ(s.ultime(uri_linea), json::array());
+  EXPECT_NE(s.messaggi().back().find("troppe modifiche in un messaggio"), std::string::npos);
+  EXPECT_EQ(s.hover(uri_linea, 38, 1), nullptr);
 }
 
 TEST(Diagnostiche, EditsInUtf16ColumnsAndCharactersTheCodePageLacks) {
