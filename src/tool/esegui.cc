@@ -84,6 +84,13 @@ const Sottocomando sottocomandi[] = {
      {{platform::exit_ok, "spiegato"},
       {platform::exit_refused, "nessun codice, avviso o riga con quel nome"},
       {platform::exit_usage, "uso errato"}}},
+    {"lsp",
+     "Server del Language Server Protocol per gli editor",
+     registra_lsp,
+     {{platform::exit_ok, "exit dopo shutdown, o l'ingresso finito dopo shutdown"},
+      {platform::exit_refused, "exit senza shutdown, o l'ingresso finito prima di shutdown"},
+      {platform::exit_file_failure, "l'uscita standard non si può più scrivere (l'editor non legge più)"},
+      {platform::exit_usage, "uso errato"}}},
 };
 
 // Why a stream could not be written, in the system's words when it is a

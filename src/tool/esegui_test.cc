@@ -103,6 +103,7 @@ TEST(Esegui, HelpTextsAreExact) {
        "                        predefinito, da cui partire\n"
        "  spiega                Spiega un codice di rifiuto, un controllo finale, un\n"
        "                        avviso o una riga dei testi\n"
+       "  lsp                   Server del Language Server Protocol per gli editor\n"
        "\n"
        "Le opzioni e gli stati d'uscita di un sottocomando: scenario SOTTOCOMANDO --help\n"
        "\n"
@@ -199,8 +200,7 @@ TEST(Esegui, UsageErrorsAreExact) {
   } casi[] = {
       {{},
        "scenario: manca il sottocomando (compila, controlla, mostra, codifica, verifica, disegna, vedi, "
-       "testi, "
-       "spiega)\nPer l'uso: "
+       "testi, spiega, lsp)\nPer l'uso: "
        "scenario "
        "--help\n"},
       {{"mostr", "x.dat"},

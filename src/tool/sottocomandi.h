@@ -51,6 +51,7 @@ Azione registra_testi(CLI::App& comando);
 Azione registra_spiega(CLI::App& comando);
 Azione registra_verifica(CLI::App& comando);
 Azione registra_codifica(CLI::App& comando);
+Azione registra_lsp(CLI::App& comando);
 
 // Arguments that parse but ask for what cannot be done, found once the
 // subcommand looks at them (two outputs with one name, an input given as an

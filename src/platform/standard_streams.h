@@ -1,0 +1,10 @@
+// Standard input and output as a byte channel for a protocol: no line-end
+// translation on Windows, and on POSIX a peer that goes away is a failed
+// write to report, not a signal that ends the process.
+#pragma once
+
+namespace scenario::platform {
+
+void standard_streams_as_channel();
+
+}  // namespace scenario::platform

@@ -1,0 +1,187 @@
+#include "tool/lsp.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/standard_streams.h"
+#include "tool/sottocomandi.h"
+
+namespace scenario::tool {
+namespace lsp {
+namespace {
+
+using Istante = ServerLsp::Istante;
+
+// Folders with more names than this are listed no further.
+constexpr std::size_t nomi_massimi = 100000;
+
+class Coda {
+ public:
+  void metti(Letto letto) {
+    {
+      const std::lock_guard<std::mutex> chiave(mutex_);
+      coda_.push_back(std::move(letto));
+    }
+    pronto_.notify_one();
+  }
+
+  // The next thing read, waiting until `fino` at most (for ever without);
+  // nullopt when the time has come first.
+  std::optional<Letto> prendi(std::optional<Istante> fino) {
+    std::unique_lock<std::mutex> chiave(mutex_);
+    const auto non_vuota = [&] { return !coda_.empty(); };
+    if (fino) {
+      if (!pronto_.wait_until(chiave, *fino, non_vuota)) return std::nullopt;
+    } else {
+      pronto_.wait(chiave, non_vuota);
+    }
+    Letto letto = std::move(coda_.front());
+    coda_.pop_front();
+    return letto;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable pronto_;
+  std::deque<Letto> coda_;
+};
+
+// What the reader thread shares with the server: it may outlive servi().
+struct Condiviso {
+  explicit Condiviso(std::streambuf& ingresso) : lettore(ingresso) {}
+  LettoreMessaggi lettore;
+  Coda coda;
+  std::atomic<bool> finito{false};
+};
+
+std::filesystem::path percorso_fs(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string utf8_di(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+}  // namespace
+
+std::optional<std::string> DiscoNativo::leggi(const std::string& percorso) {
+  try {
+    return fs_.read_file(percorso);
+  } catch (const platform::FileError&) {
+    return std::nullopt;
+  }
+}
+
+std::vector<std::string> DiscoNativo::nomi(const std::string& cartella) {
+  std::vector<std::string> nomi;
+  std::error_code errore;
+  std::filesystem::directory_iterator it(percorso_fs(cartella.empty() ? "." : cartella), errore);
+  for (; !errore && it != std::filesystem::directory_iterator() && nomi.size() < nomi_massimi;
+       it.increment(errore)) {
+    std::error_code tipo;
+    if (it->is_regular_file(tipo)) nomi.push_back(utf8_di(it->path().filename()));
+  }
+  return nomi;
+}
+
+int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const OpzioniServer& opzioni,
+          bool attendi_ingresso) {
+  auto condiviso = std::make_shared<Condiviso>(*ingresso.rdbuf());
+  std::thread lettore([condiviso] {
+    try {
+      for (;;) {
+        Letto letto = condiviso->lettore.leggi();
+        const bool fine = letto.tipo == Letto::Tipo::fine;
+        condiviso->coda.metti(std::move(letto));
+        if (fine) break;
+      }
+    } catch (const std::exception&) {
+      condiviso->coda.metti(Letto{});
+    }
+    condiviso->finito = true;
+  });
+
+  bool uscita_chiusa = false;
+  const auto invia = [&](const nlohmann::json& messaggio) {
+    if (uscita_chiusa) return;
+    uscita << incornicia(messaggio);
+    uscita.flush();
+    uscita_chiusa = !uscita;
+  };
+  ServerLsp server(disco, invia, opzioni);
+  while (!server.finito() && !uscita_chiusa) {
+    std::optional<Letto> letto = condiviso->coda.prendi(server.scadenza());
+    const Istante ora = std::chrono::steady_clock::now();
+    try {
+      if (letto) {
+        server.ricevi(*letto, ora);
+      } else {
+        server.scadi(ora);
+      }
+    } catch (const std::exception& e) {
+      invia(notifica("window/logMessage",
+                     {{"type", 1}, {"message", std::string("errore interno: ") + e.what()}}));
+    }
+  }
+  if (attendi_ingresso || condiviso->finito) {
+    lettore.join();
+  } else {
+    lettore.detach();
+  }
+  return server.stato();
+}
+
+}  // namespace lsp
+
+namespace {
+
+struct OpzioniLsp {
+  int attesa = 150;
+  bool senza_piano = false;
+  bool stdio = false;
+};
+
+}  // namespace
+
+Azione registra_lsp(CLI::App& comando) {
+  auto opzioni = std::make_shared<OpzioniLsp>();
+  comando
+      .add_option("--attesa", opzioni->attesa, "Millisecondi dall'ultima modifica alla nuova compilazione")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 10000));
+  comando.add_flag("--senza-piano", opzioni->senza_piano,
+                   "Compila senza costruire il piano della linea (j = 0), come 'controlla --senza-piano'");
+  // Editors' generic clients add it to say which channel they use.
+  comando.add_flag("--stdio", opzioni->stdio,
+                   "Comunica su standard input e output (l'unico canale, sempre attivo)");
+  comando.footer(
+      "Un server del Language Server Protocol 3.17 su standard input e output (JSON-RPC con intestazioni "
+      "Content-Length, posizioni in UTF-16) per i testi della linea (NOME_linea.txt) e del servizio "
+      "(NOME_TRENO-.txt), letti nella code page 1252. Un testo della linea e un testo del servizio dello "
+      "stesso "
+      "NOME nella stessa cartella sono compilati insieme, dal buffer dell'editor o dal disco; un testo senza "
+      "l'altro è controllato da solo. Offre: diagnostiche all'apertura e a ogni modifica (gli avvisi e i "
+      "rifiuti di 'controlla', con le note come posizioni correlate e i nomi degli avvisi come codici), "
+      "hover "
+      "su ogni campo (il tipo di riga, il valore con l'unità, la cella che la riga occupa e chi altro ci ha "
+      "scritto), simboli del documento (sezioni e righe), completamento di parole chiave e intestazioni di "
+      "sezione.");
+  return [opzioni](Contesto& contesto) {
+    platform::standard_streams_as_channel();
+    std::cin.tie(nullptr);
+    lsp::DiscoNativo disco(contesto.piattaforma.file_system());
+    lsp::OpzioniServer server;
+    server.attesa = std::chrono::milliseconds(opzioni->attesa);
+    server.j = opzioni->senza_piano ? 0 : 1;
+    return lsp::servi(std::cin, contesto.out, disco, server, false);
+  };
+}
+
+}  // namespace scenario::tool

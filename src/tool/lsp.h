@@ -1,0 +1,36 @@
+// `scenario lsp`: the language server on a pair of streams. A thread reads
+// the frames as they arrive, so the server can wait for the next message and
+// for the moment the diagnostics are due at the same time.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "tool/lsp_server.h"
+
+namespace scenario::tool::lsp {
+
+// Serves one editor until "exit" or the end of the input; returns the exit
+// status. Messages already waiting are handled before a compile, so a burst
+// of edits is compiled once. With `attendi_ingresso` the function returns
+// only once the reader has reached the end of the input (tests, whose
+// streams must outlive the reader); without, a reader still waiting on an
+// input that stays open is left to the end of the process.
+int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const OpzioniServer& opzioni,
+          bool attendi_ingresso);
+
+// The disk through the platform's file system; folders are listed directly.
+class DiscoNativo : public Disco {
+ public:
+  explicit DiscoNativo(platform::FileSystem& fs) : fs_(fs) {}
+  std::optional<std::string> leggi(const std::string& percorso) override;
+  std::vector<std::string> nomi(const std::string& cartella) override;
+
+ private:
+  platform::FileSystem& fs_;
+};
+
+}  // namespace scenario::tool::lsp
