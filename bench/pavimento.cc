@@ -56,8 +56,10 @@ void sostituisci(int cartella, const std::string& sorgente, int numero) {
     mappa = ::mmap(nullptr, byte, PROT_READ, MAP_PRIVATE, in, 0);
     if (mappa == MAP_FAILED) fallisci("mmap", sorgente);
   }
-  const std::string temporaneo = ".pavimento-" + std::to_string(::getpid()) + "-" + std::to_string(numero) + ".tmp";
-  const int out = ::openat(cartella, temporaneo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const std::string temporaneo =
+      ".pavimento-" + std::to_string(::getpid()) + "-" + std::to_string(numero) + ".tmp";
+  const int out =
+      ::openat(cartella, temporaneo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (out < 0) fallisci("create", temporaneo);
   scrivi_tutto(out, static_cast<const char*>(mappa), byte, temporaneo);
   if (::fsync(out) != 0) fallisci("fsync", temporaneo);

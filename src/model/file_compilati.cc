@@ -70,20 +70,21 @@ struct FormaRiga {
         interi(std::min<std::size_t>(2, pieni)) {}
 };
 
-void codifica_riga(const std::vector<double>& valori, const FormaRiga& forma, Blocco& out) {
+// One row: metres 0 and 1 as integers, the computed metres as doubles,
+// made again from the plan's stretches, the metres never reached empty.
+void codifica_riga(const ProfiloLinea& profilo, int riga, const FormaRiga& forma, Blocco& out) {
   for (std::size_t m = 0; m < forma.interi; ++m) {
     out.metti(tag(Tipo::intero16));
-    out.metti(static_cast<std::int16_t>(valori[m]));
+    out.metti(static_cast<std::int16_t>(riga == 0 ? 0 : m));
   }
-  // The doubles in runs that fill the block, without a test per element.
+  // The doubles a block of points at a time, without a test per element.
   constexpr std::size_t elemento = 10;
-  constexpr std::size_t per_volta = 4096;
-  for (std::size_t m = forma.interi; m < forma.pieni;) {
-    const std::size_t fine = std::min(forma.pieni, m + per_volta);
-    char* p = out.spazio((fine - m) * elemento);
-    for (; m < fine; ++m) p = le::metti(le::metti(p, tag(Tipo::reale64)), valori[m]);
+  profilo.ripercorri([&](const double* riga0, const double* riga1, std::size_t n) {
+    const double* valori = riga == 0 ? riga0 : riga1;
+    char* p = out.spazio(n * elemento);
+    for (std::size_t i = 0; i < n; ++i) p = le::metti(le::metti(p, tag(Tipo::reale64)), valori[i]);
     out.avanza(p);
-  }
+  });
   for (std::size_t m = forma.pieni; m < forma.metri; ++m) out.metti(tag(Tipo::vuoto));
 }
 
@@ -115,17 +116,10 @@ std::string nome_file_celle(std::string_view nome, std::string_view treno) {
 void codifica_piano(const ProfiloLinea& profilo, platform::ByteSink& sink) {
   const FormaRiga forma(profilo);
   Blocco out(sink);
-  for (int riga = 0; riga < 2; ++riga) codifica_riga(profilo.riga(riga), forma, out);
+  // Each row goes through the plan once: the points are made twice, which
+  // costs less than keeping a row of them.
+  for (int riga = 0; riga < 2; ++riga) codifica_riga(profilo, riga, forma, out);
   out.svuota();
-}
-
-void codifica_piano(ProfiloLinea&& profilo, platform::ByteSink& sink) {
-  const FormaRiga forma(profilo);
-  Blocco out(sink);
-  // Each row is released as soon as it is encoded.
-  for (int riga = 0; riga < 2; ++riga) codifica_riga(profilo.prendi_riga(riga), forma, out);
-  out.svuota();
-  profilo.svuota();
 }
 
 void codifica_stazioni(const TabellaStazioni& stazioni, platform::ByteSink& sink) {

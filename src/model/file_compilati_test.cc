@@ -46,7 +46,7 @@ TEST(FilePiano, TagsFollowTheFilledMetres) {
   ProfiloLinea piano;
   piano.dimensiona(3);
   piano.imposta_primi_punti();
-  piano.aggiungi_punto(0.5, 2);
+  piano.aggiungi_tratto(2, 0.5, true);
   const std::string bytes = codifica_piano(piano);
   // Row 0: int 0, int 0, double 0.5, empty; row 1: int 0, int 1, double 2, empty.
   EXPECT_EQ(bytes.size(), 2 * (4 + 4 + 10 + 2));
@@ -54,6 +54,7 @@ TEST(FilePiano, TagsFollowTheFilledMetres) {
   EXPECT_EQ(bytes.substr(8, 10), std::string("\x05\0\0\0\0\0\0\0\xE0\x3F", 10));
   EXPECT_EQ(bytes.substr(18, 2), std::string("\0\0", 2));
   EXPECT_EQ(bytes.substr(24, 4), std::string("\x02\0\x01\0", 4));
+  EXPECT_EQ(bytes.substr(28, 10), std::string("\x05\0\0\0\0\0\0\0\0\x40", 10));
   const auto decodificato = decodifica_piano(bytes);
   ASSERT_TRUE(decodificato.valore);
   EXPECT_EQ(codifica_piano(*decodificato.valore), bytes);
@@ -93,7 +94,7 @@ TEST(PrimaDifferenza, IsToldInTheFilesOwnTerms) {
   piano.dimensiona(4);
   piano.imposta_primi_punti();
   const std::string vuoto = codifica_piano(piano);
-  piano.aggiungi_punto(0.25, 2);
+  piano.aggiungi_tratto(2, 0.25, true);
   EXPECT_EQ(testing::differenza_piano(vuoto, codifica_piano(piano)).substr(0, 34),
             "riga 0, metro 2: atteso tipo 0 val");
 }

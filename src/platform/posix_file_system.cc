@@ -98,14 +98,19 @@ class PosixOutputFile : public OutputFile {
         throw system_error("write", path_, errno);
       }
       bytes.remove_prefix(static_cast<std::size_t>(written));
+      written_ += static_cast<std::uint64_t>(written);
+    }
+    // A large file goes to the device while the rest of it is being made,
+    // so that finish() waits only for its tail.
+    if (written_ - started_ >= early_flush) {
+      start_range(started_, written_ - started_);
+      started_ = written_;
     }
   }
 
   void start_flush() override {
-#ifdef __linux__
-    // Only a head start: finish() waits for the bytes and reports failures.
-    ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+    start_range(started_, 0);
+    started_ = written_;
   }
 
   void finish() override {
@@ -114,9 +119,24 @@ class PosixOutputFile : public OutputFile {
   }
 
  private:
+  static constexpr std::uint64_t early_flush = std::uint64_t{1} << 20;
+
+  // Only a head start (0 bytes: to the end): finish() waits for the bytes
+  // and reports failures.
+  void start_range(std::uint64_t from, std::uint64_t bytes) {
+#ifdef __linux__
+    ::sync_file_range(fd_.get(), static_cast<off_t>(from), static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)from;
+    (void)bytes;
+#endif
+  }
+
   Descriptor fd_;
   std::string name_;
   std::string path_;
+  std::uint64_t written_ = 0;
+  std::uint64_t started_ = 0;  // bytes whose write-back has been started
 };
 
 }  // namespace
