@@ -1,6 +1,7 @@
 #include "platform/memory_file_system.h"
 
 #include <functional>
+#include <iterator>
 
 namespace scenario::platform {
 namespace {
@@ -70,9 +71,14 @@ class MemoryFileSystem::MemoryFolder : public Folder {
         throw;
       }
       fs_.files_[path_].append(bytes);
+      fs_.flushed_.erase(path_);
     }
     void start_flush() override {}
-    void finish() override { fs_.enter(Operation::flush, path_, final_); }
+    void finish() override {
+      fs_.enter(Operation::flush, path_, final_);
+      fs_.flushed_.insert(path_);
+    }
+    void close() override {}
 
    private:
     MemoryFileSystem& fs_;
@@ -104,6 +110,8 @@ class MemoryFileSystem::MemoryFolder : public Folder {
     std::string bytes = std::move(found->second);
     fs_.files_.erase(found);
     fs_.files_[to] = std::move(bytes);
+    fs_.flushed_when_renamed_[to] = fs_.flushed_.erase(from) != 0;
+    fs_.renamed_since_flush_.insert(to);
   }
 
   void remove(const std::string& name) override {
@@ -111,9 +119,15 @@ class MemoryFileSystem::MemoryFolder : public Folder {
     const auto final_path = fs_.final_of_.find(path);
     fs_.enter(Operation::remove, path, final_path == fs_.final_of_.end() ? path : final_path->second);
     if (fs_.files_.erase(path) == 0) throw missing("delete", path);
+    fs_.forget(path);
   }
 
-  void flush() override { fs_.enter(Operation::flush_folder, path_); }
+  void flush() override {
+    fs_.enter(Operation::flush_folder, path_);
+    for (auto it = fs_.renamed_since_flush_.begin(); it != fs_.renamed_since_flush_.end();) {
+      it = fs_.split_path(*it).first == path_ ? fs_.renamed_since_flush_.erase(it) : std::next(it);
+    }
+  }
 
  private:
   MemoryFileSystem& fs_;
@@ -167,8 +181,16 @@ std::unique_ptr<Folder> MemoryFileSystem::open_locked_folder(const std::string& 
   return std::make_unique<MemoryFolder>(*this, path, first);
 }
 
+void MemoryFileSystem::rewrite_before_read(const std::string& path, std::string bytes) {
+  rewritten_[path] = std::move(bytes);
+}
+
 std::optional<std::string> MemoryFileSystem::read_at_most(const std::string& path, std::size_t limit) {
   enter(Operation::read, path);
+  if (const auto rewritten = rewritten_.find(path); rewritten != rewritten_.end() && files_.count(path)) {
+    files_[path] = std::move(rewritten->second);
+    rewritten_.erase(rewritten);
+  }
   auto found = files_.find(path);
   if (found == files_.end()) throw missing("read", path);
   if (found->second.size() > limit) return std::nullopt;
@@ -178,6 +200,19 @@ std::optional<std::string> MemoryFileSystem::read_at_most(const std::string& pat
 void MemoryFileSystem::remove_file(const std::string& path) {
   enter(Operation::remove, path);
   if (files_.erase(path) == 0) throw missing("delete", path);
+  forget(path);
+}
+
+void MemoryFileSystem::forget(const std::string& path) {
+  flushed_.erase(path);
+  flushed_when_renamed_.erase(path);
+  renamed_since_flush_.erase(path);
+}
+
+bool MemoryFileSystem::durable(const std::string& path) const {
+  const auto renamed = flushed_when_renamed_.find(path);
+  if (renamed == flushed_when_renamed_.end()) return true;
+  return renamed->second && renamed_since_flush_.count(path) == 0;
 }
 
 bool MemoryFileSystem::file_exists(const std::string& path) { return files_.count(path) != 0; }

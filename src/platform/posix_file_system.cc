@@ -115,6 +115,10 @@ class PosixOutputFile : public OutputFile {
 
   void finish() override {
     if (::fsync(fd_.get()) != 0) throw system_error("flush", path_, errno);
+    close();
+  }
+
+  void close() override {
     if (::close(fd_.release()) != 0) throw system_error("close", path_, errno);
   }
 
