@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     }
   }
   ::clock_gettime(CLOCK_MONOTONIC, &fine);
-  const double secondi =
-      static_cast<double>(fine.tv_sec - inizio.tv_sec) + static_cast<double>(fine.tv_nsec - inizio.tv_nsec) / 1e9;
+  const double secondi = static_cast<double>(fine.tv_sec - inizio.tv_sec) +
+                         static_cast<double>(fine.tv_nsec - inizio.tv_nsec) / 1e9;
   std::FILE* risultato = std::fopen(argv[1], "w");
   if (risultato == nullptr || std::fprintf(risultato, "%.6f %ld\n", secondi, uso.ru_maxrss) < 0 ||
       std::fclose(risultato) != 0) {

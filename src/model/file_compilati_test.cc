@@ -60,6 +60,45 @@ TEST(FilePiano, TagsFollowTheFilledMetres) {
   EXPECT_EQ(codifica_piano(*decodificato.valore), bytes);
 }
 
+// Takes a file in two parts, as a temporary file does: the bytes before the
+// part's offset, and the part.
+class SinkInDueParti : public platform::ByteSink {
+ public:
+  void append(std::string_view bytes) override { prima.append(bytes); }
+  ByteSink* part_at(std::uint64_t offset) override {
+    inizio_parte = offset;
+    return &parte;
+  }
+  platform::StringSink parte;
+  std::string prima;
+  std::uint64_t inizio_parte = 0;
+};
+
+// Row 1 written at its place while row 0 is written, from one pass over the
+// plan: the same bytes as both rows in order, and row 0 ends exactly where
+// row 1 was placed.
+TEST(FilePiano, BothRowsFromOnePassAreTheBytesOfTheRowsInOrder) {
+  ProfiloLinea vuoto;
+  vuoto.dimensiona(7000);
+  ProfiloLinea primi;
+  primi.dimensiona(7000);
+  primi.imposta_primi_punti();
+  ProfiloLinea curve;
+  curve.dimensiona(47000);
+  curve.imposta_primi_punti();
+  curve.aggiungi_tratto(500, 0, false);
+  curve.aggiungi_tratto(800, 0.0002, true);
+  curve.aggiungi_tratto(5000, -0.003, true);
+  curve.aggiungi_tratto(46998, 0, false);
+  for (const auto* piano : {&vuoto, &primi, &curve}) {
+    SCOPED_TRACE(piano->metri_pieni());
+    SinkInDueParti due;
+    codifica_piano(*piano, due);
+    EXPECT_EQ(due.prima.size(), due.inizio_parte);
+    EXPECT_EQ(testing::differenza_piano(codifica_piano(*piano), due.prima + due.parte.bytes()), "");
+  }
+}
+
 TEST(Decodifica, RefusesSizesThatDoNotFitTheLayout) {
   EXPECT_FALSE(decodifica_celle(std::string(16, '\0')).valore);
   EXPECT_FALSE(decodifica_celle("").valore);

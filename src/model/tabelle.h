@@ -136,7 +136,7 @@ class ProfiloLinea {
   // punti_per_blocco at a time, from a buffer on the stack.
   template <typename F>
   void ripercorri(F&& f) const;
-  static constexpr std::size_t punti_per_blocco = 2048;
+  static constexpr std::size_t punti_per_blocco = 1024;
 
  private:
   // The metres after the stretch before, up to `ultimo`.

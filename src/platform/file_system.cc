@@ -57,25 +57,46 @@ std::string FileSystem::read_file(const std::string& path) {
 namespace {
 
 // Collects the encoders' small pieces into blocks for the temporary file.
+// Collects the encoders' small pieces into blocks for the temporary file;
+// the blocks of a part go to their place in it.
 class BlockSink : public ByteSink {
  public:
-  explicit BlockSink(OutputFile& out) : out_(out) { block_.reserve(write_block); }
+  explicit BlockSink(OutputFile& out, std::optional<std::uint64_t> at = std::nullopt) : out_(out), at_(at) {
+    block_.reserve(write_block);
+  }
   void append(std::string_view bytes) override {
-    if (block_.size() + bytes.size() > write_block) flush();
+    if (block_.size() + bytes.size() > write_block) flush_block();
     if (bytes.size() >= write_block) {
-      out_.write(bytes);
+      put(bytes);
     } else {
       block_.append(bytes);
     }
   }
+  ByteSink* part_at(std::uint64_t offset) override {
+    if (part_ || at_ || !out_.writes_at_offsets()) return nullptr;
+    part_ = std::make_unique<BlockSink>(out_, offset);
+    return part_.get();
+  }
   void flush() {
-    if (!block_.empty()) out_.write(block_);
-    block_.clear();
+    flush_block();
+    if (part_) part_->flush();
   }
 
  private:
+  void flush_block() {
+    if (!block_.empty()) put(block_);
+    block_.clear();
+  }
+  void put(std::string_view bytes) {
+    if (!at_) return out_.write(bytes);
+    out_.write_at(*at_, bytes);
+    *at_ += bytes.size();
+  }
+
   OutputFile& out_;
+  std::optional<std::uint64_t> at_;  // where a part's next bytes go
   std::string block_;
+  std::unique_ptr<BlockSink> part_;
 };
 
 const char* refusal_of(FileKind kind) {

@@ -78,6 +78,14 @@ class OutputFile {
   virtual const std::string& name() const = 0;
   virtual const std::string& path() const = 0;
   virtual void write(std::string_view bytes) = 0;
+  // Whether write_at() may be used: bytes placed at an offset beyond those
+  // write() has reached, which write() then fills up to.
+  virtual bool writes_at_offsets() const { return false; }
+  virtual void write_at(std::uint64_t offset, std::string_view bytes) {
+    (void)offset;
+    (void)bytes;
+    throw std::logic_error("write_at on a file written in order");
+  }
   // Starts writing the bytes back to the device without waiting for it, so
   // the flushes of a set of files overlap.
   virtual void start_flush() = 0;
@@ -172,6 +180,14 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void append(std::string_view bytes) = 0;
+  // For a file made in two parts at once: the sink for its bytes from
+  // `offset` on (counted from its first byte), after which this sink takes
+  // exactly the bytes before `offset`. nullptr when the bytes can only come
+  // in order, and the caller then makes them in order. One part at most.
+  virtual ByteSink* part_at(std::uint64_t offset) {
+    (void)offset;
+    return nullptr;
+  }
 };
 
 // A ByteSink that keeps everything, for tests and for callers that want the

@@ -129,6 +129,25 @@ TEST(ReplaceFiles, AFileArrivesInBoundedBlocksWhateverPiecesItIsMadeOf) {
   EXPECT_LE(fs.count(Op::write), static_cast<int>(size / write_block) + 3);
 }
 
+// A file made in two parts at once: the part goes to its place in the
+// temporary, in blocks, while the bytes before it arrive.
+TEST(ReplaceFiles, AFileMadeInTwoPartsHoldsBothInPlace) {
+  MemoryFileSystem fs;
+  const std::string prima = std::string(write_block + 7, 'a');
+  const std::string dopo = std::string(2 * write_block + 3, 'b');
+  replace_files(fs, {{"/d/two.dat", [&](ByteSink& out) {
+                        ByteSink* parte = out.part_at(prima.size());
+                        ASSERT_NE(parte, nullptr);
+                        EXPECT_EQ(out.part_at(1), nullptr);  // one part at most
+                        for (std::size_t i = 0; i < dopo.size(); i += 1000) {
+                          parte->append(std::string_view(dopo).substr(i, 1000));
+                          if (i < prima.size()) out.append(std::string_view(prima).substr(i, 1000));
+                        }
+                      }}});
+  EXPECT_EQ(fs.files().at("/d/two.dat"), prima + dopo);
+  EXPECT_LE(fs.count(Op::write), 6);
+}
+
 TEST(ReplaceFiles, OneFileNamedTwiceIsRefusedBeforeAnythingIsWritten) {
   MemoryFileSystem fs;
   EXPECT_THROW(replace_files(fs, {text("/d/a.txt", "1"), text("/d/a.txt", "2")}), FileError);

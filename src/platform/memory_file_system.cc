@@ -64,14 +64,12 @@ class MemoryFileSystem::MemoryFolder : public Folder {
     const std::string& name() const override { return name_; }
     const std::string& path() const override { return path_; }
     void write(std::string_view bytes) override {
-      try {
-        fs_.enter(Operation::write, path_, final_);
-      } catch (const FileError&) {
-        fs_.files_[path_].append(bytes.substr(0, bytes.size() / 2));
-        throw;
-      }
-      fs_.files_[path_].append(bytes);
-      fs_.flushed_.erase(path_);
+      place(written_, bytes);
+      written_ += bytes.size();
+    }
+    bool writes_at_offsets() const override { return true; }
+    void write_at(std::uint64_t offset, std::string_view bytes) override {
+      place(static_cast<std::size_t>(offset), bytes);
     }
     void start_flush() override {}
     void finish() override {
@@ -81,10 +79,28 @@ class MemoryFileSystem::MemoryFolder : public Folder {
     void close() override {}
 
    private:
+    // A failed write leaves the first half of its bytes in place.
+    void place(std::size_t at, std::string_view bytes) {
+      auto& file = fs_.files_[path_];
+      const auto put = [&](std::string_view piece) {
+        if (file.size() < at + piece.size()) file.resize(at + piece.size(), '\0');
+        file.replace(at, piece.size(), piece);
+      };
+      try {
+        fs_.enter(Operation::write, path_, final_);
+      } catch (const FileError&) {
+        put(bytes.substr(0, bytes.size() / 2));
+        throw;
+      }
+      put(bytes);
+      fs_.flushed_.erase(path_);
+    }
+
     MemoryFileSystem& fs_;
     std::string name_;
     std::string path_;
     std::string final_;
+    std::size_t written_ = 0;  // where write() puts its next bytes
   };
 
   std::unique_ptr<OutputFile> create_temporary(const std::string& replacing) override {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -108,8 +109,28 @@ class PosixOutputFile : public OutputFile {
     }
   }
 
+  bool writes_at_offsets() const override { return true; }
+
+  void write_at(std::uint64_t offset, std::string_view bytes) override {
+    if (!part_) part_ = Part{offset, offset};
+    while (!bytes.empty()) {
+      const ssize_t written = ::pwrite(fd_.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        throw system_error("write", path_, errno);
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      offset += static_cast<std::uint64_t>(written);
+    }
+    part_->written = std::max(part_->written, offset);
+    if (part_->written - part_->started >= early_flush) {
+      start_range(part_->started, part_->written - part_->started);
+      part_->started = part_->written;
+    }
+  }
+
   void start_flush() override {
-    start_range(started_, 0);
+    start_range(0, 0);
     started_ = written_;
   }
 
@@ -141,6 +162,12 @@ class PosixOutputFile : public OutputFile {
   std::string path_;
   std::uint64_t written_ = 0;
   std::uint64_t started_ = 0;  // bytes whose write-back has been started
+  // The part written at an offset, if any: how far it has been written and
+  // how far its write-back has been started.
+  struct Part {
+    std::uint64_t written, started;
+  };
+  std::optional<Part> part_;
 };
 
 }  // namespace
