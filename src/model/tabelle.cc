@@ -49,7 +49,9 @@ void TabellaCelle::dimensiona(std::int32_t ultima) {
 }
 
 std::int32_t TabellaCelle::ultima_cella() const {
-  if (celle_.empty()) throw ErroreEsecuzione("celle_percorso non dimensionata");
+  if (celle_.empty())
+    throw ErroreEsecuzione(
+        "le celle del percorso non esistono: manca la riga `lunghezza percorso` nella sezione [generale]");
   return static_cast<std::int32_t>(celle_.size()) - 1;
 }
 

@@ -24,6 +24,10 @@ class FakePlatform : public Platform {
     return 1;
   }
   void report(std::string_view text) override { reports.emplace_back(text); }
+  void report_failure(std::string_view text) override {
+    reports.emplace_back(text);
+    failures.emplace_back(text);
+  }
   std::string program_folder() override { return folder_; }
   char path_separator() const override { return separator; }
   FileSystem& file_system() override { return files; }
@@ -32,7 +36,8 @@ class FakePlatform : public Platform {
   char separator = '/';
   std::vector<WindowSpec> windows;
   std::vector<std::string> boxes;
-  std::vector<std::string> reports;
+  std::vector<std::string> reports;   // every report, failures among them
+  std::vector<std::string> failures;  // those that ended the program
 
  protected:
   void exit_process(int status) override { throw ProcessEnded{status}; }

@@ -36,6 +36,9 @@ class Platform {
   virtual int message_box(std::string_view text) = 0;
   // Reports a failure or a refusal to the person running the program.
   virtual void report(std::string_view text) = 0;
+  // Reports the failure that ends the program where the person running it
+  // will see it: a windowed program with nowhere to write shows it in a box.
+  virtual void report_failure(std::string_view text) { report(text); }
   // The folder that holds the running executable, as the system gives it.
   virtual std::string program_folder() = 0;
   // Separator between a folder and a name in a path.

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #ifdef _WIN32
 #include <io.h>
+
+#include "platform/windows_console.h"
 #else
 #include <unistd.h>
 #endif
@@ -26,13 +28,19 @@ long write_some(int descriptor, const char* bytes, std::size_t count) {
 
 StandardOutput::StandardOutput(int descriptor, bool closed) : descriptor_(descriptor) {
   if (closed) failure_ = std::strerror(EBADF);
+#ifdef _WIN32
+  if (!closed) console_ = console_stream(standard_handle(descriptor));
+#endif
   setp(buffer_, buffer_ + sizeof buffer_);
 }
 
-StandardOutput::~StandardOutput() { drain(); }
+StandardOutput::~StandardOutput() {
+  if (drain() && console_) console_->finish(failure_);
+}
 
 bool StandardOutput::write_out(const char* bytes, std::size_t count) {
   if (failed()) return false;
+  if (console_) return console_->write(std::string_view(bytes, count), failure_);
   while (count > 0) {
     const long written = write_some(descriptor_, bytes, count);
     if (written < 0 && errno == EINTR) continue;
@@ -91,5 +99,9 @@ ClosedStandardDescriptors guard_standard_descriptors() {
   }();
   return closed;
 }
+
+#ifndef _WIN32
+void attach_parent_console() {}
+#endif
 
 }  // namespace scenario::platform

@@ -1,11 +1,17 @@
 // The programs' standard output and standard error, written through a
 // buffer that remembers the first failed or short write, so a program whose
 // output did not arrive can say so and end with a status that tells it.
+// On Windows a stream that is a console is written in wide characters, so
+// accented letters show whatever the console's code page; a file or a pipe
+// gets the UTF-8 bytes.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <streambuf>
 #include <string>
+
+#include "platform/console_output.h"
 
 namespace scenario::platform {
 
@@ -31,6 +37,7 @@ class StandardOutput : public std::streambuf {
   bool drain();
 
   int descriptor_;
+  std::unique_ptr<ConsoleStream> console_;
   std::string failure_;
   char buffer_[1 << 16];
 };
@@ -46,5 +53,10 @@ struct ClosedStandardDescriptors {
 // what was meant for the terminal). Does it once; later calls say what the
 // first one found.
 ClosedStandardDescriptors guard_standard_descriptors();
+
+// A windowed Windows program started from a command prompt has no standard
+// streams; this gives those it lacks the prompt's console, when it was
+// started from one. Does nothing elsewhere.
+void attach_parent_console();
 
 }  // namespace scenario::platform

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "platform/extended_length_path.h"
 #include "platform/windows_text.h"
 
 namespace scenario::platform {
@@ -23,6 +24,27 @@ FileError system_error(const char* operation, const std::string& path, DWORD err
 
 FileError last_error(const char* operation, const std::string& path) {
   return system_error(operation, path, ::GetLastError());
+}
+
+std::wstring current_folder() {
+  std::wstring folder(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD got = ::GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+    if (got == 0) return {};
+    if (got < folder.size()) {
+      folder.resize(got);
+      return folder;
+    }
+    folder.resize(got);  // the size it needs, its terminating zero included
+  }
+}
+
+// `path` as the wide functions take it: in the extended-length form where
+// the plain one is too long, so deep project folders work like any other.
+std::wstring system_path(const char* operation, const std::string& path) {
+  std::wstring form = system_path_form(to_wide(path), current_folder());
+  if (form.size() > longest_system_path) throw system_error(operation, path, ERROR_FILENAME_EXCED_RANGE);
+  return form;
 }
 
 // Closes a handle on every path out of a function.
@@ -70,7 +92,7 @@ bool is_device_name(const std::string& name) {
 
 FileKind kind_at(const std::string& path, const std::string& name) {
   if (is_device_name(name)) return FileKind::other;
-  const DWORD attributes = ::GetFileAttributesW(to_wide(path).c_str());
+  const DWORD attributes = ::GetFileAttributesW(system_path("inspect", path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return FileKind::missing;
@@ -149,7 +171,7 @@ class WindowsFolder : public Folder {
   std::vector<std::string> names() override {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW(to_wide(path_of("*")).c_str(), &found);
+    HANDLE search = ::FindFirstFileW(system_path("list", path_of("*")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
       names.push_back(to_utf8(found.cFileName));
@@ -164,7 +186,7 @@ class WindowsFolder : public Folder {
     for (int attempt = 0;; ++attempt) {
       std::string name = std::string(temporary_prefix) + random_part() + std::string(temporary_suffix);
       std::string path = path_of(name);
-      Handle file(::CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+      Handle file(::CreateFileW(system_path("create", path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
       if (!file.valid()) {
         const DWORD error = ::GetLastError();
@@ -176,8 +198,8 @@ class WindowsFolder : public Folder {
   }
 
   void rename(const std::string& temporary, const std::string& name) override {
-    const std::wstring from = to_wide(path_of(temporary));
-    const std::wstring to = to_wide(path_of(name));
+    const std::wstring from = system_path("rename", path_of(temporary));
+    const std::wstring to = system_path("rename", path_of(name));
     // A file that is replaced passes its attributes and its permissions on
     // to the new one, as ReplaceFileW does; anything else is moved over.
     if (kind(name) == FileKind::regular &&
@@ -191,13 +213,14 @@ class WindowsFolder : public Folder {
   }
 
   void remove(const std::string& name) override {
-    if (!::DeleteFileW(to_wide(path_of(name)).c_str())) throw last_error("delete", path_of(name));
+    if (!::DeleteFileW(system_path("delete", path_of(name)).c_str()))
+      throw last_error("delete", path_of(name));
   }
 
   void flush() override {
     // Where the system lets a folder be flushed; the moves above already
     // wait for the device.
-    Handle folder(::CreateFileW(to_wide(path_).c_str(), GENERIC_WRITE,
+    Handle folder(::CreateFileW(system_path("flush", path_).c_str(), GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (folder.valid()) ::FlushFileBuffers(folder.get());
@@ -212,8 +235,9 @@ class WindowsFolder : public Folder {
 // The volume and file index of what `path` names.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> identify(const std::string& path, DWORD flags,
                                                                 DWORD* error = nullptr) {
-  Handle file(::CreateFileW(to_wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+  Handle file(::CreateFileW(system_path("inspect", path).c_str(), 0,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
   if (!file.valid()) {
     if (error) *error = ::GetLastError();
     return std::nullopt;
@@ -273,8 +297,9 @@ std::unique_ptr<Folder> WindowsFileSystem::open_locked_folder(const std::string&
 }
 
 std::optional<std::string> WindowsFileSystem::read_at_most(const std::string& path, std::size_t limit) {
-  Handle file(::CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(::CreateFileW(system_path("read", path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
   if (!file.valid()) throw last_error("read", path);
   std::string bytes;
   constexpr std::size_t chunk = 1 << 16;
@@ -308,11 +333,11 @@ std::optional<std::string> WindowsFileSystem::read_at_most(const std::string& pa
 }
 
 void WindowsFileSystem::remove_file(const std::string& path) {
-  if (!::DeleteFileW(to_wide(path).c_str())) throw last_error("delete", path);
+  if (!::DeleteFileW(system_path("delete", path).c_str())) throw last_error("delete", path);
 }
 
 bool WindowsFileSystem::file_exists(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesW(to_wide(path).c_str());
+  const DWORD attributes = ::GetFileAttributesW(system_path("inspect", path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -326,7 +351,7 @@ std::optional<FileIdentity> WindowsFileSystem::identity(const std::string& path,
 
 void WindowsFileSystem::make_folder(const std::string& path) {
   if (path.empty()) return;
-  const std::wstring wide = to_wide(path);
+  const std::wstring wide = system_path("create folder", path);
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return;

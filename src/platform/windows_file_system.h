@@ -1,5 +1,7 @@
 // The file system of a Windows machine, through the wide-character API.
-// Paths are UTF-8 with backslashes; forward slashes are accepted as well.
+// Paths are UTF-8 with backslashes; forward slashes are accepted as well. A
+// path too long for the plain form reaches the system in the extended-length
+// form (extended_length_path.h); messages name it as it was given.
 //
 // A folder's lock is a named mutex of the session, named after the folder's
 // volume and file index, so it leaves no file behind and is given up when

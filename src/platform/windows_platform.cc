@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "platform/windows_console.h"
 #include "platform/windows_text.h"
 
 namespace scenario::platform {
@@ -101,18 +102,26 @@ void register_window_class(WNDPROC procedure) {
   ::RegisterClassExW(&window_class);  // fails harmlessly when already registered
 }
 
-// Writes `line` and a line end to standard error; false when there is none.
+// Writes `line` and a line end to standard error: wide characters to a
+// console, UTF-8 bytes to anything else. False when there is none or it
+// takes nothing.
 bool write_to_standard_error(const std::string& line) {
-  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
-  if (error == nullptr || error == INVALID_HANDLE_VALUE) return false;
-  DWORD mode = 0;
-  DWORD written = 0;
-  if (::GetConsoleMode(error, &mode)) {
-    const std::wstring wide = to_wide_replacing(line + "\r\n");
-    return ::WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
+  HANDLE error = standard_handle(2);
+  switch (route_of_handle(error)) {
+    case StreamRoute::console: {
+      std::string failure;
+      const auto console = console_stream(error);
+      return console != nullptr && console->write(line + "\n", failure) && console->finish(failure);
+    }
+    case StreamRoute::bytes: {
+      const std::string bytes = line + "\r\n";
+      DWORD written = 0;
+      return ::WriteFile(error, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+             written == bytes.size();
+    }
+    case StreamRoute::none: break;
   }
-  const std::string bytes = line + "\r\n";
-  return ::WriteFile(error, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0;
+  return false;
 }
 
 }  // namespace
@@ -212,12 +221,23 @@ void WindowsPlatform::report(std::string_view text) {
   ::OutputDebugStringW(to_wide_replacing(line + "\n").c_str());
 }
 
+void WindowsPlatform::report_failure(std::string_view text) {
+  const std::string line(text);
+  if (write_to_standard_error(line)) return;
+  // Started from Explorer: nobody reads a debugger, so the person learns
+  // here which file failed and why before the window closes.
+  HWND owner = window_ != nullptr ? window_->handle() : nullptr;
+  ::MessageBoxW(owner, to_wide_replacing(line).c_str(), program_name().c_str(), MB_OK | MB_ICONERROR);
+}
+
 std::string WindowsPlatform::program_folder() {
   const std::wstring path = module_path();
   const auto separator = path.find_last_of(L"\\/");
   if (separator == std::wstring::npos) return ".";
-  // A drive's root keeps its backslash ("C:\"), as the system names it.
-  const bool drive_root = separator == 2 && path[1] == L':';
+  // A drive's root keeps its backslash ("C:\", "\\?\C:\"), as the system
+  // names it.
+  const std::size_t drive = path.starts_with(L"\\\\?\\") ? 4 : 0;
+  const bool drive_root = separator == drive + 2 && path[drive + 1] == L':';
   return to_utf8(path.substr(0, drive_root ? separator + 1 : separator));
 }
 

@@ -1,7 +1,8 @@
 // The Windows form of the platform: a real window drawn with GDI, a real
 // message box, the program's folder from the module's own path, and reports
-// on standard error when the program has one (a redirected GUI program does),
-// otherwise to the debugger.
+// on standard error when the program has one (a redirected GUI program does,
+// and one started from a console); otherwise a notice goes to the debugger
+// and the failure that ends the program to a box of its own.
 #pragma once
 
 #include <memory>
@@ -25,6 +26,9 @@ class WindowsPlatform : public Platform {
   // window when one is shown.
   int message_box(std::string_view text) override;
   void report(std::string_view text) override;
+  // Standard error, or a box with the error icon and the program's name as
+  // its title when there is none to write to.
+  void report_failure(std::string_view text) override;
   std::string program_folder() override;
   char path_separator() const override { return '\\'; }
   FileSystem& file_system() override { return files_; }

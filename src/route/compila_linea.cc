@@ -317,14 +317,11 @@ class CompilatoreLinea {
     c_.leggi(riga, tipo::curva, campi_curva);
     if (fuori(riga.inizio, riga.sorgente, 0)) return Seguito::fine_testo;
     ha_oggetti_ = true;
-    int classe = 0;
-    for (int cifra = 1; cifra <= 6 && classe == 0; ++cifra) {
-      if (contiene(campo, std::string(1, static_cast<char>('0' + cifra)))) classe = cifra;
-    }
+    const int classe = classe_curva(campo);
     if (classe == 0) {
       return rifiuto_curva(riga, chiave, "la parola chiave non contiene una classe da 1 a 6");
     }
-    const bool sinistra = contiene_senza_maiuscole(campo, "s");
+    const bool sinistra = curva_a_sinistra(campo);
     if (c_.avvisi()) avvisi_curva(riga, campo, sinistra);
     const double k = sinistra ? -curvatura_classe(classe) : curvatura_classe(classe);
     if (!passo_curva(dati_, stato_, riga.inizio, riga.lunghezza, k)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/aritmetica.h"
+#include "model/tipo_riga.h"
 
 namespace scenario::route {
 namespace {
@@ -28,6 +29,15 @@ double curvatura_classe(int classe) {
   static constexpr double curvature[] = {0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
   return curvature[classe - 1];
 }
+
+int classe_curva(std::string_view campo) {
+  for (char cifra = '1'; cifra <= '6'; ++cifra) {
+    if (campo.find(cifra) != std::string_view::npos) return cifra - '0';
+  }
+  return 0;
+}
+
+bool curva_a_sinistra(std::string_view campo) { return model::contiene_senza_maiuscole(campo, "s"); }
 
 bool passo_curva(model::DatiScenario& dati, StatoLinea& stato, std::int64_t s, std::int64_t n, double k) {
   auto& piano = dati.profilo_linea;

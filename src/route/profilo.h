@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "model/dati_scenario.h"
 #include "route/stato_linea.h"
@@ -11,6 +12,13 @@ namespace scenario::route {
 
 // Change of direction per metre of a curve class 1 to 6.
 double curvatura_classe(int classe);
+
+// The class a curve keyword field gives: the first of the digits 1 to 6
+// it contains, tested in that order; 0 when it holds none.
+int classe_curva(std::string_view campo);
+// Whether a curve keyword field makes a left curve: it holds an "s" of
+// either case.
+bool curva_a_sinistra(std::string_view campo);
 
 // Computes straight metres up to s and curved metres s + 1 to s + n (never
 // past metre E - 2). Returns false when the plan passes metre 1,000,000,

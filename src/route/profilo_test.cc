@@ -150,5 +150,20 @@ TEST_F(Piano, WithoutCurvesThePlanIsStraightUpToEMinus2) {
   EXPECT_EQ(dati_.profilo_linea.tipo(1, 2), model::ProfiloLinea::Tipo::reale64);
 }
 
+TEST(ParolaCurva, ClassIsTheFirstDigitOneToSixTestedInOrderAndAnSOfEitherCaseIsLeft) {
+  const struct {
+    const char* campo;
+    int classe;
+    bool sinistra;
+  } casi[] = {
+      {"curvad2", 2, false}, {"curvas3", 3, true},   {"CURVA S 4", 4, true}, {"curva 6 d 1", 1, false},
+      {"curvad7", 0, false}, {"curva Sx5", 5, true}, {"curva", 0, false},
+  };
+  for (const auto& c : casi) {
+    EXPECT_EQ(classe_curva(c.campo), c.classe) << c.campo;
+    EXPECT_EQ(curva_a_sinistra(c.campo), c.sinistra) << c.campo;
+  }
+}
+
 }  // namespace
 }  // namespace scenario::route

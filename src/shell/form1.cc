@@ -31,7 +31,7 @@ void Form1::Form_Load() {
     stato = esegui();
   } catch (const platform::FileError& errore) {
     salva_documenti();
-    piattaforma_.report("genera_scenario: " + platform::describe(errore));
+    piattaforma_.report_failure("genera_scenario: " + platform::describe(errore));
     stato = platform::exit_file_failure;
   } catch (...) {
     salva_documenti();

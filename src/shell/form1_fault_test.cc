@@ -100,6 +100,9 @@ void ogni_operazione_fallisce(const Cartella& iniziale) {
     ASSERT_EQ(p.reports.size(), 1u);
     EXPECT_NE(p.reports[0].find("'" + guasto.file + "'"), std::string::npos) << p.reports[0];
     EXPECT_NE(p.reports[0].find("injected failure"), std::string::npos) << p.reports[0];
+    // Reported as the failure that ends the run: a window with no console
+    // shows it in a box of its own, never in the box of the final checks.
+    EXPECT_EQ(p.failures, p.reports);
     EXPECT_TRUE(p.boxes.empty());
     testing::solo_file_interi(iniziale, interi, p.files.files());
     // A document or compiled file that reached its name is durable, unless
@@ -152,6 +155,8 @@ TEST(Form1FileFaults, AFolderHeldElsewhereIsWaitedForAndATimeoutEndsWithStatus3)
     ASSERT_GE(p.reports.size(), 1u);
     EXPECT_EQ(p.reports[0], testo_attesa("/prog"));
     EXPECT_EQ(p.reports.size(), lasciata ? 1u : 2u);
+    // The notice is no failure: nothing would wait behind a box.
+    EXPECT_EQ(p.failures, std::vector<std::string>(p.reports.begin() + 1, p.reports.end()));
     if (!lasciata) {
       EXPECT_EQ(p.reports[1], "genera_scenario: cannot lock '/prog': still in use by another run after 60 s");
       EXPECT_TRUE(p.files.files().empty());

@@ -160,6 +160,12 @@ const Sbaglio sbagli[] = {
      "LINEA:55:1: avviso: `- pendenza` ha un \"-\" ma segue troppi commenti di fila: è letto come riga"
      " `pendenza` [-Wcommento-letto]\n",
      0, 0, 0},
+    {"lunghezza scritta male", Testo::linea, "lunghezza percorso", "lunghezza percoso",
+     "LINEA:2:1: avviso: campo `lunghezza percoso` ignorato: nessuna parola chiave lo riconosce; forse"
+     " `lunghezza percorso`? [-Wcampo-ignorato]\n"
+     "LINEA:11:1: errore: codice 25: errore di lettura o di esecuzione: le celle del percorso non esistono:"
+     " manca la riga `lunghezza percorso` nella sezione [generale]\n",
+     25, 0, 1},
     {"cartello su cella occupata", Testo::linea, "cartello_indicatore,  10950", "cartello_indicatore,  10750",
      "LINEA:61:23: errore: codice 6: cella del cartello occupata (a 10750 m)\n"
      "LINEA:60:23: nota: la cella 216 (da 10800 m) è occupata: vi sta già un cartello (cella_cartello,"

@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "textio/cp1252.h"
-#include "tool/mostra.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -40,16 +39,6 @@ std::string xml(std::string_view testo) {
   return fuori;
 }
 
-// A record's text as a label: no page shows more of it, and a file whose
-// texts take 64 KiB each, named by every cell, would otherwise make a page of
-// gigabytes.
-constexpr std::size_t caratteri_etichetta = 120;
-
-std::string leggibile(const std::string& cp1252) {
-  if (cp1252.size() <= caratteri_etichetta) return textio::from_cp1252(cp1252);
-  return textio::from_cp1252(cp1252.substr(0, caratteri_etichetta)) + "…";
-}
-
 std::size_t caratteri(std::string_view utf8) {
   return static_cast<std::size_t>(std::count_if(
       utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
@@ -61,19 +50,6 @@ double larghezza_testo(std::string_view utf8, double dimensione) {
 
 std::string km(std::int64_t metri) {
   return fmt::format("km {},{:03}", metri / 1000, std::abs(metri % 1000));
-}
-
-// The position an object's cell stands for. Point objects go to the cell
-// after their position's quotient, so the position the author wrote is one
-// cell back; abbattimento points and stopping points count from the quotient.
-std::int64_t posizione_cella(std::size_t indice, const Cella& c) {
-  const auto i = static_cast<std::int64_t>(indice);
-  switch (c.tipo_cella) {
-    case model::cella_abbattimento:
-    case model::cella_abbattimento_nullo:
-    case model::cella_fermata: return i * 50;
-    default: return (i - 1) * 50;
-  }
 }
 
 struct Oggetto {
@@ -92,7 +68,7 @@ struct Traccia {
 class Disegnatore {
  public:
   explicit Disegnatore(const ScenarioCompilato& s) : s_(s) {
-    lunghezza_ = s.stazioni[model::record_treno].fine_stazione;
+    lunghezza_ = lunghezza_scritta(s.stazioni);
     raccogli_oggetti();
     std::int64_t ultimo = lunghezza_ > 0 ? lunghezza_ : static_cast<std::int64_t>(s.celle.size() - 1) * 50;
     for (const auto& t : tracce_) {
@@ -146,20 +122,16 @@ class Disegnatore {
     tracce_ = {{"stazione", "stazioni", {}},     {"segnale", "segnali", {}},
                {"indicatore", "indicatori", {}}, {"rallentamento", "rallentamenti", {}},
                {"cartello", "cartelli", {}},     {"abbattimento", "abbattimenti", {}}};
-    for (int r = 1; r < model::record_progressiva_tre; ++r) {
+    for (const int r : record_stazioni(s_.stazioni)) {
       const auto& rec = s_.stazioni[static_cast<std::size_t>(r)];
-      model::RecordStazione senza_testo = rec;
-      senza_testo.nome_stazione.clear();
-      if (senza_testo == model::RecordStazione{}) continue;  // empty or a sign's text
       tracce_[0].oggetti.push_back(
-          {rec.posizione_stazione, -1, leggibile(rec.nome_stazione),
+          {rec.posizione_stazione, -1, testo_record(s_.stazioni, r),
            fmt::format("record {}, zona {}-{} m", r, rec.inizio_stazione, rec.fine_stazione)});
       zone_.emplace_back(rec.inizio_stazione, rec.fine_stazione);
     }
-    std::optional<Oggetto> rallentamento;
     for (std::size_t i = 0; i < s_.celle.size(); ++i) {
       const Cella& c = s_.celle[i];
-      const auto p = posizione_cella(i, c);
+      const auto p = metro_cella(i, c.tipo_cella);
       switch (c.tipo_cella) {
         case model::cella_segnale:
           tracce_[1].oggetti.push_back({p, -1, km(p), fmt::format("cella {}", i)});
@@ -169,23 +141,11 @@ class Disegnatore {
               {p, -1, fmt::format("{}/{}/{}", c.valore_1 / 20, c.valore_2 / 20, c.valore_3 / 20),
                fmt::format("cella {}", i)});
           break;
-        case model::cella_inizio_rallentamento:
-          rallentamento = Oggetto{p, -1, fmt::format("{} km/h", c.valore_1), fmt::format("cella {}", i)};
-          break;
-        case model::cella_fine_rallentamento:
-          if (rallentamento) {
-            rallentamento->fine = p;
-            tracce_[3].oggetti.push_back(*rallentamento);
-            rallentamento.reset();
-          }
-          break;
         case model::cella_avviso_rallentamento: avvisi_.push_back(p); break;
-        case model::cella_cartello: {
-          const auto r = static_cast<std::size_t>(c.valore_1);
-          const std::string testo = r < s_.stazioni.size() ? leggibile(s_.stazioni[r].nome_stazione) : "?";
-          tracce_[4].oggetti.push_back({p, -1, testo, fmt::format("cella {}, record {}", i, c.valore_1)});
+        case model::cella_cartello:
+          tracce_[4].oggetti.push_back({p, -1, testo_record(s_.stazioni, c.valore_1),
+                                        fmt::format("cella {}, record {}", i, c.valore_1)});
           break;
-        }
         case model::cella_abbattimento:
           tracce_[5].oggetti.push_back({p, -1, std::to_string(c.valore_1), fmt::format("cella {}", i)});
           break;
@@ -195,7 +155,10 @@ class Disegnatore {
         default: break;
       }
     }
-    if (rallentamento) tracce_[3].oggetti.push_back(*rallentamento);  // no end board
+    for (const auto& r : rallentamenti(s_.celle)) {
+      tracce_[3].oggetti.push_back({r.inizio, r.cella_fine ? r.fine : -1, fmt::format("{} km/h", r.velocita),
+                                    fmt::format("cella {}", r.cella_inizio)});
+    }
     for (auto& t : tracce_) {
       std::stable_sort(t.oggetti.begin(), t.oggetti.end(),
                        [](const Oggetto& a, const Oggetto& b) { return a.posizione < b.posizione; });
@@ -211,8 +174,12 @@ class Disegnatore {
     corpo_ +=
         fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#fafafa\" stroke=\"#ccc\"/>\n",
                     margine_sinistro, cima, destra_grafico - margine_sinistro, altezza);
-    static const std::vector<std::pair<double, double>> nessuno;
-    const auto& punti = s_.piano ? *s_.piano : nessuno;
+    std::vector<std::pair<double, double>> punti;  // (along, lateral) every 10 m
+    if (s_.piano) {
+      for (std::size_t m = 0; m < s_.piano->size(); m += 10) {
+        punti.emplace_back((*s_.piano)[m].lungo, (*s_.piano)[m].laterale);
+      }
+    }
     if (punti.size() < 2) {
       const std::string nota = s_.piano ? "Il piano della linea non ha punti da disegnare."
                                         : "Piano della linea assente: " + s_.file_piano +
@@ -470,61 +437,13 @@ struct OpzioniDisegna {
   Nomi nomi;
 };
 
-// Reads one compiled file, no more than its kind allows; nullopt after
-// telling that there is more.
-std::optional<std::string> leggi(Contesto& contesto, const std::string& percorso, TipoFile tipo) {
-  auto bytes = contesto.piattaforma.file_system().read_at_most(percorso, byte_massimi(tipo));
-  if (!bytes) contesto.err << "scenario disegna: " << percorso << ": " << troppo_grande(tipo) << "\n";
-  return bytes;
-}
-
-// What a file decoded to; nullopt after telling why it does not decode.
-template <typename T>
-std::optional<T> decodificato(Contesto& contesto, const std::string& percorso, model::Decodifica<T> d) {
-  if (!d.valore) contesto.err << "scenario disegna: " << percorso << ": " << d.errore << "\n";
-  return std::move(d.valore);
-}
-
 int disegna(const OpzioniDisegna& o, Contesto& contesto) {
-  auto& piattaforma = contesto.piattaforma;
-  auto& fs = piattaforma.file_system();
-  const auto& n = o.nomi;
-  const std::string file_celle = piattaforma.join(o.cartella, model::nome_file_celle(n.nome, n.treno));
-  const std::string file_stazioni = piattaforma.join(o.cartella, model::nome_file_stazioni(n.nome, n.treno));
-  ScenarioCompilato s;
-  s.nome_scenario = n.nome;
-  s.numero_treno = n.treno;
-  s.file_piano = piattaforma.join(o.cartella, model::nome_file_piano(n.nome));
+  auto& fs = contesto.piattaforma.file_system();
+  ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, o.nomi);
   const bool su_uscita_standard = o.uscita == "-";
-  if (!su_uscita_standard) {
-    verifica_uscite(fs,
-                    {{file_celle, "il file delle celle"},
-                     {file_stazioni, "il file delle stazioni"},
-                     {s.file_piano, "il piano"}},
-                    {{o.uscita, "il disegno"}});
-  }
-
-  {
-    const auto bytes = leggi(contesto, file_celle, TipoFile::celle);
-    auto celle = bytes ? decodificato(contesto, file_celle, model::decodifica_celle(*bytes)) : std::nullopt;
-    if (!celle) return platform::exit_refused;
-    s.celle = std::move(*celle);
-  }
-  {
-    const auto bytes = leggi(contesto, file_stazioni, TipoFile::stazioni);
-    const auto stazioni =
-        bytes ? decodificato(contesto, file_stazioni, model::decodifica_stazioni(*bytes)) : std::nullopt;
-    if (!stazioni) return platform::exit_refused;
-    s.stazioni = *stazioni;
-  }
-  if (fs.file_exists(s.file_piano)) {
-    // The plan's bytes stay only while its points are taken.
-    const auto bytes = leggi(contesto, s.file_piano, TipoFile::piano);
-    const auto piano =
-        bytes ? decodificato(contesto, s.file_piano, model::vista_piano(*bytes)) : std::nullopt;
-    if (!piano) return platform::exit_refused;
-    s.piano = punti_del_piano(*piano);
-  }
+  if (!su_uscita_standard) verifica_uscite(fs, file_letti(s), {{o.uscita, "il disegno"}});
+  if (const int stato = leggi_scenario_compilato(contesto, "disegna", s); stato != platform::exit_ok)
+    return stato;
 
   const std::string svg = disegna_pagina(s).svg;
   if (su_uscita_standard) {
@@ -537,21 +456,6 @@ int disegna(const OpzioniDisegna& o, Contesto& contesto) {
 }
 
 }  // namespace
-
-std::vector<std::pair<double, double>> punti_del_piano(const model::VistaPiano& piano) {
-  std::vector<std::pair<double, double>> punti;
-  auto r0 = piano.riga(0);
-  auto r1 = piano.riga(1);
-  for (std::size_t m = 0; !r0.finito() && !r1.finito(); ++m) {
-    const auto laterale = r0.prossimo();
-    const auto lungo = r1.prossimo();
-    if (m % 10 != 0) continue;
-    if (laterale.tag == 0 || lungo.tag == 0) break;
-    if (!std::isfinite(laterale.valore) || !std::isfinite(lungo.valore)) break;
-    punti.emplace_back(lungo.valore, laterale.valore);
-  }
-  return punti;
-}
 
 Azione registra_disegna(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniDisegna>();

@@ -10,20 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "model/file_compilati.h"
-#include "model/tabelle.h"
+#include "tool/scenario_compilato.h"
 
 namespace scenario::tool {
-
-struct ScenarioCompilato {
-  std::string nome_scenario;
-  std::string numero_treno;
-  std::vector<model::Cella> celle;
-  model::TabellaStazioni stazioni{};
-  // The plan's points (along, lateral) every 10 m; absent: the page says so.
-  std::optional<std::vector<std::pair<double, double>>> piano;
-  std::string file_piano;  // the plan's path, for that note
-};
 
 // The box a text takes on the page (text is set in a monospaced face, so its
 // width follows from its length).
@@ -38,10 +27,6 @@ struct Pagina {
 };
 
 Pagina disegna_pagina(const ScenarioCompilato& scenario);
-
-// The points the page draws the plan with: metre 0, 10, 20 ... as long as
-// both rows hold a finite value there.
-std::vector<std::pair<double, double>> punti_del_piano(const model::VistaPiano& piano);
 
 // Lays labels out in lanes: each label starts at its `x` (moved left when it
 // would pass `destra`) and goes into the first lane where it clears the label

@@ -93,6 +93,8 @@ TEST(Esegui, HelpTextsAreExact) {
        "                        in testo o JSON\n"
        "  disegna               Disegna in SVG il piano e i profili dello scenario\n"
        "                        compilato in una cartella\n"
+       "  vedi                  Scrive una pagina HTML interattiva dello scenario\n"
+       "                        compilato: piano, profili, curve e oggetti\n"
        "  testi                 Scrive in una cartella i due testi dello scenario\n"
        "                        predefinito, da cui partire\n"
        "\n"
@@ -185,7 +187,8 @@ TEST(Esegui, UsageErrorsAreExact) {
     const char* atteso;
   } casi[] = {
       {{},
-       "scenario: manca il sottocomando (compila, controlla, mostra, disegna, testi)\nPer l'uso: scenario "
+       "scenario: manca il sottocomando (compila, controlla, mostra, disegna, vedi, testi)\nPer l'uso: "
+       "scenario "
        "--help\n"},
       {{"mostr", "x.dat"},
        "scenario: sottocomando sconosciuto \"mostr\": forse \"mostra\"?\nPer l'uso: scenario --help\n"},

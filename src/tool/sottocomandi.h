@@ -46,6 +46,7 @@ Azione registra_compila(CLI::App& comando);
 Azione registra_controlla(CLI::App& comando);
 Azione registra_mostra(CLI::App& comando);
 Azione registra_disegna(CLI::App& comando);
+Azione registra_vedi(CLI::App& comando);
 Azione registra_testi(CLI::App& comando);
 
 // Arguments that parse but ask for what cannot be done, found once the

@@ -1,0 +1,85 @@
+#include "model/descrizioni_membri.h"
+
+#include "model/tabelle.h"
+
+namespace scenario::model {
+
+std::span<const DescrizioneMembro> descrizioni_membri_cella() {
+  static constexpr DescrizioneMembro membri[] = {
+      {"tipo_cella", "", "il tipo dell'oggetto della cella, 0 nessuno"},
+      {"valore_1", "", "primo valore dell'oggetto, secondo il tipo"},
+      {"valore_2", "", "secondo valore dell'oggetto, secondo il tipo"},
+      {"valore_3", "", "terzo valore dell'oggetto, secondo il tipo"},
+      {"valore_4", "", "quarto valore dell'oggetto, secondo il tipo"},
+      {"tempo_segnale", "", "tempo di un segnale con sx 2: 0 o da 101 a 255"},
+      {"ripetizione", "",
+       "annuncio di un segnale avanti (codice_coppia × 10 + 1-4) o di una fermata avanti (81-84); 0 nessuno"},
+      {"tipo_montagna", "", "tipo di paesaggio della cella"},
+      {"limite_velocita", "5 km/h", "limite di velocità in vigore, in passi di 5 km/h"},
+      {"valore_pendenza", "‰ + 100", "pendenza in vigore più 100 (100 in piano)"},
+      {"coeff_aderenza", "", "coefficiente di aderenza in vigore"},
+  };
+  return membri;
+}
+
+std::span<const DescrizioneMembro> descrizioni_membri_record() {
+  static constexpr DescrizioneMembro membri[] = {
+      {"tipo_stazione", "", "tipo di stazione"},
+      {"inizio_stazione", "m", "inizio della zona della stazione"},
+      {"fine_stazione", "m", "fine della zona; il punto di fermata è la cella fine / 50 - 1"},
+      {"posizione_stazione", "m", "posizione della stazione"},
+      {"opzione_a", "", "valore 4 della riga della stazione"},
+      {"nome_stazione", "", "nome della stazione"},
+      {"terna_a1", "", "valore 7 della riga della stazione"},
+      {"terna_a2", "", "valore 8 della riga della stazione"},
+      {"terna_b1", "", "valore 10 della riga della stazione"},
+      {"terna_b2", "", "valore 11 della riga della stazione"},
+      {"terna_b3", "", "valore 12 della riga della stazione"},
+      {"terna_a3", "", "valore 9 della riga della stazione"},
+      {"sosta", "s", "tempo di sosta"},
+      {"opzione_c", "", "valore 6 della riga della stazione"},
+      {"opzione_b", "", "valore 5 della riga della stazione"},
+      {"orario", "s", "orario, in secondi dopo la mezzanotte"},
+  };
+  return membri;
+}
+
+const char* significato_valore(std::uint8_t tipo, int numero) {
+  if (numero < 1 || numero > 4) return nullptr;
+  const auto i = static_cast<std::size_t>(numero - 1);
+  switch (tipo) {
+    case cella_segnale: {
+      static constexpr const char* v[] = {"s1 × 10 + d1", "s2 × 10 + d2", "s3 × 10 + d3",
+                                          "rapp × 10 + codice_coppia (3 × sx + dx)"};
+      return v[i];
+    }
+    case cella_fine_rallentamento:
+    case cella_inizio_rallentamento: {
+      static constexpr const char* v[] = {"v, velocità del rallentamento in km/h", "d_v, quando non è 0",
+                                          "f_tt", nullptr};
+      return v[i];
+    }
+    case cella_avviso_rallentamento: {
+      static constexpr const char* v[] = {"v, velocità del rallentamento in km/h", "d_v, quando non è 0",
+                                          nullptr, nullptr};
+      return v[i];
+    }
+    case cella_preavviso_rallentamento: {
+      static constexpr const char* v[] = {"da 1 a 4, 1 accanto al cartello d'avviso",
+                                          "lo stesso, quando d_v non è 0", nullptr, nullptr};
+      return v[i];
+    }
+    case cella_indicatore_velocita: {
+      static constexpr const char* v[] = {"vas × 20 + vad / 5 (categoria a)",
+                                          "vbs × 20 + vbd / 5 (categoria b)",
+                                          "vcs × 20 + vcd / 5 (categoria c)", "strisces × 10 + strisced"};
+      return v[i];
+    }
+    case cella_fermata: return i == 0 ? "numero del record della stazione" : nullptr;
+    case cella_abbattimento: return i == 0 ? "valore del punto di abbattimento" : nullptr;
+    case cella_cartello: return i == 0 ? "numero del record che tiene il testo del cartello" : nullptr;
+    default: return nullptr;
+  }
+}
+
+}  // namespace scenario::model

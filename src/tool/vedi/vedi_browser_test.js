@@ -1,0 +1,264 @@
+// The page of `scenario vedi` as an author meets it: opened from disk in a
+// real headless Chromium and used with a real mouse and keyboard through the
+// DevTools protocol. Run by vedi_browser_test.sh, which checks first that
+// the browser and puppeteer-core are there.
+//
+//   node vedi_browser_test.js SCENARIO ARTEFATTI SCENARIO_MASSIMO_PY CHROMIUM NODE_MODULES
+"use strict";
+
+const assert = require("node:assert/strict");
+const { execFileSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+
+const [scenario, artefatti, massimoPy, chromium, moduli] = process.argv.slice(2);
+const puppeteer = require(path.join(moduli, "puppeteer-core"));
+
+// Limits of the largest scenario's page, the ones the viewer promises.
+const BYTE_MASSIMI = 8 * 1024 * 1024;
+const PRONTA_ENTRO_MS = 2000;
+
+const lavoro = fs.mkdtempSync(path.join(os.tmpdir(), "vedi-prova-"));
+fs.mkdirSync(artefatti, { recursive: true });
+
+function esegui(...args) {
+  return execFileSync(scenario, args, { encoding: "utf8" });
+}
+
+// The built-in texts, a copy with a warning and a refusal, the largest
+// scenario, each compiled and made into a page.
+function prepara() {
+  esegui("testi", lavoro);
+  const linea = path.join(lavoro, "Vela_Colle Ombra_linea.txt");
+  const servizio = path.join(lavoro, "Vela_Colle Ombra_40318-.txt");
+  esegui("compila", "--linea", linea, "--servizio", servizio, "--uscita", path.join(lavoro, "compilati"));
+  esegui("vedi", path.join(lavoro, "compilati"), "--uscita", path.join(lavoro, "predefinito.html"),
+    "--linea", linea, "--servizio", servizio);
+
+  // A signal off the 50 m grid (a warning) and one on an occupied cell (the
+  // refusal).
+  const testo = fs.readFileSync(servizio, "latin1");
+  const variante = testo.replace("segnale,   23200", "segnale,   23210").replace("segnale,   34350", "segnale,   31100");
+  assert.notEqual(variante, testo);
+  const servizioVariante = path.join(lavoro, "variante.txt");
+  fs.writeFileSync(servizioVariante, variante, "latin1");
+  try {
+    esegui("compila", "--linea", linea, "--servizio", servizioVariante, "--uscita", path.join(lavoro, "variante"));
+  } catch (errore) {
+    assert.equal(errore.status, 1, "the variant's refusal exits 1");
+  }
+  esegui("vedi", path.join(lavoro, "variante"), "--uscita", path.join(lavoro, "variante.html"),
+    "--linea", linea, "--servizio", servizioVariante);
+
+  const massimo = path.join(lavoro, "massimo");
+  fs.mkdirSync(massimo);
+  execFileSync("python3", [massimoPy, massimo]);
+  esegui("compila", "--linea", path.join(massimo, "linea.txt"), "--servizio", path.join(massimo, "servizio.txt"),
+    "--uscita", path.join(massimo, "compilati"));
+  esegui("vedi", path.join(massimo, "compilati"), "--uscita", path.join(lavoro, "massimo.html"),
+    "--linea", path.join(massimo, "linea.txt"), "--servizio", path.join(massimo, "servizio.txt"));
+}
+
+// A page opened from disk, with everything it says and asks for recorded.
+async function apri(browser, nome) {
+  const pagina = await browser.newPage();
+  await pagina.setViewport({ width: 1600, height: 1100 });
+  const url = "file://" + path.join(lavoro, nome);
+  const registro = { errori: [], richieste: [] };
+  pagina.on("console", (m) => { if (m.type() === "error" || m.type() === "warn") registro.errori.push(m.text()); });
+  pagina.on("pageerror", (e) => registro.errori.push(e.message));
+  pagina.on("request", (r) => { if (r.url() !== url) registro.richieste.push(r.url()); });
+  const inizio = Date.now();
+  await pagina.goto(url, { waitUntil: "load" });
+  await pagina.waitForSelector("html[data-pronto='1']", { timeout: 30000 });
+  registro.prontaMs = Date.now() - inizio;
+  registro.prontaNellaPaginaMs = await pagina.evaluate(() => window.vedi.pronto);
+  return { pagina, registro };
+}
+
+async function vista(pagina) {
+  // The page redraws on the next frame; wait for it.
+  await pagina.evaluate(() => new Promise((fatto) => requestAnimationFrame(() => requestAnimationFrame(fatto))));
+  return pagina.evaluate(() => window.vedi.vista());
+}
+
+async function suggerimento(pagina) {
+  return pagina.$eval("#suggerimento", (e) => (e.hidden ? null : e.innerText));
+}
+
+const prove = [];
+function prova(nome, corpo) { prove.push({ nome, corpo }); }
+
+prova("the built-in page loads with no console error and no request", async ({ predefinita }) => {
+  assert.deepEqual(predefinita.registro.errori, []);
+  assert.deepEqual(predefinita.registro.richieste, []);
+  const titolo = await predefinita.pagina.$eval("#titolo", (e) => e.textContent);
+  assert.equal(titolo, "Scenario Vela_Colle Ombra – treno 40318");
+  await predefinita.pagina.screenshot({ path: path.join(artefatti, "vedi-predefinito.png"), fullPage: true });
+});
+
+prova("hovering a signal shows its members and its source line", async ({ predefinita }) => {
+  const p = predefinita.pagina;
+  await p.click("#adatta");
+  await vista(p);
+  const punto = await p.evaluate(() => window.vedi.schermo("oggetti", 15200, "segnali"));
+  await p.mouse.move(punto.x, punto.y);
+  const testo = await suggerimento(p);
+  assert.ok(testo, "a tooltip is shown");
+  for (const atteso of ["Segnale", "cella 305", "km 15,200", "tipo_cella\t1\t\tcella_segnale", "valore_1\t32",
+    "valore_4\t8", "tempo_segnale\t230", "ripetizione\t0", "limite_velocita\t21\t5 km/h\t= 105 km/h",
+    "Vela_Colle Ombra_40318-.txt:37", "segnale,   15200,   2, 3, 1,  1, 0,    2,  2,1,1, 230", "tempo\t230"]) {
+    assert.ok(testo.includes(atteso), `the tooltip holds "${atteso}":\n${testo}`);
+  }
+  await p.screenshot({ path: path.join(artefatti, "vedi-segnale.png") });
+});
+
+prova("wheel, drag and keys change the kilometres shown, in every view at once", async ({ predefinita }) => {
+  const p = predefinita.pagina;
+  await p.click("#adatta");
+  const tutta = await vista(p);
+  const punto = await p.evaluate(() => window.vedi.schermo("pendenza", 20000));
+  await p.mouse.move(punto.x, punto.y);
+  await p.mouse.wheel({ deltaY: -600 });
+  const vicina = await vista(p);
+  assert.ok(vicina.fine - vicina.inizio < (tutta.fine - tutta.inizio) / 2, JSON.stringify(vicina));
+  assert.ok(vicina.inizio < 20000 && vicina.fine > 20000, "the zoom keeps the kilometre under the mouse");
+  const scritto = await p.$eval("#intervallo", (e) => e.textContent);
+  assert.ok(scritto.startsWith("km "), scritto);
+
+  for (let volta = 0; volta < 6; volta++) await p.mouse.wheel({ deltaY: -600 });
+  const stretta = await vista(p);
+  assert.ok(stretta.fine - stretta.inizio <= 1000, JSON.stringify(stretta));
+  const tacche = await p.evaluate(() => window.vedi.tacche());
+  assert.ok(tacche.length >= 4, "ticks at a close zoom: " + tacche);
+  assert.ok(tacche.every((t) => /^\d+,\d+$/.test(t)), "close ticks carry decimals: " + tacche);
+
+  await p.mouse.move(punto.x, punto.y);
+  await p.mouse.down();
+  await p.mouse.move(punto.x - 300, punto.y, { steps: 5 });
+  await p.mouse.up();
+  const trascinata = await vista(p);
+  assert.ok(trascinata.inizio > stretta.inizio, "dragging left moves forward along the route");
+  assert.ok(Math.abs((trascinata.fine - trascinata.inizio) - (stretta.fine - stretta.inizio)) < 1e-6);
+
+  await p.keyboard.press("ArrowRight");
+  const destra = await vista(p);
+  assert.ok(destra.inizio > trascinata.inizio);
+  await p.keyboard.press("-");
+  const fuori = await vista(p);
+  assert.ok(fuori.fine - fuori.inizio > destra.fine - destra.inizio);
+  await p.keyboard.press("0");
+  assert.deepEqual(await vista(p), tutta);
+});
+
+prova("the search finds a station by name and a kilometre", async ({ predefinita }) => {
+  const p = predefinita.pagina;
+  await p.click("#adatta");
+  await p.click("#ricerca", { clickCount: 3 });
+  await p.keyboard.type("tarsio");
+  await p.keyboard.press("Enter");
+  const stazione = await vista(p);
+  assert.ok(stazione.inizio < 12750 && stazione.fine > 12750 && stazione.fine - stazione.inizio <= 3000,
+    JSON.stringify(stazione));
+  assert.equal(await p.$eval("#esito-ricerca", (e) => e.textContent), "Tarsio, km 12,750");
+
+  await p.click("#ricerca", { clickCount: 3 });
+  await p.keyboard.type("12,3");
+  await p.keyboard.press("Enter");
+  const chilometro = await vista(p);
+  assert.ok(Math.abs((chilometro.inizio + chilometro.fine) / 2 - 12300) < 1, JSON.stringify(chilometro));
+
+  await p.click("#ricerca", { clickCount: 3 });
+  await p.keyboard.type("Nessun posto");
+  await p.keyboard.press("Enter");
+  assert.equal(await p.$eval("#esito-ricerca", (e) => e.textContent), "Nessuna stazione né chilometro «Nessun posto»");
+  assert.deepEqual(await vista(p), chilometro, "a search that finds nothing leaves the view");
+});
+
+prova("clicking a warning or the refusal moves the view to its place", async ({ variante }) => {
+  const p = variante.pagina;
+  assert.deepEqual(variante.registro.errori, []);
+  assert.deepEqual(variante.registro.richieste, []);
+  const voci = await p.$$eval("#diagnostiche li", (li) => li.map((e) => e.textContent));
+  const avviso = voci.findIndex((v) => v.includes("[-Wposizione-arrotondata]") && v.includes("variante.txt:"));
+  const rifiuto = voci.findIndex((v) => v.startsWith("errore") && v.includes("codice 16"));
+  assert.ok(avviso >= 0 && rifiuto >= 0, voci.join("\n---\n"));
+  for (const [indice, metro] of [[avviso, 23210], [rifiuto, 31100]]) {
+    await p.click("#adatta");
+    await p.click(`#diagnostiche li:nth-child(${indice + 1})`);
+    const v = await vista(p);
+    assert.ok(Math.abs((v.inizio + v.fine) / 2 - metro) < 1 && v.fine - v.inizio <= 4000, `${metro}: ${JSON.stringify(v)}`);
+    const dettaglio = await p.$eval("#dettaglio", (e) => e.innerText);
+    assert.ok(dettaglio.includes("variante.txt:") && dettaglio.includes("segnale,"), dettaglio);
+  }
+  await p.screenshot({ path: path.join(artefatti, "vedi-rifiuto.png") });
+});
+
+prova("the largest scenario's page is small enough and ready in time", async ({ massima }) => {
+  const byte = fs.statSync(path.join(lavoro, "massimo.html")).size;
+  const r = massima.registro;
+  console.log(`vedi: largest scenario: page ${(byte / 1e6).toFixed(2)} MB, ready ${r.prontaMs} ms after ` +
+    `navigation began (${Math.round(r.prontaNellaPaginaMs)} ms by the page's clock); bounds ` +
+    `${BYTE_MASSIMI / 1024 / 1024} MiB and ${PRONTA_ENTRO_MS} ms`);
+  assert.deepEqual(r.errori, []);
+  assert.deepEqual(r.richieste, []);
+  assert.ok(byte <= BYTE_MASSIMI, `${byte} bytes`);
+  assert.ok(r.prontaMs < PRONTA_ENTRO_MS, `${r.prontaMs} ms`);
+  const p = massima.pagina;
+  const tutta = await vista(p);
+  assert.ok(tutta.fine > 1000000);
+  // The mouse stands on whole pixels: the metre it points at is that pixel's.
+  const punto = await p.evaluate(() => window.vedi.schermo("aderenza", 500000));
+  const x = Math.round(punto.x);
+  const indicato = await p.evaluate((x) => window.vedi.metro("aderenza", x), x);
+  assert.ok(Math.abs(indicato - 500000) < 1000, String(indicato));
+  await p.mouse.move(x, punto.y);
+  for (let volta = 0; volta < 12; volta++) await p.mouse.wheel({ deltaY: -600 });
+  const vicina = await vista(p);
+  assert.ok(vicina.fine - vicina.inizio < 2000 && vicina.inizio < indicato && vicina.fine > indicato,
+    `${indicato}: ${JSON.stringify(vicina)}`);
+  await p.screenshot({ path: path.join(artefatti, "vedi-massimo-vicino.png") });
+});
+
+(async () => {
+  prepara();
+  const profilo = fs.mkdtempSync(path.join(os.tmpdir(), "vedi-chromium-"));
+  const argomenti = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--user-data-dir=" + profilo];
+  // Chromium refuses to start its sandbox as root.
+  if (process.getuid && process.getuid() === 0) argomenti.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: argomenti,
+    protocolTimeout: 60000 });
+  let falliti = 0;
+  try {
+    const pagine = {
+      predefinita: await apri(browser, "predefinito.html"),
+      variante: await apri(browser, "variante.html"),
+      massima: await apri(browser, "massimo.html"),
+    };
+    for (const { nome, corpo } of prove) {
+      try {
+        // A page behind another gets no animation frames, and the viewer
+        // draws in them.
+        for (const nome of Object.keys(pagine)) {
+          if (corpo.toString().includes("{ " + nome + " }")) await pagine[nome].pagina.bringToFront();
+        }
+        await corpo(pagine);
+        console.log("ok: " + nome);
+      } catch (errore) {
+        falliti++;
+        console.log("FAILED: " + nome + "\n" + (errore.stack || errore));
+      }
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(profilo, { recursive: true, force: true });
+    fs.rmSync(lavoro, { recursive: true, force: true });
+  }
+  console.log(`${prove.length - falliti} passed, ${falliti} failed`);
+  process.exit(falliti ? 1 : 0);
+})().catch((errore) => {
+  console.error(errore);
+  process.exit(1);
+});
