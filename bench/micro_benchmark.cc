@@ -129,7 +129,28 @@ void BM_RipercorriPiano(benchmark::State& state) {
 }
 BENCHMARK(BM_RipercorriPiano)->Unit(benchmark::kMillisecond);
 
-// The whole plan file (both rows, each made again from the stretches).
+// The same with the row 1 taken at its place, as a temporary file takes it:
+// one pass over the plan for both rows.
+class SinkInDueParti : public SinkCheConta {
+ public:
+  ByteSink* part_at(std::uint64_t) override { return &parte; }
+  SinkCheConta parte;
+};
+
+void BM_CodificaPianoInUnPassaggio(benchmark::State& state) {
+  model::DatiScenario dati;
+  costruisci_piano(dati);
+  std::size_t byte = 0;
+  for (auto _ : state) {
+    SinkInDueParti sink;
+    model::codifica_piano(dati.profilo_linea, sink);
+    byte = sink.byte + sink.parte.byte;
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(byte));
+}
+BENCHMARK(BM_CodificaPianoInUnPassaggio)->Unit(benchmark::kMillisecond);
+
+// The whole plan file in order (both rows, each made again from the stretches).
 void BM_CodificaPiano(benchmark::State& state) {
   model::DatiScenario dati;
   costruisci_piano(dati);
