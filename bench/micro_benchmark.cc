@@ -104,37 +104,65 @@ void BM_DistanziaSegnali(benchmark::State& state) {
 // boards allow.
 BENCHMARK(BM_DistanziaSegnali)->Arg(500)->Arg(60)->Unit(benchmark::kMicrosecond);
 
+// Counts the bytes and keeps none: the encoder's own cost, without the 20 MB
+// a string would hold.
+class SinkCheConta : public platform::ByteSink {
+ public:
+  void append(std::string_view bytes) override {
+    byte += bytes.size();
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  std::size_t byte = 0;
+};
+
+// The plan's points made again from its stretches, one pass.
+void BM_RipercorriPiano(benchmark::State& state) {
+  model::DatiScenario dati;
+  costruisci_piano(dati);
+  for (auto _ : state) {
+    double somma = 0;
+    dati.profilo_linea.ripercorri(
+        [&](const double* x, const double* y, std::size_t n) { somma += x[n - 1] + y[n - 1]; });
+    benchmark::DoNotOptimize(somma);
+  }
+  state.SetItemsProcessed(state.iterations() * dati.profilo_linea.metri_pieni());
+}
+BENCHMARK(BM_RipercorriPiano)->Unit(benchmark::kMillisecond);
+
+// The same with the row 1 taken at its place, as a temporary file takes it:
+// one pass over the plan for both rows.
+class SinkInDueParti : public SinkCheConta {
+ public:
+  ByteSink* part_at(std::uint64_t) override { return &parte; }
+  SinkCheConta parte;
+};
+
+void BM_CodificaPianoInUnPassaggio(benchmark::State& state) {
+  model::DatiScenario dati;
+  costruisci_piano(dati);
+  std::size_t byte = 0;
+  for (auto _ : state) {
+    SinkInDueParti sink;
+    model::codifica_piano(dati.profilo_linea, sink);
+    byte = sink.byte + sink.parte.byte;
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(byte));
+}
+BENCHMARK(BM_CodificaPianoInUnPassaggio)->Unit(benchmark::kMillisecond);
+
+// The whole plan file in order (both rows, each made again from the stretches).
 void BM_CodificaPiano(benchmark::State& state) {
   model::DatiScenario dati;
   costruisci_piano(dati);
   std::size_t byte = 0;
   for (auto _ : state) {
-    const std::string file = model::codifica_piano(dati.profilo_linea);
-    byte = file.size();
-    benchmark::DoNotOptimize(file.data());
+    SinkCheConta sink;
+    model::codifica_piano(dati.profilo_linea, sink);
+    byte = sink.byte;
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(byte));
 }
 BENCHMARK(BM_CodificaPiano)->Unit(benchmark::kMillisecond);
-
-// The encoder that releases each row once it is written (the plan is built
-// again, untimed, before every run).
-void BM_CodificaPianoRilasciando(benchmark::State& state) {
-  model::DatiScenario dati;
-  std::size_t byte = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    costruisci_piano(dati);
-    state.ResumeTiming();
-    platform::StringSink sink;
-    model::codifica_piano(std::move(dati.profilo_linea), sink);
-    const std::string file = std::move(sink.bytes());
-    byte = file.size();
-    benchmark::DoNotOptimize(file.data());
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(byte));
-}
-BENCHMARK(BM_CodificaPianoRilasciando)->Unit(benchmark::kMillisecond);
 
 void BM_CodificaStazioni(benchmark::State& state) {
   model::TabellaStazioni stazioni{};

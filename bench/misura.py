@@ -1,20 +1,27 @@
 #!/usr/bin/env python3
-"""Times the two programs against copying the bytes they write.
+"""Times the two programs against the floor of their job.
 
-(a) genera_scenario in a fresh folder, against cp of its six files into a
-    fresh folder;
-(b) scenario compila on the largest scenario, against cat of its three
-    compiled files into one fresh file;
-(c) the peak memory of scenario mostra --json on the largest plan, whose
-    JSON is written as it is made.
+The floor (bench/pavimento.cc) writes the very files a program writes, into
+a fresh folder, the safe way the programs do and nothing else: for each
+file a new temporary in the folder, one write, a flush to the device
+(fsync), a rename; then one flush of the folder.
 
-Each program runs as a whole process, alternating with its baseline, and the
-median of the runs is reported. Both programs flush every file to disk
-(fsync) and the baselines do not, so every pair is also timed with the
-flushes turned off (senza_fsync.so preloaded), which shows the cost of the
-work itself.
+(a) genera_scenario in a fresh folder, against the floor writing its six
+    files;
+(b) scenario compila on the largest scenario (bench/scenario_massimo.py),
+    against the floor writing its three files;
+each pair run turn by turn (the order swapped every other time), the
+medians of the runs compared. Beside them, for information: the same pairs
+with every flush turned off (senza_fsync.so preloaded), cp of the six files
+and cat of the three into a fresh folder, neither of which flushes.
 
-Usage: misura.py BUILD_DIR [--runs N]
+Memory: the peak resident memory of (b) against that of compiling the
+built-in texts, and that of scenario mostra --json on the largest plan.
+
+Every program runs under bench/cronometro.cc, which times it and reads its
+peak memory.
+
+Usage: misura.py BUILD_DIR [--runs N]   exit status 1 when a target is missed
 """
 
 import argparse
@@ -25,11 +32,11 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
 import scenario_massimo
 
+RADICE = Path(__file__).resolve().parent.parent
 NOME = "Vela_Colle Ombra"
 TRENO = "40318"
 FILE_GENERATORE = [
@@ -42,26 +49,32 @@ FILE_GENERATORE = [
 ]
 FILE_COMPILATI = FILE_GENERATORE[3:]
 
-CON_FSYNC = "with fsync"
-SENZA_FSYNC = "no fsync"
-TARGET_RAPPORTO = 1.5
-TARGET_MEMORIA = 2.0  # times the largest file written
+TARGET_GENERATORE = 1.2
+TARGET_COMPILA = 1.3
+TARGET_MEMORIA = 8 * 2**20  # bytes above the compile of the built-in texts
 TARGET_MOSTRA = 32 * 2**20  # bytes of peak memory for the largest plan's JSON
 
 
-def esegui(argomenti, cartella, ambiente=None, uscita=None):
-    """Runs one process; returns (seconds, peak resident KiB, exit status, stderr)."""
-    inizio = time.perf_counter()
-    processo = subprocess.Popen(argomenti, cwd=cartella, env=ambiente, stdin=subprocess.DEVNULL,
-                                stdout=uscita or subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, stato, uso = os.wait4(processo.pid, 0)
-    secondi = time.perf_counter() - inizio
-    processo.returncode = os.waitstatus_to_exitcode(stato)
-    errori = processo.stderr.read().decode(errors="replace")
-    processo.stderr.close()
-    if uscita:
-        uscita.close()
-    return secondi, uso.ru_maxrss, processo.returncode, errori
+class Programmi:
+    def __init__(self, build):
+        self.build = build
+        self.bin = build / "bin"
+        self.senza_fsync = dict(os.environ, LD_PRELOAD=str(build / "bench" / "senza_fsync.so"))
+        self.risultato = None  # where cronometro writes, outside every timed folder
+
+
+def esegui(programmi, comando, cartella, ambiente=None, uscita=None):
+    """Runs one command under cronometro; returns (seconds, peak resident bytes)."""
+    risultato = programmi.risultato
+    processo = subprocess.run([str(programmi.bin / "cronometro"), str(risultato), *comando], cwd=cartella,
+                              env=ambiente, stdin=subprocess.DEVNULL, stdout=uscita or subprocess.DEVNULL,
+                              stderr=subprocess.PIPE)
+    if processo.returncode != 0:
+        sys.exit(f"{' '.join(comando)}: exit status {processo.returncode}\n"
+                 f"{processo.stderr.decode(errors='replace')}")
+    secondi, kib = risultato.read_text().split()
+    risultato.unlink()
+    return float(secondi), int(kib) * 1024
 
 
 def elimina(*percorsi):
@@ -69,15 +82,17 @@ def elimina(*percorsi):
     for percorso in percorsi:
         if percorso.is_dir():
             shutil.rmtree(percorso)
-        else:
+        elif percorso.exists():
             percorso.unlink()
 
 
 class Coppia:
     """A program and its baseline, timed turn by turn."""
 
-    def __init__(self, nome):
+    def __init__(self, nome, base, target=None):
         self.nome = nome
+        self.base_nome = base
+        self.target = target
         self.programma = []
         self.base = []
         self.memoria = []
@@ -85,89 +100,135 @@ class Coppia:
     def rapporto(self):
         return statistics.median(self.programma) / statistics.median(self.base)
 
+    def rapporto_appaiato(self):
+        return statistics.median(p / b for p, b in zip(self.programma, self.base))
 
-def misura_generatore(build, giri, ambiente, radice):
-    coppia = Coppia("genera_scenario / cp")
-    eseguibile = Path(build) / "bin" / "genera_scenario"
+    def mancato(self):
+        return self.target is not None and self.rapporto() > self.target
+
+
+def dispersione(valori):
+    """The interquartile range as a share of the median."""
+    quartili = statistics.quantiles(valori, n=4)
+    return (quartili[2] - quartili[0]) / statistics.median(valori)
+
+
+def giri_alternati(giri, programma, base):
+    """Runs both, the program first on even turns and the baseline first on odd ones."""
     for giro in range(giri):
+        if giro % 2 == 0:
+            programma(giro)
+            base(giro)
+        else:
+            base(giro)
+            programma(giro)
+
+
+def misura_generatore(programmi, giri, radice, riferimento, ambiente, contro_cp):
+    if contro_cp:
+        coppia = Coppia("(a) genera_scenario", "cp of its six files")
+    else:
+        coppia = Coppia("(a) genera_scenario", "the floor", TARGET_GENERATORE if ambiente is None else None)
+
+    def programma(giro):
         cartella = radice / f"genera_{giro}"
         cartella.mkdir()
-        shutil.copy2(eseguibile, cartella)
-        secondi, memoria, stato, errori = esegui([str(cartella / "genera_scenario")], cartella, ambiente)
-        if stato != 0:
-            sys.exit(f"genera_scenario: stato {stato}\n{errori}")
-        destinazione = radice / f"cp_{giro}"
-        destinazione.mkdir()
-        copia = ["cp", *FILE_GENERATORE, str(destinazione)]
-        secondi_cp, _, stato, errori = esegui(copia, cartella)
-        if stato != 0:
-            sys.exit(f"cp: stato {stato}\n{errori}")
+        shutil.copy2(programmi.bin / "genera_scenario", cartella)
+        secondi, memoria = esegui(programmi, [str(cartella / "genera_scenario")], cartella, ambiente)
         coppia.programma.append(secondi)
-        coppia.base.append(secondi_cp)
         coppia.memoria.append(memoria)
-        elimina(cartella, destinazione)
+        elimina(cartella)
+
+    def base(giro):
+        destinazione = radice / f"base_{giro}"
+        destinazione.mkdir()
+        sorgenti = [str(riferimento / nome) for nome in FILE_GENERATORE]
+        comando = ["cp", *sorgenti, str(destinazione)] if contro_cp else \
+            [str(programmi.bin / "pavimento"), str(destinazione), *sorgenti]
+        secondi, _ = esegui(programmi, comando, radice, ambiente)
+        coppia.base.append(secondi)
+        elimina(destinazione)
+
+    giri_alternati(giri, programma, base)
     return coppia
 
 
-def misura_compilatore(build, giri, ambiente, radice, testi):
-    coppia = Coppia("scenario compila / cat")
-    pavimento = Coppia("one write / cat")
-    strumento = str(Path(build) / "bin" / "scenario")
-    dimensioni = {}
-    for giro in range(giri):
+def misura_compilatore(programmi, giri, radice, testi, riferimento, ambiente, contro_cat):
+    if contro_cat:
+        coppia = Coppia("(b) scenario compila", "cat of its three files")
+    else:
+        coppia = Coppia("(b) scenario compila", "the floor", TARGET_COMPILA if ambiente is None else None)
+
+    def programma(giro):
         # The tool is given its own copy of the texts each time.
         ingresso = radice / f"testi_{giro}"
         shutil.copytree(testi, ingresso)
         uscita = radice / f"compila_{giro}"
-        comando = [strumento, "compila", "--linea", str(ingresso / "linea.txt"),
+        uscita.mkdir()
+        comando = [str(programmi.bin / "scenario"), "compila", "--linea", str(ingresso / "linea.txt"),
                    "--servizio", str(ingresso / "servizio.txt"), "--uscita", str(uscita)]
-        secondi, memoria, stato, errori = esegui(comando, radice, ambiente)
-        if stato != 0:
-            sys.exit(f"scenario compila: stato {stato}\n{errori}")
-        if not dimensioni:
-            dimensioni = {nome: (uscita / nome).stat().st_size for nome in FILE_COMPILATI}
-        unito = radice / f"cat_{giro}.dat"
-        secondi_cat, _, stato, errori = esegui(["cat", *FILE_COMPILATI], uscita,
-                                               uscita=open(unito, "wb"))
-        if stato != 0:
-            sys.exit(f"cat: stato {stato}\n{errori}")
+        secondi, memoria = esegui(programmi, comando, radice, ambiente)
         coppia.programma.append(secondi)
-        coppia.base.append(secondi_cat)
         coppia.memoria.append(memoria)
-        # The same bytes built in memory and written in one call, nothing else.
-        byte = sum(dimensioni.values())
-        secondi_pavimento, _, stato, errori = esegui(
-            [str(Path(build) / "bin" / "scrivi_in_una_volta"), str(byte), str(radice / f"una_volta_{giro}")],
-            radice)
-        if stato != 0:
-            sys.exit(f"scrivi_in_una_volta: stato {stato}\n{errori}")
-        pavimento.programma.append(secondi_pavimento)
-        pavimento.base.append(secondi_cat)
-        elimina(ingresso, uscita, unito, radice / f"una_volta_{giro}")
-    return coppia, dimensioni, pavimento
+        elimina(ingresso, uscita)
+
+    def base(giro):
+        destinazione = radice / f"base_{giro}"
+        destinazione.mkdir()
+        sorgenti = [str(riferimento / nome) for nome in FILE_COMPILATI]
+        if contro_cat:
+            with open(destinazione / "cat.dat", "wb") as unito:
+                secondi, _ = esegui(programmi, ["cat", *sorgenti], radice, ambiente, uscita=unito)
+        else:
+            secondi, _ = esegui(programmi, [str(programmi.bin / "pavimento"), str(destinazione), *sorgenti],
+                                radice, ambiente)
+        coppia.base.append(secondi)
+        elimina(destinazione)
+
+    giri_alternati(giri, programma, base)
+    return coppia
 
 
-def misura_mostra(build, giri, radice, testi):
-    """Peak resident memory (bytes) of mostra --json on the largest plan, and the JSON's size."""
-    strumento = str(Path(build) / "bin" / "scenario")
-    uscita = radice / "mostra"
-    comando = [strumento, "compila", "--linea", str(testi / "linea.txt"),
-               "--servizio", str(testi / "servizio.txt"), "--uscita", str(uscita)]
-    _, _, stato, errori = esegui(comando, radice)
-    if stato != 0:
-        sys.exit(f"scenario compila: stato {stato}\n{errori}")
-    piano = uscita / f"{NOME}_linea.dat"
-    memoria = []
+def memoria_predefiniti(programmi, radice, giri):
+    """Peak resident memory of scenario compila on the built-in texts."""
+    picchi = []
+    for giro in range(giri):
+        uscita = radice / f"predefiniti_{giro}"
+        uscita.mkdir()
+        comando = [str(programmi.bin / "scenario"), "compila", "--linea",
+                   str(RADICE / "src/route/testdata/linea.txt"), "--servizio",
+                   str(RADICE / "src/service/testdata/servizio.txt"), "--uscita", str(uscita)]
+        picchi.append(esegui(programmi, comando, radice)[1])
+        elimina(uscita)
+    return max(picchi)
+
+
+def memoria_mostra(programmi, radice, riferimento, giri):
+    """Peak resident memory of mostra --json on the largest plan, and the JSON's size."""
+    piano = riferimento / f"{NOME}_linea.dat"
     json = radice / "piano.json"
+    picchi = []
     for _ in range(giri):
-        _, picco, stato, errori = esegui([strumento, "mostra", "--json", str(piano)], radice,
-                                         uscita=open(json, "wb"))
-        if stato != 0:
-            sys.exit(f"scenario mostra: stato {stato}\n{errori}")
-        memoria.append(picco * 1024)
-    dimensioni = piano.stat().st_size, json.stat().st_size
-    elimina(uscita, json)
-    return max(memoria), *dimensioni
+        with open(json, "wb") as uscita:
+            picchi.append(esegui(programmi, [str(programmi.bin / "scenario"), "mostra", "--json", str(piano)],
+                                 radice, uscita=uscita)[1])
+    byte = json.stat().st_size
+    elimina(json)
+    return max(picchi), piano.stat().st_size, byte
+
+
+def riferimenti(programmi, radice, testi):
+    """The files the floor writes: one run of each program, flushes off."""
+    generatore = radice / "riferimento_genera"
+    generatore.mkdir()
+    shutil.copy2(programmi.bin / "genera_scenario", generatore)
+    esegui(programmi, [str(generatore / "genera_scenario")], generatore, programmi.senza_fsync)
+    compilati = radice / "riferimento_compila"
+    compilati.mkdir()
+    esegui(programmi, [str(programmi.bin / "scenario"), "compila", "--linea", str(testi / "linea.txt"),
+                       "--servizio", str(testi / "servizio.txt"), "--uscita", str(compilati)], radice,
+           programmi.senza_fsync)
+    return generatore, compilati
 
 
 def macchina():
@@ -177,82 +238,86 @@ def macchina():
             if riga.startswith("model name"):
                 modello = riga.split(":", 1)[1].strip()
                 break
-    return f"{os.cpu_count()} CPU ({modello}), Linux {platform.release()}"
+    return f"{os.cpu_count()} CPUs ({modello}), Linux {platform.release()}"
 
 
 def ms(valori):
-    return f"{statistics.median(valori) * 1000:8.1f}"
+    return f"{statistics.median(valori) * 1000:7.1f}"
+
+
+def mib(byte):
+    return f"{byte / 2**20:.1f} MiB"
+
+
+def stampa(coppie):
+    print(f"{'median of the runs':46} {'program':>8} {'baseline':>8} {'ratio':>6} {'paired':>6}  target")
+    for coppia, senza in coppie:
+        nome = f"{coppia.nome} / {coppia.base_nome}" + (", no fsync" if senza else "")
+        if coppia.target is None:
+            esito = ""
+        else:
+            esito = f"<= {coppia.target}: " + ("MISSED" if coppia.mancato() else "ok")
+        print(f"{nome:46} {ms(coppia.programma)} {ms(coppia.base)} {coppia.rapporto():6.2f} "
+              f"{coppia.rapporto_appaiato():6.2f}  {esito}")
 
 
 def main():
     argomenti = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     argomenti.add_argument("build")
-    argomenti.add_argument("--runs", type=int, default=11)
+    argomenti.add_argument("--runs", type=int, default=21)
     opzioni = argomenti.parse_args()
-    build = Path(opzioni.build).resolve()
-    senza_fsync = dict(os.environ, LD_PRELOAD=str(build / "bench" / "senza_fsync.so"))
+    if opzioni.runs < 3:
+        sys.exit("misura.py: --runs takes at least 3")
+    programmi = Programmi(Path(opzioni.build).resolve())
 
-    strumento_presente = (build / "bin" / "scenario").exists()
-    with tempfile.TemporaryDirectory(prefix="scenario-bench-", dir=build) as temporanea:
+    with tempfile.TemporaryDirectory(prefix="scenario-bench-", dir=programmi.build) as temporanea:
         radice = Path(temporanea)
+        programmi.risultato = radice / "cronometro.txt"
         testi = radice / "massimo"
         scenario_massimo.scrivi_scenario(testi)
+        generatore, compilati = riferimenti(programmi, radice, testi)
+        dimensioni = {nome: (compilati / nome).stat().st_size for nome in FILE_COMPILATI}
 
-        mostra = misura_mostra(build, 3, radice, testi) if strumento_presente else None
-
-        risultati = {}
-        for etichetta, ambiente in ((CON_FSYNC, None), (SENZA_FSYNC, senza_fsync)):
-            cartella = radice / etichetta.replace(" ", "_")
+        righe = []
+        for senza in (False, True):
+            ambiente = programmi.senza_fsync if senza else None
+            cartella = radice / ("senza_fsync" if senza else "con_fsync")
             cartella.mkdir()
-            a = misura_generatore(build, opzioni.runs, ambiente, cartella)
-            if strumento_presente:
-                b, dimensioni, pavimento = misura_compilatore(build, opzioni.runs, ambiente, cartella, testi)
-                risultati[etichetta] = (a, b, pavimento)
-            else:
-                risultati[etichetta] = (a,)
+            righe.append((misura_generatore(programmi, opzioni.runs, cartella, generatore, ambiente, False),
+                          senza))
+            righe.append((misura_compilatore(programmi, opzioni.runs, cartella, testi, compilati, ambiente,
+                                             False), senza))
+        cartella = radice / "copie"
+        cartella.mkdir()
+        righe.append((misura_generatore(programmi, opzioni.runs, cartella, generatore, None, True), False))
+        righe.append((misura_compilatore(programmi, opzioni.runs, cartella, testi, compilati, None, True),
+                      False))
 
+        predefiniti = memoria_predefiniti(programmi, radice, 5)
+        mostra, piano, json = memoria_mostra(programmi, radice, compilati, 3)
+
+    a, b = righe[0][0], righe[1][0]
     print(f"Machine: {macchina()}")
-    print(f"Median of {opzioni.runs} runs each, in milliseconds.")
+    print(f"{opzioni.runs} runs of each program and baseline, in milliseconds; 'paired' is the median of "
+          f"the ratios of each pair.")
     print()
-    print(f"{'':24} {'':12} {'program':>8} {'baseline':>8} {'ratio':>6} {'target':>7}")
-    for etichetta, coppie in risultati.items():
-        for coppia in coppie:
-            esito = "ok" if coppia.rapporto() <= TARGET_RAPPORTO else "MISSED"
-            if coppia.nome.startswith("one write"):
-                if etichetta == CON_FSYNC:
-                    continue  # it never flushes: one row says it all
-                esito = "floor"
-            print(f"{coppia.nome:24} {etichetta:12} {ms(coppia.programma)} {ms(coppia.base)} "
-                  f"{coppia.rapporto():6.2f} {esito:>7}")
-
-    if not strumento_presente:
-        a0 = risultati[SENZA_FSYNC][0]
-        print(f"ratio (a) genera_scenario / cp: {risultati[CON_FSYNC][0].rapporto():.2f}, "
-              f"without fsync {a0.rapporto():.2f}")
-        sys.exit(f"{build / 'bin' / 'scenario'} is missing: (b) not measured")
-    a, b, _ = risultati[CON_FSYNC]
-    massimo = max(dimensioni.values())
-    memoria = max(b.memoria) * 1024
+    stampa(righe)
     print()
+    print(f"The floor's own spread (interquartile range over the median): (a) {dispersione(a.base):.0%}, "
+          f"(b) {dispersione(b.base):.0%}; the programs': (a) {dispersione(a.programma):.0%}, "
+          f"(b) {dispersione(b.programma):.0%}")
     print("Files written by scenario compila:",
           ", ".join(f"{nome} {byte:,} B" for nome, byte in dimensioni.items()))
-    esito_memoria = "ok" if memoria <= TARGET_MEMORIA * massimo else "MISSED"
-    print(f"ratio (a) genera_scenario / cp: {a.rapporto():.2f} (target <= {TARGET_RAPPORTO})")
-    print(f"ratio (b) scenario compila / cat: {b.rapporto():.2f} (target <= {TARGET_RAPPORTO})")
-    print(f"peak resident memory of (b): {memoria / 2**20:.1f} MiB = {memoria / massimo:.2f} x "
-          f"the largest file ({massimo / 2**20:.1f} MiB); target <= {TARGET_MEMORIA:.0f} x: {esito_memoria}")
-    a0, b0, _ = risultati[SENZA_FSYNC]
-    print(f"without fsync: ratio (a) {a0.rapporto():.2f}, ratio (b) {b0.rapporto():.2f}")
-    pavimento = risultati[SENZA_FSYNC][2]
-    print(f"floor of (b): the same bytes filled in memory and written in one call, no work, "
-          f"{pavimento.rapporto():.2f} x cat")
-    picco, piano, json = mostra
-    esito_mostra = "ok" if picco <= TARGET_MOSTRA else "MISSED"
-    print(f"peak resident memory of (c) mostra --json on the largest plan ({piano / 2**20:.1f} MiB, "
-          f"{json / 2**20:.1f} MiB of JSON): {picco / 2**20:.1f} MiB; target <= {TARGET_MOSTRA / 2**20:.0f} MiB: "
-          f"{esito_mostra}")
-    mancati = [a.rapporto() > TARGET_RAPPORTO, b.rapporto() > TARGET_RAPPORTO, esito_memoria != "ok",
-               esito_mostra != "ok"]
+
+    picco = max(b.memoria)
+    esito_memoria = "ok" if picco - predefiniti <= TARGET_MEMORIA else "MISSED"
+    print(f"Peak resident memory of (b): {mib(picco)}, of compiling the built-in texts {mib(predefiniti)}: "
+          f"{mib(picco - predefiniti)} more; target <= {mib(TARGET_MEMORIA)} more: {esito_memoria}")
+    esito_mostra = "ok" if mostra <= TARGET_MOSTRA else "MISSED"
+    print(f"Peak resident memory of mostra --json on the largest plan ({mib(piano)}, {mib(json)} of JSON): "
+          f"{mib(mostra)}; target <= {mib(TARGET_MOSTRA)}: {esito_mostra}")
+    print(f"Peak resident memory of (a): {mib(max(a.memoria))}")
+    mancati = [a.mancato(), b.mancato(), esito_memoria != "ok", esito_mostra != "ok"]
     return 1 if any(mancati) else 0
 
 

@@ -29,6 +29,8 @@ constexpr std::size_t byte_valore(Tipo tipo) {
 // the sink when it is full, so a large file is written once, in chunks.
 class Blocco {
  public:
+  static constexpr std::size_t capienza = 16 * 1024;
+
   explicit Blocco(platform::ByteSink& out) : out_(out) {}
   Blocco(const Blocco&) = delete;
   Blocco& operator=(const Blocco&) = delete;
@@ -55,7 +57,7 @@ class Blocco {
 
  private:
   platform::ByteSink& out_;
-  char dati_[64 * 1024];
+  char dati_[capienza];
   char* pieno_ = dati_;
   char* const fine_ = dati_ + sizeof dati_;
 };
@@ -68,23 +70,46 @@ struct FormaRiga {
       : metri(static_cast<std::size_t>(profilo.ultimo_metro() + 1)),
         pieni(static_cast<std::size_t>(profilo.metri_pieni())),
         interi(std::min<std::size_t>(2, pieni)) {}
+  // A row's bytes: where row 1 begins.
+  std::uint64_t byte() const {
+    return 4 * std::uint64_t{interi} + 10 * std::uint64_t{pieni - interi} + 2 * std::uint64_t{metri - pieni};
+  }
 };
 
-void codifica_riga(const std::vector<double>& valori, const FormaRiga& forma, Blocco& out) {
+constexpr std::size_t byte_elemento_reale = 10;
+
+void codifica_interi(int riga, const FormaRiga& forma, Blocco& out) {
   for (std::size_t m = 0; m < forma.interi; ++m) {
     out.metti(tag(Tipo::intero16));
-    out.metti(static_cast<std::int16_t>(valori[m]));
+    out.metti(static_cast<std::int16_t>(riga == 0 ? 0 : m));
   }
-  // The doubles in runs that fill the block, without a test per element.
-  constexpr std::size_t elemento = 10;
-  constexpr std::size_t per_volta = 4096;
-  for (std::size_t m = forma.interi; m < forma.pieni;) {
-    const std::size_t fine = std::min(forma.pieni, m + per_volta);
-    char* p = out.spazio((fine - m) * elemento);
-    for (; m < fine; ++m) p = le::metti(le::metti(p, tag(Tipo::reale64)), valori[m]);
+}
+
+// The doubles of a block of points, without a test per element.
+void codifica_reali(const double* valori, std::size_t n, Blocco& out) {
+  char* p = out.spazio(n * byte_elemento_reale);
+  for (std::size_t i = 0; i < n; ++i) p = le::metti(le::metti(p, tag(Tipo::reale64)), valori[i]);
+  out.avanza(p);
+}
+
+void codifica_vuoti(const FormaRiga& forma, Blocco& out) {
+  constexpr std::size_t per_volta = Blocco::capienza / 2;
+  for (std::size_t m = forma.pieni; m < forma.metri;) {
+    const std::size_t fine = std::min(forma.metri, m + per_volta);
+    char* p = out.spazio((fine - m) * 2);
+    for (; m < fine; ++m) p = le::metti(p, tag(Tipo::vuoto));
     out.avanza(p);
   }
-  for (std::size_t m = forma.pieni; m < forma.metri; ++m) out.metti(tag(Tipo::vuoto));
+}
+
+// One row: metres 0 and 1 as integers, the computed metres as doubles,
+// made again from the plan's stretches, the metres never reached empty.
+void codifica_riga(const ProfiloLinea& profilo, int riga, const FormaRiga& forma, Blocco& out) {
+  codifica_interi(riga, forma, out);
+  profilo.ripercorri([&](const double* riga0, const double* riga1, std::size_t n) {
+    codifica_reali(riga == 0 ? riga0 : riga1, n, out);
+  });
+  codifica_vuoti(forma, out);
 }
 
 template <typename T>
@@ -114,18 +139,28 @@ std::string nome_file_celle(std::string_view nome, std::string_view treno) {
 
 void codifica_piano(const ProfiloLinea& profilo, platform::ByteSink& sink) {
   const FormaRiga forma(profilo);
+  // Both rows from one pass over the plan, where the file can take row 1
+  // at its place while row 0 is still being written.
+  if (platform::ByteSink* dopo = sink.part_at(forma.byte())) {
+    Blocco riga_0(sink);
+    Blocco riga_1(*dopo);
+    codifica_interi(0, forma, riga_0);
+    codifica_interi(1, forma, riga_1);
+    profilo.ripercorri([&](const double* x, const double* y, std::size_t n) {
+      codifica_reali(x, n, riga_0);
+      codifica_reali(y, n, riga_1);
+    });
+    codifica_vuoti(forma, riga_0);
+    codifica_vuoti(forma, riga_1);
+    riga_0.svuota();
+    riga_1.svuota();
+    return;
+  }
+  // Otherwise each row goes through the plan once: the points are made
+  // twice, which costs less than keeping a row of them.
   Blocco out(sink);
-  for (int riga = 0; riga < 2; ++riga) codifica_riga(profilo.riga(riga), forma, out);
+  for (int riga = 0; riga < 2; ++riga) codifica_riga(profilo, riga, forma, out);
   out.svuota();
-}
-
-void codifica_piano(ProfiloLinea&& profilo, platform::ByteSink& sink) {
-  const FormaRiga forma(profilo);
-  Blocco out(sink);
-  // Each row is released as soon as it is encoded.
-  for (int riga = 0; riga < 2; ++riga) codifica_riga(profilo.prendi_riga(riga), forma, out);
-  out.svuota();
-  profilo.svuota();
 }
 
 void codifica_stazioni(const TabellaStazioni& stazioni, platform::ByteSink& sink) {
@@ -143,8 +178,15 @@ void codifica_stazioni(const TabellaStazioni& stazioni, platform::ByteSink& sink
 
 void codifica_celle(const std::vector<Cella>& celle, platform::ByteSink& sink) {
   Blocco out(sink);
-  for (const auto& c : celle) {
-    membri_cella([&](const char*, auto membro) { out.metti(c.*membro); });
+  // The cells in runs that fill the block, without a test per member.
+  constexpr std::size_t per_volta = Blocco::capienza / byte_per_cella;
+  for (std::size_t i = 0; i < celle.size();) {
+    const std::size_t fine = std::min(celle.size(), i + per_volta);
+    char* p = out.spazio((fine - i) * byte_per_cella);
+    for (; i < fine; ++i) {
+      membri_cella([&](const char*, auto membro) { p = le::metti(p, celle[i].*membro); });
+    }
+    out.avanza(p);
   }
   out.svuota();
 }

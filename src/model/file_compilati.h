@@ -32,10 +32,6 @@ inline constexpr std::size_t byte_record_dopo_il_testo =
 
 // The encoders hand their bytes to `out` in chunks as they make them.
 void codifica_piano(const ProfiloLinea& profilo, platform::ByteSink& out);
-// The same bytes, releasing each row of the plan once it is encoded, which
-// lowers the peak memory of writing the plan by a row; the plan is left
-// unsized.
-void codifica_piano(ProfiloLinea&& profilo, platform::ByteSink& out);
 void codifica_stazioni(const TabellaStazioni& stazioni, platform::ByteSink& out);
 void codifica_celle(const std::vector<Cella>& celle, platform::ByteSink& out);
 

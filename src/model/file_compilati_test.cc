@@ -46,7 +46,7 @@ TEST(FilePiano, TagsFollowTheFilledMetres) {
   ProfiloLinea piano;
   piano.dimensiona(3);
   piano.imposta_primi_punti();
-  piano.aggiungi_punto(0.5, 2);
+  piano.aggiungi_tratto(2, 0.5, true);
   const std::string bytes = codifica_piano(piano);
   // Row 0: int 0, int 0, double 0.5, empty; row 1: int 0, int 1, double 2, empty.
   EXPECT_EQ(bytes.size(), 2 * (4 + 4 + 10 + 2));
@@ -54,9 +54,49 @@ TEST(FilePiano, TagsFollowTheFilledMetres) {
   EXPECT_EQ(bytes.substr(8, 10), std::string("\x05\0\0\0\0\0\0\0\xE0\x3F", 10));
   EXPECT_EQ(bytes.substr(18, 2), std::string("\0\0", 2));
   EXPECT_EQ(bytes.substr(24, 4), std::string("\x02\0\x01\0", 4));
+  EXPECT_EQ(bytes.substr(28, 10), std::string("\x05\0\0\0\0\0\0\0\0\x40", 10));
   const auto decodificato = decodifica_piano(bytes);
   ASSERT_TRUE(decodificato.valore);
   EXPECT_EQ(codifica_piano(*decodificato.valore), bytes);
+}
+
+// Takes a file in two parts, as a temporary file does: the bytes before the
+// part's offset, and the part.
+class SinkInDueParti : public platform::ByteSink {
+ public:
+  void append(std::string_view bytes) override { prima.append(bytes); }
+  ByteSink* part_at(std::uint64_t offset) override {
+    inizio_parte = offset;
+    return &parte;
+  }
+  platform::StringSink parte;
+  std::string prima;
+  std::uint64_t inizio_parte = 0;
+};
+
+// Row 1 written at its place while row 0 is written, from one pass over the
+// plan: the same bytes as both rows in order, and row 0 ends exactly where
+// row 1 was placed.
+TEST(FilePiano, BothRowsFromOnePassAreTheBytesOfTheRowsInOrder) {
+  ProfiloLinea vuoto;
+  vuoto.dimensiona(7000);
+  ProfiloLinea primi;
+  primi.dimensiona(7000);
+  primi.imposta_primi_punti();
+  ProfiloLinea curve;
+  curve.dimensiona(47000);
+  curve.imposta_primi_punti();
+  curve.aggiungi_tratto(500, 0, false);
+  curve.aggiungi_tratto(800, 0.0002, true);
+  curve.aggiungi_tratto(5000, -0.003, true);
+  curve.aggiungi_tratto(46998, 0, false);
+  for (const auto* piano : {&vuoto, &primi, &curve}) {
+    SCOPED_TRACE(piano->metri_pieni());
+    SinkInDueParti due;
+    codifica_piano(*piano, due);
+    EXPECT_EQ(due.prima.size(), due.inizio_parte);
+    EXPECT_EQ(testing::differenza_piano(codifica_piano(*piano), due.prima + due.parte.bytes()), "");
+  }
 }
 
 TEST(Decodifica, RefusesSizesThatDoNotFitTheLayout) {
@@ -93,7 +133,7 @@ TEST(PrimaDifferenza, IsToldInTheFilesOwnTerms) {
   piano.dimensiona(4);
   piano.imposta_primi_punti();
   const std::string vuoto = codifica_piano(piano);
-  piano.aggiungi_punto(0.25, 2);
+  piano.aggiungi_tratto(2, 0.25, true);
   EXPECT_EQ(testing::differenza_piano(vuoto, codifica_piano(piano)).substr(0, 34),
             "riga 0, metro 2: atteso tipo 0 val");
 }

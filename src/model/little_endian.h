@@ -1,6 +1,9 @@
 // The one set of fixed-width little-endian encoders and decoders every
 // compiled file goes through. Each value is written byte by byte with explicit
-// shifts, never copied from memory, so the bytes are the same on any machine.
+// shifts, never copied from memory, so the bytes are the same on any machine;
+// only where the machine itself is little-endian is an eight-byte value
+// copied whole, since its bytes are then already in file order (the shifts,
+// unrolled and vectorised, cost the plan's encoder four times as much).
 // The width comes from the C++ type: uint8_t is one byte, int16_t two, int32_t
 // four, double eight (its IEEE 754 bits).
 #pragma once
@@ -8,6 +11,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,6 +33,10 @@ inline char* metti(char* out, std::uint32_t v) {
 }
 inline char* metti(char* out, std::int32_t v) { return metti(out, static_cast<std::uint32_t>(v)); }
 inline char* metti(char* out, std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &v, sizeof v);
+    return out + sizeof v;
+  }
   for (int i = 0; i < 8; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
   return out + 8;
 }

@@ -37,12 +37,10 @@ EsitoMemorizza memorizza_percorso(DatiScenario& dati, const std::int32_t& j,
   cella_1.valore_2 = codice_gara_og(dati);
   if (dati.osservatore) dati.osservatore->celle(1, 1, membro::valore_2, nullptr);
 
-  // The plan is the one large table: its encoder releases each row once
-  // encoded. No step uses the tables after the files.
   std::vector<FileCompilato> file;
   if (j != 0) {
     file.push_back({nome_file_piano(dati.nome_scenario),
-                    [&](platform::ByteSink& out) { codifica_piano(std::move(dati.profilo_linea), out); }});
+                    [&](platform::ByteSink& out) { codifica_piano(dati.profilo_linea, out); }});
   }
   file.push_back({nome_file_stazioni(dati.nome_scenario, dati.numero_treno),
                   [&](platform::ByteSink& out) { codifica_stazioni(dati.tabella_stazioni, out); }});

@@ -36,7 +36,6 @@ enum class EsitoMemorizza {
   errore_finale,  // a final check failed (only when errore returns)
 };
 
-// After the files are written the route plan is left unsized.
 EsitoMemorizza memorizza_percorso(DatiScenario& dati, const std::int32_t& j, const ServiziMemorizza& servizi);
 
 }  // namespace scenario::model

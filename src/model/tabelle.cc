@@ -4,10 +4,6 @@
 
 #include <fmt/format.h>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "model/aritmetica.h"
 
 namespace scenario::model {
@@ -48,23 +44,6 @@ const char* oggetto_tipo_cella(std::uint8_t tipo) {
   }
 }
 
-void prepara_memoria(const void* inizio, std::size_t byte) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  // Kernels before 5.14 do not know the advice and refuse it, which is
-  // harmless. Large pages are not asked for: with the page cache full of
-  // small pages, as after writing a large file, the system stops to compact
-  // memory for them, which costs more than it saves.
-  constexpr std::uintptr_t pagina = 4096;
-  // Only whole pages inside the buffer can be advised.
-  const auto da = (reinterpret_cast<std::uintptr_t>(inizio) + pagina - 1) & ~(pagina - 1);
-  const auto a = (reinterpret_cast<std::uintptr_t>(inizio) + byte) & ~(pagina - 1);
-  if (a > da) ::madvise(reinterpret_cast<void*>(da), a - da, MADV_POPULATE_WRITE);
-#else
-  (void)inizio;
-  (void)byte;
-#endif
-}
-
 void TabellaCelle::dimensiona(std::int32_t ultima) {
   celle_.assign(static_cast<std::size_t>(ultima) + 1, Cella{});
 }
@@ -91,35 +70,55 @@ void ProfiloLinea::dimensiona(std::int32_t ultimo_metro) {
   dimensionato_ = true;
   ultimo_metro_ = ultimo_metro;
   metri_pieni_ = 0;
-  for (auto& riga : righe_) {
-    riga.clear();
-    riga.reserve(static_cast<std::size_t>(ultimo_metro) + 1);
-    // The rows are filled whole when the compile completes.
-    prepara_memoria(riga.data(), riga.capacity() * sizeof(double));
-  }
+  tratti_.clear();
 }
 
 void ProfiloLinea::svuota() {
   dimensionato_ = false;
   ultimo_metro_ = -1;
   metri_pieni_ = 0;
-  for (auto& riga : righe_) riga = {};
+  tratti_ = {};
 }
 
 void ProfiloLinea::imposta_primi_punti() {
-  for (auto& riga : righe_) riga.clear();
-  metri_pieni_ = 0;
-  aggiungi_punto(0, 0);
-  aggiungi_punto(0, 1);
+  if (!dimensionato_ || ultimo_metro_ < 1) fuori(1);
+  tratti_.clear();
+  metri_pieni_ = 2;
 }
 
-void ProfiloLinea::oltre_la_fine() const {
-  throw ErroreEsecuzione(fmt::format("metro {} fuori da profilo_linea", metri_pieni_));
+void ProfiloLinea::aggiungi_tratto(std::int32_t ultimo, double k, bool in_curva) {
+  if (ultimo < metri_pieni_) return;
+  if (!dimensionato_ || metri_pieni_ < 2 || ultimo > ultimo_metro_) fuori(ultimo);
+  // Straight metres ignore k; a stretch like the one before lengthens it.
+  if (!in_curva) k = 0;
+  if (!tratti_.empty() && tratti_.back().in_curva == in_curva && tratti_.back().k == k) {
+    tratti_.back().ultimo = ultimo;
+  } else {
+    tratti_.push_back({k, ultimo, in_curva});
+  }
+  metri_pieni_ = ultimo + 1;
+}
+
+void ProfiloLinea::fuori(std::int32_t metro) const {
+  throw ErroreEsecuzione(fmt::format("metro {} fuori da profilo_linea", metro));
 }
 
 ProfiloLinea::Tipo ProfiloLinea::tipo(int, std::int32_t metro) const {
   if (metro >= metri_pieni_) return Tipo::vuoto;
   return metro < 2 ? Tipo::intero16 : Tipo::reale64;
+}
+
+ProfiloLinea::Punto ProfiloLinea::punto(std::int32_t metro) const {
+  if (metro < 0 || metro >= metri_pieni_) fuori(metro);
+  if (metro < 2) return {0, static_cast<double>(metro)};
+  Punto p;
+  std::int32_t visti = 2;
+  ripercorri([&](const double* riga0, const double* riga1, std::size_t n) {
+    const auto fine = visti + static_cast<std::int32_t>(n);
+    if (metro >= visti && metro < fine) p = {riga0[metro - visti], riga1[metro - visti]};
+    visti = fine;
+  });
+  return p;
 }
 
 }  // namespace scenario::model

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -92,11 +93,24 @@ class TabellaCelle {
 // `profilo_linea`: for every metre 0 to E, the lateral coordinate (row 0) and
 // the coordinate along the starting direction (row 1). The plan fills from
 // metre 0 upwards without gaps: metres 0 and 1 hold 16-bit integers, the
-// computed points doubles, and the metres not reached stay empty. It is held
-// as two rows of doubles and the count of filled metres.
+// computed points doubles, and the metres not reached stay empty.
+//
+// Every point follows from the two before it, so the plan is held as the
+// stretches the compile computed (straight, or curved with their k), a few
+// bytes per curve line, and its points are made again whenever they are
+// read: in one forward pass (ripercorri) with the same expressions in the
+// same order as the compile's, so every bit is the one the compile made.
+// The longest route's two rows of doubles (16 MB) never stand in memory.
 class ProfiloLinea {
  public:
   enum class Tipo : std::uint16_t { vuoto = 0, intero16 = 2, reale64 = 5 };
+
+  // P(m) of one metre.
+  struct Punto {
+    double riga0 = 0;
+    double riga1 = 0;
+    bool operator==(const Punto&) const = default;
+  };
 
   void dimensiona(std::int32_t ultimo_metro);
   void svuota();
@@ -107,37 +121,67 @@ class ProfiloLinea {
 
   // P(0) = (0, 0) and P(1) = (0, 1), stored as integers.
   void imposta_primi_punti();
-  // Stores the next metre's computed point. Throws ErroreEsecuzione past E.
-  // Inline: the plan calls it once per metre, a million times on the
-  // longest route.
-  void aggiungi_punto(double riga0, double riga1) {
-    if (!dimensionato_ || metri_pieni_ > ultimo_metro_) oltre_la_fine();
-    righe_[0].push_back(riga0);
-    righe_[1].push_back(riga1);
-    ++metri_pieni_;
-  }
+  // The points of metres metri_pieni() to `ultimo`, each P(m) from P(m - 1)
+  // and the direction d(m) = P(m - 1) - P(m - 2): straight, P(m - 1) + d(m),
+  // or curved by k per metre. Throws ErroreEsecuzione past E, or before the
+  // first points.
+  void aggiungi_tratto(std::int32_t ultimo, double k, bool in_curva);
 
   Tipo tipo(int riga, std::int32_t metro) const;
-  // The value of a filled metre.
-  double valore(int riga, std::int32_t metro) const { return righe_[riga][metro]; }
-  const std::vector<double>& riga(int indice) const { return righe_[indice]; }
-  // Moves a row out; the plan is only fit for svuota() afterwards.
-  std::vector<double> prendi_riga(int indice) { return std::move(righe_[indice]); }
+  // The point of a filled metre, made again from metre 0: for tests and
+  // readers of a few points; a reader of many goes through ripercorri.
+  Punto punto(std::int32_t metro) const;
+  // Calls f(const double* riga0, const double* riga1, std::size_t n) with the
+  // points of metres 2 to metri_pieni() - 1 in order, at most
+  // punti_per_blocco at a time, from a buffer on the stack.
+  template <typename F>
+  void ripercorri(F&& f) const;
+  static constexpr std::size_t punti_per_blocco = 1024;
 
  private:
-  [[noreturn]] void oltre_la_fine() const;
+  // The metres after the stretch before, up to `ultimo`.
+  struct Tratto {
+    double k;
+    std::int32_t ultimo;
+    bool in_curva;
+  };
+  [[noreturn]] void fuori(std::int32_t metro) const;
 
   bool dimensionato_ = false;
   std::int32_t ultimo_metro_ = -1;
   std::int32_t metri_pieni_ = 0;
-  std::array<std::vector<double>, 2> righe_;
+  std::vector<Tratto> tratti_;
 };
 
-// Asks the system for all the pages of a buffer, not yet touched, that
-// will be filled whole, in one call instead of one fault per page: on the
-// longest route first touching fresh memory is most of the cost of the plan.
-// The contents never change.
-void prepara_memoria(const void* inizio, std::size_t byte);
+template <typename F>
+void ProfiloLinea::ripercorri(F&& f) const {
+  double righe[2][punti_per_blocco];
+  std::size_t n = 0;
+  // From P(0) and P(1); the two points before stay in registers.
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 1;
+  std::int32_t metro = 2;
+  for (const Tratto& t : tratti_) {
+    const double k = t.k;
+    const bool in_curva = t.in_curva;
+    for (; metro <= t.ultimo; ++metro) {
+      const double dx = x1 - x0;
+      const double dy = y1 - y0;
+      const double x = in_curva ? x1 + (dx + k * dy) : x1 + dx;
+      const double y = in_curva ? y1 + (dy - k * dx) : y1 + dy;
+      righe[0][n] = x;
+      righe[1][n] = y;
+      if (++n == punti_per_blocco) {
+        f(static_cast<const double*>(righe[0]), static_cast<const double*>(righe[1]), n);
+        n = 0;
+      }
+      x0 = x1;
+      y0 = y1;
+      x1 = x;
+      y1 = y;
+    }
+  }
+  if (n != 0) f(static_cast<const double*>(righe[0]), static_cast<const double*>(righe[1]), n);
+}
 
 // `record_stazione`: one record of the station file, members in file order.
 struct RecordStazione {

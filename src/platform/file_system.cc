@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace scenario::platform {
@@ -56,25 +57,46 @@ std::string FileSystem::read_file(const std::string& path) {
 namespace {
 
 // Collects the encoders' small pieces into blocks for the temporary file.
+// Collects the encoders' small pieces into blocks for the temporary file;
+// the blocks of a part go to their place in it.
 class BlockSink : public ByteSink {
  public:
-  explicit BlockSink(OutputFile& out) : out_(out) { block_.reserve(write_block); }
+  explicit BlockSink(OutputFile& out, std::optional<std::uint64_t> at = std::nullopt) : out_(out), at_(at) {
+    block_.reserve(write_block);
+  }
   void append(std::string_view bytes) override {
-    if (block_.size() + bytes.size() > write_block) flush();
+    if (block_.size() + bytes.size() > write_block) flush_block();
     if (bytes.size() >= write_block) {
-      out_.write(bytes);
+      put(bytes);
     } else {
       block_.append(bytes);
     }
   }
+  ByteSink* part_at(std::uint64_t offset) override {
+    if (part_ || at_ || !out_.writes_at_offsets()) return nullptr;
+    part_ = std::make_unique<BlockSink>(out_, offset);
+    return part_.get();
+  }
   void flush() {
-    if (!block_.empty()) out_.write(block_);
-    block_.clear();
+    flush_block();
+    if (part_) part_->flush();
   }
 
  private:
+  void flush_block() {
+    if (!block_.empty()) put(block_);
+    block_.clear();
+  }
+  void put(std::string_view bytes) {
+    if (!at_) return out_.write(bytes);
+    out_.write_at(*at_, bytes);
+    *at_ += bytes.size();
+  }
+
   OutputFile& out_;
+  std::optional<std::uint64_t> at_;  // where a part's next bytes go
   std::string block_;
+  std::unique_ptr<BlockSink> part_;
 };
 
 const char* refusal_of(FileKind kind) {
@@ -85,96 +107,152 @@ const char* refusal_of(FileKind kind) {
   }
 }
 
+// The person running the program knows the file, not its temporary twin.
+FileError for_file(const FileError& failure, const std::string& path) {
+  return FileError(failure.operation(), path, failure.reason());
+}
+
+}  // namespace
+
 // One file of the set on its way.
-struct Piece {
-  const FileToWrite* file;
+struct FileSet::Piece {
+  std::string path;
   Folder* folder;
   std::string name;
   std::unique_ptr<OutputFile> temporary;
   std::string temporary_name;  // kept once the temporary is closed
 };
 
-// Removes every temporary that was not renamed; the failure that brought us
-// here is the one worth reporting.
-void remove_temporaries(std::vector<Piece>& pieces) {
-  for (auto& piece : pieces) {
-    if (piece.temporary_name.empty()) continue;
-    piece.temporary.reset();
-    try {
-      piece.folder->remove(piece.temporary_name);
-    } catch (const FileError&) {
+FileSet::FileSet(FileSystem& fs, Flush flush) : fs_(fs), flush_(flush) {}
+
+FileSet::~FileSet() { remove_temporaries(0); }
+
+void FileSet::remove_temporaries(std::size_t from_step) {
+  for (std::size_t step = from_step; step < steps_.size(); ++step) {
+    for (auto& piece : steps_[step]) {
+      if (piece.temporary_name.empty()) continue;
+      piece.temporary.reset();
+      // The failure that brought us here is the one worth reporting.
+      try {
+        piece.folder->remove(piece.temporary_name);
+      } catch (const FileError&) {
+      }
+      piece.temporary_name.clear();
     }
-    piece.temporary_name.clear();
   }
+  steps_.resize(std::min(from_step, steps_.size()));
 }
 
-// The person running the program knows the file, not its temporary twin.
-[[noreturn]] void rethrow_for(const FileError& failure, const std::string& path) {
-  throw FileError(failure.operation(), path, failure.reason());
-}
-
-}  // namespace
-
-void replace_files(FileSystem& fs, const std::vector<FileToWrite>& files) {
-  // The folders in the order of their paths, so two runs that write into the
-  // same two folders cannot each hold one and wait for the other.
-  std::map<std::string, std::unique_ptr<Folder>> folders;
-  std::vector<Piece> pieces;
-  std::set<std::string> paths;
+void FileSet::add(const std::vector<FileToWrite>& files) {
+  std::vector<Piece> step;
+  std::set<std::string> named = paths_;
+  std::set<std::string> new_folders;
   for (const auto& file : files) {
-    if (!paths.insert(file.path).second) throw FileError("replace", file.path, "named twice in one set");
-    auto [folder, name] = fs.split_path(file.path);
-    folders.emplace(folder, nullptr);
-    pieces.push_back({&file, nullptr, std::move(name), nullptr, {}});
+    if (!named.insert(file.path).second) throw FileError("replace", file.path, "named twice in one set");
+    auto [folder, name] = fs_.split_path(file.path);
+    if (!folders_.count(folder)) new_folders.insert(folder);
+    step.push_back({file.path, nullptr, std::move(name), nullptr, {}});
   }
-  for (auto& [path, folder] : folders) folder = fs.lock_folder(path);
-  for (auto& piece : pieces) {
-    piece.folder = folders.at(fs.split_path(piece.file->path).first).get();
+  // In the order of their paths, so two runs that write into the same two
+  // folders cannot each hold one and wait for the other.
+  for (const auto& path : new_folders) folders_.emplace(path, fs_.lock_folder(path));
+  for (auto& piece : step) {
+    piece.folder = folders_.at(fs_.split_path(piece.path).first).get();
     if (const char* refusal = refusal_of(piece.folder->kind(piece.name))) {
-      throw FileError("replace", piece.file->path, refusal);
+      throw FileError("replace", piece.path, refusal);
     }
   }
 
-  const Piece* current = nullptr;
+  steps_.push_back(std::move(step));
+  auto& pieces = steps_.back();
+  std::size_t current = 0;
   try {
-    for (auto& piece : pieces) {
-      current = &piece;
+    for (; current < pieces.size(); ++current) {
+      auto& piece = pieces[current];
       piece.temporary = piece.folder->create_temporary(piece.name);
       piece.temporary_name = piece.temporary->name();
       BlockSink sink(*piece.temporary);
-      piece.file->write(sink);
+      files[current].write(sink);
       sink.flush();
-      piece.temporary->start_flush();
-    }
-    for (auto& piece : pieces) {
-      current = &piece;
-      piece.temporary->finish();
-      piece.temporary.reset();
+      if (flush_ == Flush::yes) piece.temporary->start_flush();
     }
   } catch (const FileError& failure) {
-    remove_temporaries(pieces);
-    rethrow_for(failure, current->file->path);
+    const std::string path = pieces[current].path;
+    remove_temporaries(steps_.size() - 1);
+    throw for_file(failure, path);
   } catch (...) {
-    remove_temporaries(pieces);
+    remove_temporaries(steps_.size() - 1);
     throw;
   }
+  paths_ = std::move(named);
+}
 
-  for (auto& piece : pieces) {
-    try {
-      piece.folder->rename(piece.temporary_name, piece.name);
-      piece.temporary_name.clear();
-    } catch (const FileError& failure) {
-      remove_temporaries(pieces);
-      for (auto& [_, folder] : folders) {
+void FileSet::commit() {
+  // Every temporary reaches the device before the first rename; a step
+  // with a file that cannot be flushed is dropped with the steps after it.
+  std::optional<FileError> failure;
+  std::size_t whole_steps = steps_.size();
+  try {
+    for (std::size_t step = 0; step < steps_.size() && !failure; ++step) {
+      for (auto& piece : steps_[step]) {
         try {
-          folder->flush();
-        } catch (const FileError&) {
+          if (flush_ == Flush::yes) {
+            piece.temporary->finish();
+          } else {
+            piece.temporary->close();
+          }
+          piece.temporary.reset();
+        } catch (const FileError& error) {
+          failure = for_file(error, piece.path);
+          whole_steps = step;
+          break;
         }
       }
-      rethrow_for(failure, piece.file->path);
+    }
+  } catch (...) {
+    remove_temporaries(0);
+    throw;
+  }
+  remove_temporaries(whole_steps);
+
+  bool renamed = false;
+  bool stopped = false;
+  for (auto& step : steps_) {
+    for (auto& piece : step) {
+      try {
+        piece.folder->rename(piece.temporary_name, piece.name);
+        piece.temporary_name.clear();
+        renamed = true;
+      } catch (const FileError& error) {
+        if (!failure) failure = for_file(error, piece.path);
+        stopped = true;
+        break;
+      }
+    }
+    if (stopped) break;
+  }
+  remove_temporaries(0);
+  paths_.clear();
+
+  // The renames are durable only with their folders; a folder that cannot
+  // say so is the failure to report when nothing failed before.
+  if (renamed && flush_ == Flush::yes) {
+    for (auto& [_, folder] : folders_) {
+      try {
+        folder->flush();
+      } catch (const FileError& error) {
+        if (!failure) failure = error;
+      }
     }
   }
-  for (auto& [_, folder] : folders) folder->flush();
+  folders_.clear();
+  if (failure) throw *failure;
+}
+
+void replace_files(FileSystem& fs, const std::vector<FileToWrite>& files, Flush flush) {
+  FileSet set(fs, flush);
+  set.add(files);
+  set.commit();
 }
 
 void replace_file(FileSystem& fs, const std::string& path, std::string_view bytes) {

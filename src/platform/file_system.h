@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -76,11 +78,22 @@ class OutputFile {
   virtual const std::string& name() const = 0;
   virtual const std::string& path() const = 0;
   virtual void write(std::string_view bytes) = 0;
+  // Whether write_at() may be used: bytes placed at an offset beyond those
+  // write() has reached, which write() then fills up to.
+  virtual bool writes_at_offsets() const { return false; }
+  virtual void write_at(std::uint64_t offset, std::string_view bytes) {
+    (void)offset;
+    (void)bytes;
+    throw std::logic_error("write_at on a file written in order");
+  }
   // Starts writing the bytes back to the device without waiting for it, so
   // the flushes of a set of files overlap.
   virtual void start_flush() = 0;
   // Flushes the bytes to the device and closes the file.
   virtual void finish() = 0;
+  // Closes the file without waiting for the device, for a file nobody keeps
+  // (see Flush::no); where that is not to be had, the same as finish().
+  virtual void close() { finish(); }
 };
 
 // A folder this process holds locked against every other run of the
@@ -167,6 +180,14 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void append(std::string_view bytes) = 0;
+  // For a file made in two parts at once: the sink for its bytes from
+  // `offset` on (counted from its first byte), after which this sink takes
+  // exactly the bytes before `offset`. nullptr when the bytes can only come
+  // in order, and the caller then makes them in order. One part at most.
+  virtual ByteSink* part_at(std::uint64_t offset) {
+    (void)offset;
+    return nullptr;
+  }
 };
 
 // A ByteSink that keeps everything, for tests and for callers that want the
@@ -189,14 +210,54 @@ struct FileToWrite {
 // Bytes are handed to a temporary file in blocks of this size.
 inline constexpr std::size_t write_block = std::size_t{256} << 10;
 
-// Replaces every file of `files` as one set, inside their folders locked:
-// each final name must be missing, a regular file or a link (anything else is
-// refused); each file is written to a new temporary file in its own folder
-// and flushed to the device before the first of them is renamed into place;
-// then each folder is flushed once. A failure before the renames leaves every
-// old file as it was and no temporary behind. Throws a FileError naming the
-// final file (or the folder, for its lock and its flush).
-void replace_files(FileSystem& fs, const std::vector<FileToWrite>& files);
+// Whether the files of a set are flushed to the device. Flush::no is for
+// files the run reads back and deletes itself moments later (the generator's
+// description texts): they still go through a new temporary and a rename,
+// so no reader ever sees half of one, but neither they nor their folder are
+// flushed, and a crash of the machine may leave one short or missing.
+enum class Flush { yes, no };
+
+// Files replaced together, in steps. Each add() writes its files to new
+// temporaries in their own folders at once and starts their write-back;
+// commit() flushes every temporary to the device before the first rename,
+// renames them in the order they were added and flushes each folder once,
+// so a set costs one flush of its folder however many steps made it. The
+// folders stay locked from the first add() that names them to the end of
+// commit(). Each final name must be missing, a regular file or a link
+// (anything else is refused).
+//
+// The files of one step reach their names all or none: a step that fails
+// in add() leaves no temporary, and the steps added before it stay in the
+// set. A file that cannot be flushed in commit() drops its step and the
+// later ones, and the earlier steps are still replaced. A failed rename
+// leaves the files renamed before it new, and the rest old. Failures throw
+// a FileError naming the final file (or the folder, for its lock and its
+// flush), after the set has done what it still could. Dropping a set removes
+// every temporary it has not renamed.
+class FileSet {
+ public:
+  explicit FileSet(FileSystem& fs, Flush flush = Flush::yes);
+  ~FileSet();
+  FileSet(const FileSet&) = delete;
+  FileSet& operator=(const FileSet&) = delete;
+
+  void add(const std::vector<FileToWrite>& files);
+  void commit();
+  bool empty() const { return steps_.empty(); }
+
+ private:
+  struct Piece;
+  void remove_temporaries(std::size_t from_step);
+
+  FileSystem& fs_;
+  Flush flush_;
+  std::map<std::string, std::unique_ptr<Folder>> folders_;
+  std::vector<std::vector<Piece>> steps_;
+  std::set<std::string> paths_;
+};
+
+// Replaces every file of `files` as one set: a FileSet of one step.
+void replace_files(FileSystem& fs, const std::vector<FileToWrite>& files, Flush flush = Flush::yes);
 
 // One file, the same way.
 void replace_file(FileSystem& fs, const std::string& path, std::string_view bytes);

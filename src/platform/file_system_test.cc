@@ -129,6 +129,25 @@ TEST(ReplaceFiles, AFileArrivesInBoundedBlocksWhateverPiecesItIsMadeOf) {
   EXPECT_LE(fs.count(Op::write), static_cast<int>(size / write_block) + 3);
 }
 
+// A file made in two parts at once: the part goes to its place in the
+// temporary, in blocks, while the bytes before it arrive.
+TEST(ReplaceFiles, AFileMadeInTwoPartsHoldsBothInPlace) {
+  MemoryFileSystem fs;
+  const std::string prima = std::string(write_block + 7, 'a');
+  const std::string dopo = std::string(2 * write_block + 3, 'b');
+  replace_files(fs, {{"/d/two.dat", [&](ByteSink& out) {
+                        ByteSink* parte = out.part_at(prima.size());
+                        ASSERT_NE(parte, nullptr);
+                        EXPECT_EQ(out.part_at(1), nullptr);  // one part at most
+                        for (std::size_t i = 0; i < dopo.size(); i += 1000) {
+                          parte->append(std::string_view(dopo).substr(i, 1000));
+                          if (i < prima.size()) out.append(std::string_view(prima).substr(i, 1000));
+                        }
+                      }}});
+  EXPECT_EQ(fs.files().at("/d/two.dat"), prima + dopo);
+  EXPECT_LE(fs.count(Op::write), 6);
+}
+
 TEST(ReplaceFiles, OneFileNamedTwiceIsRefusedBeforeAnythingIsWritten) {
   MemoryFileSystem fs;
   EXPECT_THROW(replace_files(fs, {text("/d/a.txt", "1"), text("/d/a.txt", "2")}), FileError);
@@ -148,6 +167,107 @@ TEST(ReplaceFiles, AFolderAtTheFinalNameIsRefusedAndNothingIsWritten) {
   }
   EXPECT_TRUE(fs.files().empty());
 }
+
+// A set of two steps, a.txt, then b.txt and c.txt together: one flush of the
+// folder for the whole set, every file durable once renamed.
+TEST(FileSet, StepsAreWrittenAtOnceAndRenamedTogetherWithOneFlushOfTheFolder) {
+  MemoryFileSystem fs;
+  FileSet set(fs);
+  set.add({text("/d/a.txt", "new a")});
+  EXPECT_EQ(temporaries_in(fs).size(), 1u);
+  set.add({text("/d/b.txt", "new b"), text("/d/c.txt", "new c")});
+  EXPECT_EQ(temporaries_in(fs).size(), 3u);
+  EXPECT_EQ(fs.count(Op::flush), 0);
+  set.commit();
+  EXPECT_TRUE(set.empty());
+  EXPECT_EQ(fs.files(), (Files{{"/d/a.txt", "new a"}, {"/d/b.txt", "new b"}, {"/d/c.txt", "new c"}}));
+  for (const auto& [path, _] : fs.files()) EXPECT_TRUE(fs.durable(path)) << path;
+  EXPECT_EQ(fs.count(Op::flush), 3);
+  EXPECT_EQ(fs.count(Op::flush_folder), 1);
+  EXPECT_EQ(fs.count(Op::lock), 1);
+}
+
+TEST(FileSet, UnflushedFilesAreRenamedWholeButNeverFlushed) {
+  MemoryFileSystem fs;
+  replace_files(fs, {text("/d/a.txt", "new a")}, Flush::no);
+  EXPECT_EQ(fs.files(), (Files{{"/d/a.txt", "new a"}}));
+  EXPECT_FALSE(fs.durable("/d/a.txt"));
+  EXPECT_EQ(fs.count(Op::flush), 0);
+  EXPECT_EQ(fs.count(Op::flush_folder), 0);
+  EXPECT_EQ(fs.count(Op::rename), 1);
+}
+
+TEST(FileSet, ASetDroppedUncommittedLeavesTheOldFilesAndNoTemporary) {
+  MemoryFileSystem fs;
+  fs.files()["/d/a.txt"] = "old a";
+  {
+    FileSet set(fs);
+    set.add({text("/d/a.txt", "new a"), text("/d/b.txt", "new b")});
+  }
+  EXPECT_EQ(fs.files(), (Files{{"/d/a.txt", "old a"}}));
+}
+
+// Each operation of that set fails in turn: the step that fails and the
+// later ones keep their old files, the earlier steps are replaced and
+// durable, and no temporary is left.
+struct StepFault {
+  const char* name;
+  Op operation;
+  int occurrence;
+  const char* named;
+  std::vector<std::string> new_files;
+  bool durable;  // whether the new files are
+};
+
+class FileSetFault : public ::testing::TestWithParam<StepFault> {};
+
+TEST_P(FileSetFault, EarlierStepsAreReplacedAndTheRestStayAsTheyWere) {
+  const auto& fault = GetParam();
+  MemoryFileSystem fs;
+  const Files old = {{"/d/a.txt", "old a"}, {"/d/b.txt", "old b"}, {"/d/c.txt", "old c"}};
+  fs.files() = old;
+  fs.fail(fault.operation, fault.occurrence, "No space left on device");
+  std::vector<std::string> named;
+  {
+    FileSet set(fs);
+    for (const auto& step :
+         {std::vector<FileToWrite>{text("/d/a.txt", "new a")},
+          std::vector<FileToWrite>{text("/d/b.txt", "new b"), text("/d/c.txt", "new c")}}) {
+      try {
+        set.add(step);
+      } catch (const FileError& error) {
+        named.push_back(error.path());
+      }
+    }
+    try {
+      set.commit();
+    } catch (const FileError& error) {
+      named.push_back(error.path());
+    }
+  }
+  EXPECT_EQ(named, std::vector<std::string>{fault.named});
+  EXPECT_EQ(temporaries_in(fs), std::vector<std::string>{});
+  std::vector<std::string> renewed;
+  for (const auto& [path, bytes] : old) {
+    ASSERT_EQ(fs.files().count(path), 1u) << path;
+    if (fs.files().at(path) == bytes) continue;
+    EXPECT_EQ(fs.files().at(path), "new" + bytes.substr(3)) << path;
+    EXPECT_EQ(fs.durable(path), fault.durable) << path;
+    renewed.push_back(path);
+  }
+  EXPECT_EQ(renewed, fault.new_files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, FileSetFault,
+    ::testing::Values(
+        StepFault{"create_in_second_step", Op::create, 2, "/d/b.txt", {"/d/a.txt"}, true},
+        StepFault{"write_in_second_step", Op::write, 3, "/d/c.txt", {"/d/a.txt"}, true},
+        StepFault{"flush_of_first_step", Op::flush, 1, "/d/a.txt", {}, true},
+        StepFault{"flush_in_second_step", Op::flush, 3, "/d/c.txt", {"/d/a.txt"}, true},
+        StepFault{"rename_in_second_step", Op::rename, 2, "/d/b.txt", {"/d/a.txt"}, true},
+        StepFault{"flush_folder", Op::flush_folder, 1, "/d", {"/d/a.txt", "/d/b.txt", "/d/c.txt"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LockFolder, TheFirstLockRemovesLeftOverTemporariesAndNothingElse) {
   MemoryFileSystem fs;

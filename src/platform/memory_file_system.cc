@@ -1,6 +1,7 @@
 #include "platform/memory_file_system.h"
 
 #include <functional>
+#include <iterator>
 
 namespace scenario::platform {
 namespace {
@@ -63,22 +64,43 @@ class MemoryFileSystem::MemoryFolder : public Folder {
     const std::string& name() const override { return name_; }
     const std::string& path() const override { return path_; }
     void write(std::string_view bytes) override {
+      place(written_, bytes);
+      written_ += bytes.size();
+    }
+    bool writes_at_offsets() const override { return true; }
+    void write_at(std::uint64_t offset, std::string_view bytes) override {
+      place(static_cast<std::size_t>(offset), bytes);
+    }
+    void start_flush() override {}
+    void finish() override {
+      fs_.enter(Operation::flush, path_, final_);
+      fs_.flushed_.insert(path_);
+    }
+    void close() override {}
+
+   private:
+    // A failed write leaves the first half of its bytes in place.
+    void place(std::size_t at, std::string_view bytes) {
+      auto& file = fs_.files_[path_];
+      const auto put = [&](std::string_view piece) {
+        if (file.size() < at + piece.size()) file.resize(at + piece.size(), '\0');
+        file.replace(at, piece.size(), piece);
+      };
       try {
         fs_.enter(Operation::write, path_, final_);
       } catch (const FileError&) {
-        fs_.files_[path_].append(bytes.substr(0, bytes.size() / 2));
+        put(bytes.substr(0, bytes.size() / 2));
         throw;
       }
-      fs_.files_[path_].append(bytes);
+      put(bytes);
+      fs_.flushed_.erase(path_);
     }
-    void start_flush() override {}
-    void finish() override { fs_.enter(Operation::flush, path_, final_); }
 
-   private:
     MemoryFileSystem& fs_;
     std::string name_;
     std::string path_;
     std::string final_;
+    std::size_t written_ = 0;  // where write() puts its next bytes
   };
 
   std::unique_ptr<OutputFile> create_temporary(const std::string& replacing) override {
@@ -104,6 +126,8 @@ class MemoryFileSystem::MemoryFolder : public Folder {
     std::string bytes = std::move(found->second);
     fs_.files_.erase(found);
     fs_.files_[to] = std::move(bytes);
+    fs_.flushed_when_renamed_[to] = fs_.flushed_.erase(from) != 0;
+    fs_.renamed_since_flush_.insert(to);
   }
 
   void remove(const std::string& name) override {
@@ -111,9 +135,15 @@ class MemoryFileSystem::MemoryFolder : public Folder {
     const auto final_path = fs_.final_of_.find(path);
     fs_.enter(Operation::remove, path, final_path == fs_.final_of_.end() ? path : final_path->second);
     if (fs_.files_.erase(path) == 0) throw missing("delete", path);
+    fs_.forget(path);
   }
 
-  void flush() override { fs_.enter(Operation::flush_folder, path_); }
+  void flush() override {
+    fs_.enter(Operation::flush_folder, path_);
+    for (auto it = fs_.renamed_since_flush_.begin(); it != fs_.renamed_since_flush_.end();) {
+      it = fs_.split_path(*it).first == path_ ? fs_.renamed_since_flush_.erase(it) : std::next(it);
+    }
+  }
 
  private:
   MemoryFileSystem& fs_;
@@ -167,8 +197,16 @@ std::unique_ptr<Folder> MemoryFileSystem::open_locked_folder(const std::string& 
   return std::make_unique<MemoryFolder>(*this, path, first);
 }
 
+void MemoryFileSystem::rewrite_before_read(const std::string& path, std::string bytes) {
+  rewritten_[path] = std::move(bytes);
+}
+
 std::optional<std::string> MemoryFileSystem::read_at_most(const std::string& path, std::size_t limit) {
   enter(Operation::read, path);
+  if (const auto rewritten = rewritten_.find(path); rewritten != rewritten_.end() && files_.count(path)) {
+    files_[path] = std::move(rewritten->second);
+    rewritten_.erase(rewritten);
+  }
   auto found = files_.find(path);
   if (found == files_.end()) throw missing("read", path);
   if (found->second.size() > limit) return std::nullopt;
@@ -178,6 +216,19 @@ std::optional<std::string> MemoryFileSystem::read_at_most(const std::string& pat
 void MemoryFileSystem::remove_file(const std::string& path) {
   enter(Operation::remove, path);
   if (files_.erase(path) == 0) throw missing("delete", path);
+  forget(path);
+}
+
+void MemoryFileSystem::forget(const std::string& path) {
+  flushed_.erase(path);
+  flushed_when_renamed_.erase(path);
+  renamed_since_flush_.erase(path);
+}
+
+bool MemoryFileSystem::durable(const std::string& path) const {
+  const auto renamed = flushed_when_renamed_.find(path);
+  if (renamed == flushed_when_renamed_.end()) return true;
+  return renamed->second && renamed_since_flush_.count(path) == 0;
 }
 
 bool MemoryFileSystem::file_exists(const std::string& path) { return files_.count(path) != 0; }

@@ -53,6 +53,16 @@ class MemoryFileSystem : public FileSystem {
   // and then times out, or, when `released` is true, gets the lock.
   void held_elsewhere(const std::string& folder, bool released);
 
+  // The next read of `path` finds `bytes`, as if another program had
+  // rewritten the file after this one wrote it.
+  void rewrite_before_read(const std::string& path, std::string bytes);
+
+  // Whether the file at `path` would survive a crash of the machine with its
+  // bytes: they were flushed before the rename that put them there and the
+  // folder was flushed after it. A file the test put in files() itself, or
+  // none at all, counts as durable.
+  bool durable(const std::string& path) const;
+
   const std::map<std::string, std::string>& files() const { return files_; }
   std::map<std::string, std::string>& files() { return files_; }
   const std::set<std::string>& folders() const { return folders_; }
@@ -73,7 +83,12 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> folders_;
   std::map<std::string, int> locks_;  // folder -> handles held
   std::map<std::string, bool> held_elsewhere_;
-  std::map<std::string, std::string> final_of_;  // temporary -> final file
+  std::map<std::string, std::string> final_of_;       // temporary -> final file
+  std::map<std::string, std::string> rewritten_;      // path -> what its next read finds
+  std::set<std::string> flushed_;                     // temporaries flushed since their last write
+  std::map<std::string, bool> flushed_when_renamed_;  // final file -> its bytes were flushed
+  std::set<std::string> renamed_since_flush_;         // final files whose folder is not flushed since
+  void forget(const std::string& path);
   std::vector<Record> log_;
   std::map<Operation, int> counts_;
   int temporaries_ = 0;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -98,25 +99,75 @@ class PosixOutputFile : public OutputFile {
         throw system_error("write", path_, errno);
       }
       bytes.remove_prefix(static_cast<std::size_t>(written));
+      written_ += static_cast<std::uint64_t>(written);
+    }
+    // A large file goes to the device while the rest of it is being made,
+    // so that finish() waits only for its tail.
+    if (written_ - started_ >= early_flush) {
+      start_range(started_, written_ - started_);
+      started_ = written_;
+    }
+  }
+
+  bool writes_at_offsets() const override { return true; }
+
+  void write_at(std::uint64_t offset, std::string_view bytes) override {
+    if (!part_) part_ = Part{offset, offset};
+    while (!bytes.empty()) {
+      const ssize_t written = ::pwrite(fd_.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        throw system_error("write", path_, errno);
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      offset += static_cast<std::uint64_t>(written);
+    }
+    part_->written = std::max(part_->written, offset);
+    if (part_->written - part_->started >= early_flush) {
+      start_range(part_->started, part_->written - part_->started);
+      part_->started = part_->written;
     }
   }
 
   void start_flush() override {
-#ifdef __linux__
-    // Only a head start: finish() waits for the bytes and reports failures.
-    ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+    start_range(0, 0);
+    started_ = written_;
   }
 
   void finish() override {
     if (::fsync(fd_.get()) != 0) throw system_error("flush", path_, errno);
+    close();
+  }
+
+  void close() override {
     if (::close(fd_.release()) != 0) throw system_error("close", path_, errno);
   }
 
  private:
+  static constexpr std::uint64_t early_flush = std::uint64_t{1} << 20;
+
+  // Only a head start (0 bytes: to the end): finish() waits for the bytes
+  // and reports failures.
+  void start_range(std::uint64_t from, std::uint64_t bytes) {
+#ifdef __linux__
+    ::sync_file_range(fd_.get(), static_cast<off_t>(from), static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)from;
+    (void)bytes;
+#endif
+  }
+
   Descriptor fd_;
   std::string name_;
   std::string path_;
+  std::uint64_t written_ = 0;
+  std::uint64_t started_ = 0;  // bytes whose write-back has been started
+  // The part written at an offset, if any: how far it has been written and
+  // how far its write-back has been started.
+  struct Part {
+    std::uint64_t written, started;
+  };
+  std::optional<Part> part_;
 };
 
 }  // namespace

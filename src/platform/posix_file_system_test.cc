@@ -66,6 +66,27 @@ TEST_F(PosixFileSystemTest, ReplaceCutsALongerOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(names(), std::vector<std::string>{"Vela_Colle Ombra_linea.dat"});
 }
 
+// Larger than the steps in which write-back is started early, in two parts
+// written at once; an unflushed file is replaced whole as well.
+TEST_F(PosixFileSystemTest, ALargeFileInTwoPartsAndAnUnflushedOneAreReplacedWhole) {
+  std::string prima(3 << 20, '\0'), dopo(5 << 20, '\0');
+  for (std::size_t i = 0; i < prima.size(); ++i) prima[i] = static_cast<char>(i * 7);
+  for (std::size_t i = 0; i < dopo.size(); ++i) dopo[i] = static_cast<char>(i * 13 + 1);
+  replace_files(fs_, {{path("piano.dat"), [&](ByteSink& out) {
+                         ByteSink* parte = out.part_at(prima.size());
+                         ASSERT_NE(parte, nullptr);
+                         constexpr std::size_t pezzo = 100000;
+                         for (std::size_t i = 0; i < dopo.size(); i += pezzo) {
+                           if (i < prima.size()) out.append(std::string_view(prima).substr(i, pezzo));
+                           parte->append(std::string_view(dopo).substr(i, pezzo));
+                         }
+                       }}});
+  EXPECT_TRUE(read("piano.dat") == prima + dopo);
+  replace_files(fs_, {{path("linea.txt"), [](ByteSink& out) { out.append("testo"); }}}, Flush::no);
+  EXPECT_EQ(read("linea.txt"), "testo");
+  EXPECT_EQ(names(), (std::vector<std::string>{"linea.txt", "piano.dat"}));
+}
+
 TEST_F(PosixFileSystemTest, UnwritableFolderNamesTheFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   ::chmod(folder_.c_str(), 0555);

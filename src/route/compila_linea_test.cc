@@ -63,10 +63,8 @@ TEST(CompilaLinea, BuiltInRouteGivesTheListedValues) {
   const auto& piano = dati.profilo_linea;
   EXPECT_EQ(piano.ultimo_metro(), 47000);
   EXPECT_EQ(piano.metri_pieni(), 46999);  // metres 46999 and 47000 stay empty
-  EXPECT_EQ(piano.valore(0, 500), 0.0);
-  EXPECT_EQ(piano.valore(1, 500), 500.0);
-  EXPECT_EQ(piano.valore(0, 501), 0.0002);
-  EXPECT_EQ(piano.valore(1, 501), 501.0);
+  EXPECT_EQ(piano.punto(500), (model::ProfiloLinea::Punto{0.0, 500.0}));
+  EXPECT_EQ(piano.punto(501), (model::ProfiloLinea::Punto{0.0002, 501.0}));
 }
 
 // One small route text, the code and position it must leave, and what else

@@ -1,6 +1,10 @@
 #include "route/profilo.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,8 +59,8 @@ class Piano : public ::testing::Test {
     dati_.profilo_linea.dimensiona(47000);
     dati_.profilo_linea.imposta_primi_punti();
   }
-  double x(int m) { return dati_.profilo_linea.valore(0, m); }
-  double y(int m) { return dati_.profilo_linea.valore(1, m); }
+  double x(int m) { return dati_.profilo_linea.punto(m).riga0; }
+  double y(int m) { return dati_.profilo_linea.punto(m).riga1; }
   model::DatiScenario dati_;
   StatoLinea stato_;
 };
@@ -82,6 +86,56 @@ TEST_F(Piano, OverlappingCurveOnlyBendsTheMetresNotYetComputed) {
   ASSERT_TRUE(passo_curva(dati_, stato_, 100, 200, -curvatura_classe(6)));
   EXPECT_EQ(stato_.contatore_metri, 801);
   EXPECT_EQ(x(800), prima);
+}
+
+// The points made again from the recorded stretches are the very bits of
+// computing each metre in turn from the two before it, across curves that
+// overlap, curves that continue one another with the same k, and stretches
+// longer than the replay's block.
+TEST_F(Piano, PointsMadeAgainAreTheBitsOfAMetreByMetreComputation) {
+  const struct {
+    std::int64_t s, n;
+    double k;
+  } curve[] = {{500, 300, curvatura_classe(2)},    {700, 400, -curvatura_classe(6)},
+               {1200, 3000, curvatura_classe(1)},  {4200, 10, curvatura_classe(1)},
+               {5000, 6200, -curvatura_classe(3)}, {30000, 1, curvatura_classe(5)}};
+  std::vector<model::ProfiloLinea::Punto> attesi = {{0, 0}, {0, 1}};
+  const auto avanza = [&](std::int64_t fino, double k, bool in_curva) {
+    while (static_cast<std::int64_t>(attesi.size()) <= std::min<std::int64_t>(fino, 46998)) {
+      const auto p1 = attesi.back(), p0 = attesi[attesi.size() - 2];
+      const double dx = p1.riga0 - p0.riga0, dy = p1.riga1 - p0.riga1;
+      attesi.push_back(in_curva
+                           ? model::ProfiloLinea::Punto{p1.riga0 + (dx + k * dy), p1.riga1 + (dy - k * dx)}
+                           : model::ProfiloLinea::Punto{p1.riga0 + dx, p1.riga1 + dy});
+    }
+  };
+  for (const auto& c : curve) {
+    ASSERT_TRUE(passo_curva(dati_, stato_, c.s, c.n, c.k));
+    avanza(c.s, 0, false);
+    avanza(c.s + c.n, c.k, true);
+  }
+  riempimento_finale_piano(dati_, stato_);
+  avanza(46998, 0, false);
+
+  ASSERT_EQ(dati_.profilo_linea.metri_pieni(), static_cast<std::int32_t>(attesi.size()));
+  std::size_t metro = 2;
+  std::size_t diversi = 0;
+  dati_.profilo_linea.ripercorri([&](const double* riga0, const double* riga1, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, ++metro) {
+      const auto& a = attesi[metro];
+      if (std::bit_cast<std::uint64_t>(riga0[i]) == std::bit_cast<std::uint64_t>(a.riga0) &&
+          std::bit_cast<std::uint64_t>(riga1[i]) == std::bit_cast<std::uint64_t>(a.riga1)) {
+        continue;
+      }
+      if (diversi++ == 0) {
+        ADD_FAILURE() << "metro " << metro << ": atteso (" << a.riga0 << ", " << a.riga1 << "), ottenuto ("
+                      << riga0[i] << ", " << riga1[i] << ")";
+      }
+    }
+  });
+  EXPECT_EQ(metro, attesi.size());
+  EXPECT_EQ(diversi, 0u);
+  EXPECT_EQ(dati_.profilo_linea.punto(4205), attesi[4205]);
 }
 
 TEST_F(Piano, WithoutCurvesThePlanIsStraightUpToEMinus2) {

@@ -30,10 +30,25 @@ void Form1::Form_Load() {
   try {
     stato = esegui();
   } catch (const platform::FileError& errore) {
+    salva_documenti();
     piattaforma_.report_failure("genera_scenario: " + platform::describe(errore));
     stato = platform::exit_file_failure;
+  } catch (...) {
+    salva_documenti();
+    throw;
   }
+  file_.reset();
   piattaforma_.end_process(stato);
+}
+
+void Form1::salva_documenti() noexcept {
+  if (!file_) return;
+  // The failure already in hand is the one to report.
+  try {
+    file_->commit();
+  } catch (const platform::FileError&) {
+  }
+  file_.reset();
 }
 
 int Form1::esegui() {
@@ -47,12 +62,16 @@ int Form1::esegui() {
   fs.set_lock_waiting({std::chrono::seconds(60),
                        [this](const std::string& cartella) { piattaforma_.report(testo_attesa(cartella)); }});
   const auto blocco = fs.lock_folder(cartella_);
+  file_.emplace(fs);
   dati_linea();
   dati_treno();
   dati_note();
   dati_rallentamenti();
   dati_scheda();
   memorizza_percorso(1);
+  // A compile that never sized the cells writes no compiled file: the
+  // documents go alone.
+  file_->commit();
   if (dati_.codice_errore == 0) return platform::exit_ok;
   piattaforma_.report("Compilazione rifiutata: " + model::descrivi_rifiuto(dati_));
   return platform::exit_refused;
@@ -60,52 +79,62 @@ int Form1::esegui() {
 
 std::string Form1::percorso(std::string_view nome) { return piattaforma_.join(cartella_, nome); }
 
+// The compile reads both description texts back and deletes them: nobody
+// keeps them, so they are not flushed.
 void Form1::dati_linea() {
   textio::scrivi_tabella_righe(piattaforma_.file_system(),
                                percorso(model::nome_file_linea_txt(dati_.nome_scenario)),
-                               route::tabella_linea());
+                               route::tabella_linea(), platform::Flush::no);
 }
 
 void Form1::dati_treno() {
   textio::scrivi_tabella_righe(
       piattaforma_.file_system(),
       percorso(model::nome_file_servizio_txt(dati_.nome_scenario, dati_.numero_treno)),
-      service::tabella_treno());
+      service::tabella_treno(), platform::Flush::no);
 }
 
+// Each document is a step of the run's set of files: written now, on its
+// way to the device while the compile runs, and renamed with the compiled
+// files (or alone, before the error box or a file failure ends the run).
 void Form1::dati_note() {
-  textio::scrivi_tabella_righe(piattaforma_.file_system(),
-                               percorso(documents::nome_file_note(dati_.nome_scenario, dati_.numero_treno)),
-                               documents::tabella_note());
+  file_->add({textio::file_tabella_righe(
+      percorso(documents::nome_file_note(dati_.nome_scenario, dati_.numero_treno)),
+      documents::tabella_note())});
 }
 
 void Form1::dati_rallentamenti() {
-  textio::scrivi_tabella_righe(
-      piattaforma_.file_system(),
+  file_->add({textio::file_tabella_righe(
       percorso(documents::nome_file_rallentamenti(dati_.nome_scenario, dati_.numero_treno)),
-      documents::tabella_rallentamenti());
+      documents::tabella_rallentamenti())});
 }
 
 void Form1::dati_scheda() {
-  textio::scrivi_tabella_righe(
-      piattaforma_.file_system(),
+  file_->add({textio::file_tabella_righe(
       percorso(documents::nome_file_scheda_treno(dati_.nome_scenario, dati_.numero_treno)),
-      documents::tabella_scheda_treno());
+      documents::tabella_scheda_treno())});
 }
 
 void Form1::memorizza_percorso(const std::int32_t& j) {
   const model::TestiDescrizione testi{
       &piattaforma_.file_system(), percorso(model::nome_file_linea_txt(dati_.nome_scenario)),
       percorso(model::nome_file_servizio_txt(dati_.nome_scenario, dati_.numero_treno))};
+  // The compiled files are the set's last step, all or none; the whole set
+  // then reaches the device and its names, with one flush of the folder.
   const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
     std::vector<platform::FileToWrite> da_scrivere;
     for (const auto& f : file) da_scrivere.push_back({percorso(f.nome), f.codifica});
-    platform::replace_files(piattaforma_.file_system(), da_scrivere);
+    file_->add(da_scrivere);
+    file_->commit();
   };
   compile::compila_scenario(dati_, testi, j, scrivi_file, [&](std::string_view numero) { errore(numero); });
 }
 
 void Form1::errore(std::string_view a) {
+  // The documents are in place, durable, before the box ends the run (a
+  // failure to make them so ends it with a report instead).
+  if (file_) file_->commit();
+  file_.reset();
   dati_.risposta_errore = piattaforma_.message_box(testo_errore(a));
   piattaforma_.end_process(platform::exit_error_box);
 }

@@ -1,10 +1,12 @@
 // The generator's one window and the whole life of the program.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/dati_scenario.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 
 namespace scenario::shell {
@@ -40,10 +42,14 @@ class Form1 {
   void dati_scheda();
   void memorizza_percorso(const std::int32_t& j);
   [[noreturn]] void errore(std::string_view a);
+  // Renames the documents written so far, after a failure.
+  void salva_documenti() noexcept;
 
   platform::Platform& piattaforma_;
   model::DatiScenario dati_;
   std::string cartella_;
+  // The documents and the compiled files, replaced as one set.
+  std::optional<platform::FileSet> file_;
 };
 
 }  // namespace scenario::shell

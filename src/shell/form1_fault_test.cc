@@ -2,6 +2,7 @@
 // occurrence (the folder's lock and flush among them): the run must end with
 // status 3 and a report naming the file, and the folder must hold only whole
 // files, never a temporary one.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,6 +55,30 @@ Cartella corsa_precedente(const Cartella& corsa_pulita) {
   return precedente;
 }
 
+// The three documents, in the order the run writes them.
+const std::vector<std::string>& documenti() {
+  static const std::vector<std::string> nomi = {cartella + nome + "_" + treno + "_note.txt",
+                                                cartella + nome + "_" + treno + "_rallentamenti.txt",
+                                                cartella + nome + "_" + treno + "_scheda_treno.txt"};
+  return nomi;
+}
+
+// How many documents a run that fails at `guasto` has written before it.
+std::size_t documenti_prima_del_guasto(const testing::Guasto& guasto) {
+  const auto& d = documenti();
+  const auto documento = std::find(d.begin(), d.end(), guasto.file);
+  if (documento != d.end()) return static_cast<std::size_t>(documento - d.begin());
+  const bool testo_descrizione = guasto.file == cartella + model::nome_file_linea_txt(nome) ||
+                                 guasto.file == cartella + model::nome_file_servizio_txt(nome, treno);
+  // The compile reads the texts and deletes them after the documents.
+  if (testo_descrizione) {
+    return guasto.operazione == Operation::read || guasto.operazione == Operation::remove ? 3 : 0;
+  }
+  // The folder: its locks come before any document, its flush after all.
+  if (guasto.file == "/prog") return guasto.operazione == Operation::flush_folder ? 3 : 0;
+  return 3;  // a compiled file
+}
+
 // Runs the generator once for every occurrence of every operation, that
 // occurrence failing, over a folder that starts as `iniziale`.
 void ogni_operazione_fallisce(const Cartella& iniziale) {
@@ -80,6 +105,24 @@ void ogni_operazione_fallisce(const Cartella& iniziale) {
     EXPECT_EQ(p.failures, p.reports);
     EXPECT_TRUE(p.boxes.empty());
     testing::solo_file_interi(iniziale, interi, p.files.files());
+    // A document or compiled file that reached its name is durable, unless
+    // the one flush of the folder is what failed; the description texts
+    // are never flushed.
+    const bool cartella_non_salvata = guasto.operazione == Operation::flush_folder;
+    for (const auto& [file, bytes] : p.files.files()) {
+      const bool testo_descrizione = file == cartella + model::nome_file_linea_txt(nome) ||
+                                     file == cartella + model::nome_file_servizio_txt(nome, treno);
+      if (testo_descrizione || cartella_non_salvata) continue;
+      EXPECT_TRUE(p.files.durable(file)) << file;
+    }
+    // The documents written before the failure are there whole, as when
+    // each was replaced on its own: all three once the compile has begun.
+    for (std::size_t i = 0; i < documenti_prima_del_guasto(guasto); ++i) {
+      const auto& documento = documenti()[i];
+      const auto trovato = p.files.files().find(documento);
+      ASSERT_NE(trovato, p.files.files().end()) << documento;
+      EXPECT_EQ(trovato->second, interi.at(documento)) << documento;
+    }
   }
   // The run locks its folder and flushes it, and the compile reads and
   // deletes both description texts: none of it escapes the sweep.

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "documents/note.h"
+#include "documents/rallentamenti.h"
+#include "documents/scheda_treno.h"
 #include "platform/fake_platform.h"
 #include "testing/confronta_file.h"
+#include "textio/tabella_righe.h"
 
 namespace scenario::shell {
 namespace {
@@ -44,6 +48,11 @@ TEST(Form1, RunLeavesExactlyTheSixFilesAndSaysOnlyAttendere) {
                 "/prog/Vela_Colle Ombra_40318.dat", "/prog/Vela_Colle Ombra_40318.sim",
                 "/prog/Vela_Colle Ombra_40318_note.txt", "/prog/Vela_Colle Ombra_40318_rallentamenti.txt",
                 "/prog/Vela_Colle Ombra_40318_scheda_treno.txt", "/prog/Vela_Colle Ombra_linea.dat"}));
+  // Each of them durable: flushed before its rename, the folder once after
+  // them all; the description texts, deleted by the run, never flushed.
+  for (const auto& nome : nomi) EXPECT_TRUE(p.files.durable(nome)) << nome;
+  EXPECT_EQ(p.files.count(platform::MemoryFileSystem::Operation::flush), 6);
+  EXPECT_EQ(p.files.count(platform::MemoryFileSystem::Operation::flush_folder), 1);
   ASSERT_EQ(p.windows.size(), 1u);
   EXPECT_EQ(p.windows[0].label, "Attendere");
   EXPECT_EQ(p.windows[0].title, "Form1");
@@ -74,6 +83,34 @@ TEST(Form1, SecondRunReplacesEveryFileWithTheSameBytes) {
 }
 
 TEST(Form1, ErrorBoxTextKeepsItsLeadingBlank) { EXPECT_EQ(testo_errore("1251"), " Errore n. 1251"); }
+
+// A service text changed behind the run's back puts a signal into cell 1:
+// the first final check fails and the box ends the run before any compiled
+// file, with the three documents whole and durable, and the compiled files
+// of an earlier run as they were.
+TEST(Form1, TheErrorBoxLeavesTheDocumentsDurableAndNoCompiledFile) {
+  FakePlatform p;
+  p.files.files()[nome_celle] = "earlier run";
+  p.files.rewrite_before_read("/prog/Vela_Colle Ombra_40318-.txt",
+                              "[generale]\r\nsegnale, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0\r\n");
+  EXPECT_EQ(esegui(p), 2);
+  EXPECT_EQ(p.boxes, std::vector<std::string>{" Errore n. 1250"});
+  EXPECT_EQ(p.files.files().at("/prog/Vela_Colle Ombra_40318_note.txt"),
+            textio::testo_tabella_righe(documents::tabella_note()));
+  EXPECT_EQ(p.files.files().at("/prog/Vela_Colle Ombra_40318_rallentamenti.txt"),
+            textio::testo_tabella_righe(documents::tabella_rallentamenti()));
+  EXPECT_EQ(p.files.files().at("/prog/Vela_Colle Ombra_40318_scheda_treno.txt"),
+            textio::testo_tabella_righe(documents::tabella_scheda_treno()));
+  std::vector<std::string> nomi;
+  for (const auto& [nome, _] : p.files.files()) {
+    nomi.push_back(nome);
+    EXPECT_TRUE(p.files.durable(nome)) << nome;
+  }
+  EXPECT_EQ(nomi, (std::vector<std::string>{nome_celle, "/prog/Vela_Colle Ombra_40318_note.txt",
+                                            "/prog/Vela_Colle Ombra_40318_rallentamenti.txt",
+                                            "/prog/Vela_Colle Ombra_40318_scheda_treno.txt"}));
+  EXPECT_EQ(p.files.files().at(nome_celle), "earlier run");
+}
 
 TEST(Form1, PathsKeepTheFolderAsGivenWithItsSeparator) {
   FakePlatform p("C:\\");

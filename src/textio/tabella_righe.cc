@@ -27,9 +27,13 @@ std::string testo_tabella_righe(const TabellaRighe& tabella) {
   return bytes;
 }
 
-void scrivi_tabella_righe(platform::FileSystem& fs, const std::string& percorso,
-                          const TabellaRighe& tabella) {
-  platform::replace_file(fs, percorso, testo_tabella_righe(tabella));
+platform::FileToWrite file_tabella_righe(const std::string& percorso, const TabellaRighe& tabella) {
+  return {percorso, [bytes = testo_tabella_righe(tabella)](platform::ByteSink& out) { out.append(bytes); }};
+}
+
+void scrivi_tabella_righe(platform::FileSystem& fs, const std::string& percorso, const TabellaRighe& tabella,
+                          platform::Flush flush) {
+  platform::replace_files(fs, {file_tabella_righe(percorso, tabella)}, flush);
 }
 
 }  // namespace scenario::textio

@@ -25,7 +25,12 @@ TabellaRighe tabella_da_righe(std::initializer_list<std::string_view> righe);
 // character the code page cannot hold.
 std::string testo_tabella_righe(const TabellaRighe& tabella);
 
+// The file at `percorso` with the table's lines, for a set of files to
+// replace (its bytes are made at once).
+platform::FileToWrite file_tabella_righe(const std::string& percorso, const TabellaRighe& tabella);
+
 // Replaces the file at `percorso` with the table's lines.
-void scrivi_tabella_righe(platform::FileSystem& fs, const std::string& percorso, const TabellaRighe& tabella);
+void scrivi_tabella_righe(platform::FileSystem& fs, const std::string& percorso, const TabellaRighe& tabella,
+                          platform::Flush flush = platform::Flush::yes);
 
 }  // namespace scenario::textio

@@ -71,6 +71,26 @@ std::string_view riga_di(std::string_view testo, std::size_t offset) {
   return riga;
 }
 
+InizioRighe::InizioRighe(std::string_view testo) : lunghezza_(testo.size()), inizi_{0} {
+  for (std::size_t a_capo = testo.find('\n'); a_capo != std::string_view::npos;
+       a_capo = testo.find('\n', a_capo + 1)) {
+    inizi_.push_back(a_capo + 1);
+  }
+}
+
+Posizione InizioRighe::posizione(std::size_t offset) const {
+  offset = std::min(offset, lunghezza_);
+  // The last line that starts at or before the offset.
+  const auto riga = std::upper_bound(inizi_.begin(), inizi_.end(), offset) - 1;
+  return {static_cast<std::size_t>(riga - inizi_.begin()) + 1, offset - *riga + 1};
+}
+
+Posizione Raccolta::posizione(Testo testo, std::size_t offset) const {
+  auto& righe = testo == Testo::servizio ? righe_servizio_ : righe_linea_;
+  if (!righe) righe.emplace(*this->testo(testo).contenuto);
+  return righe->posizione(offset);
+}
+
 Raccolta::Raccolta(const TestoAutore& linea, const TestoAutore& servizio, bool registra_campi)
     : linea_(linea), servizio_(servizio), registra_campi_(registra_campi) {}
 
@@ -274,7 +294,7 @@ Luogo luogo_di(const Raccolta& raccolta, const model::Punto& punto) {
   l.testo = &raccolta.testo(punto.testo);
   if (senza_riga(punto) || !l.testo->contenuto) return l;
   const std::string_view contenuto = *l.testo->contenuto;
-  l.inizio = posizione_di(contenuto, punto.campo.inizio);
+  l.inizio = raccolta.posizione(punto.testo, punto.campo.inizio);
   l.sorgente = riga_di(contenuto, punto.campo.inizio);
   const std::size_t lunghezza =
       punto.campo.fine > punto.campo.inizio ? punto.campo.fine - punto.campo.inizio : 1;

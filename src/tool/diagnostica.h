@@ -38,6 +38,19 @@ Posizione posizione_di(std::string_view testo, std::size_t offset);
 // The line that holds byte `offset`, without its line end.
 std::string_view riga_di(std::string_view testo, std::size_t offset);
 
+// Where every line of a text starts, so that many places in one text are
+// found without counting its lines from the start for each of them.
+class InizioRighe {
+ public:
+  explicit InizioRighe(std::string_view testo);
+  // The same as posizione_di over the text.
+  Posizione posizione(std::size_t offset) const;
+
+ private:
+  std::size_t lunghezza_;
+  std::vector<std::size_t> inizi_;  // 0, then the byte after each LF
+};
+
 // One of the two texts as the author gave it: the path exactly as written on
 // the command line and the bytes, or nullopt when the path did not exist.
 struct TestoAutore {
@@ -93,6 +106,8 @@ class Raccolta : public model::Osservatore {
   // Warnings and refusals in the order the compile met them, notes attached.
   const std::vector<Diagnostica>& diagnostiche() const { return diagnostiche_; }
   const TestoAutore& testo(model::Testo testo) const;
+  // posizione_di in one of the texts, which must have a contenuto.
+  Posizione posizione(model::Testo testo, std::size_t offset) const;
 
   // The line that last wrote `membro` (a bit of model::membro) of cell
   // `indice`, or nullptr.
@@ -150,6 +165,9 @@ class Raccolta : public model::Osservatore {
   // The tipo_cella of every cell as the writes left it, to name occupants.
   std::vector<std::uint8_t> tipi_;
   const model::DatiScenario* dati_ = nullptr;
+  // The lines of each text, found when a place in it is first asked for.
+  mutable std::optional<InizioRighe> righe_linea_;
+  mutable std::optional<InizioRighe> righe_servizio_;
 };
 
 // The diagnostics as a compiler prints them: "FILE:LINE:COL: avviso: MESSAGE

@@ -18,11 +18,13 @@ TEST(PosizioneDi, CountsLinesByLineFeedAndColumnsFromTheLineStart) {
   const struct {
     std::size_t offset, riga, colonna;
   } casi[] = {{0, 1, 1}, {1, 1, 2}, {4, 2, 1}, {5, 2, 2}, {7, 3, 1}, {8, 4, 1}, {10, 4, 3}, {99, 4, 4}};
+  const InizioRighe righe(testo);
   for (const auto& c : casi) {
     SCOPED_TRACE(c.offset);
-    const Posizione p = posizione_di(testo, c.offset);
-    EXPECT_EQ(p.riga, c.riga);
-    EXPECT_EQ(p.colonna, c.colonna);
+    for (const Posizione p : {posizione_di(testo, c.offset), righe.posizione(c.offset)}) {
+      EXPECT_EQ(p.riga, c.riga);
+      EXPECT_EQ(p.colonna, c.colonna);
+    }
   }
   EXPECT_EQ(riga_di(testo, 5), "cd");
   EXPECT_EQ(riga_di(testo, 1), "ab");

@@ -302,7 +302,8 @@ TEST(RiferimentoTesti, EveryExampleCompilesWithTheEffectItIsSaidToHave) {
           const auto metro = std::stoi(dove.substr(6));
           ASSERT_TRUE(membro == "row 0" || membro == "row 1");
           ASSERT_LT(metro, dati.profilo_linea.metri_pieni());
-          stesso_decimale(dati.profilo_linea.valore(membro == "row 0" ? 0 : 1, metro), valore);
+          const auto punto = dati.profilo_linea.punto(metro);
+          stesso_decimale(membro == "row 0" ? punto.riga0 : punto.riga1, valore);
         } else {
           ADD_FAILURE() << "a row about neither compile, cell, record nor metre";
         }

@@ -4,6 +4,7 @@
 // of an object. Given the author's texts, the page also holds their
 // diagnostics and the line behind every object, from the one check of the
 // texts every command runs.
+#include <algorithm>
 #include <memory>
 
 #include <fmt/format.h>
@@ -31,14 +32,22 @@ bool stessi_file(const ScenarioCompilato& s, const Controllo& controllo) {
   if (dati.celle_percorso.celle() != s.celle || dati.tabella_stazioni != s.stazioni) return false;
   if (!s.piano) return true;
   const auto& piano = dati.profilo_linea;
-  if (!piano.dimensionato() || static_cast<std::size_t>(piano.metri_pieni()) != s.piano->size()) return false;
-  for (std::size_t m = 0; m < s.piano->size(); ++m) {
-    const auto metro = static_cast<std::int32_t>(m);
-    if (piano.valore(0, metro) != (*s.piano)[m].laterale || piano.valore(1, metro) != (*s.piano)[m].lungo) {
-      return false;
-    }
+  const auto& punti = *s.piano;
+  if (!piano.dimensionato() || static_cast<std::size_t>(piano.metri_pieni()) != punti.size()) return false;
+  const auto uguale = [&](std::size_t m, double laterale, double lungo) {
+    return laterale == punti[m].laterale && lungo == punti[m].lungo;
+  };
+  for (std::size_t m = 0; m < std::min<std::size_t>(2, punti.size()); ++m) {
+    const auto p = piano.punto(static_cast<std::int32_t>(m));
+    if (!uguale(m, p.riga0, p.riga1)) return false;
   }
-  return true;
+  // The compile's points, made again from its stretches.
+  bool uguali = true;
+  std::size_t m = 2;
+  piano.ripercorri([&](const double* riga0, const double* riga1, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, ++m) uguali = uguali && uguale(m, riga0[i], riga1[i]);
+  });
+  return uguali;
 }
 
 // An author's text, no larger than a compile takes; false after telling
