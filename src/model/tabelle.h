@@ -119,6 +119,19 @@ class ProfiloLinea {
   // Metres 0 to metri_pieni() - 1 hold a point.
   std::int32_t metri_pieni() const { return metri_pieni_; }
 
+  // k per metre of the curve classes 1 to 6, turning right; a left-hand
+  // curve turns by -k.
+  static constexpr double curvature[] = {0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
+
+  // P(m) from P(m - 2) and P(m - 1): the one expression the plan is made
+  // with and a compiled plan is checked against, bit for bit.
+  static Punto passo(const Punto& p0, const Punto& p1, double k, bool in_curva) {
+    const double dx = p1.riga0 - p0.riga0;
+    const double dy = p1.riga1 - p0.riga1;
+    return in_curva ? Punto{p1.riga0 + (dx + k * dy), p1.riga1 + (dy - k * dx)}
+                    : Punto{p1.riga0 + dx, p1.riga1 + dy};
+  }
+
   // P(0) = (0, 0) and P(1) = (0, 1), stored as integers.
   void imposta_primi_punti();
   // The points of metres metri_pieni() to `ultimo`, each P(m) from P(m - 1)
@@ -158,26 +171,21 @@ void ProfiloLinea::ripercorri(F&& f) const {
   double righe[2][punti_per_blocco];
   std::size_t n = 0;
   // From P(0) and P(1); the two points before stay in registers.
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 1;
+  Punto p0{0, 0}, p1{0, 1};
   std::int32_t metro = 2;
   for (const Tratto& t : tratti_) {
     const double k = t.k;
     const bool in_curva = t.in_curva;
     for (; metro <= t.ultimo; ++metro) {
-      const double dx = x1 - x0;
-      const double dy = y1 - y0;
-      const double x = in_curva ? x1 + (dx + k * dy) : x1 + dx;
-      const double y = in_curva ? y1 + (dy - k * dx) : y1 + dy;
-      righe[0][n] = x;
-      righe[1][n] = y;
+      const Punto p = passo(p0, p1, k, in_curva);
+      righe[0][n] = p.riga0;
+      righe[1][n] = p.riga1;
       if (++n == punti_per_blocco) {
         f(static_cast<const double*>(righe[0]), static_cast<const double*>(righe[1]), n);
         n = 0;
       }
-      x0 = x1;
-      y0 = y1;
-      x1 = x;
-      y1 = y;
+      p0 = p1;
+      p1 = p;
     }
   }
   if (n != 0) f(static_cast<const double*>(righe[0]), static_cast<const double*>(righe[1]), n);

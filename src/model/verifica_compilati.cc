@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <map>
 
@@ -21,14 +22,6 @@ namespace {
 constexpr std::int64_t lunghezza_massima = 1'000'000;
 // Of one kind of problem along a file, this many are told one by one.
 constexpr std::size_t ripetizioni_dette = 10;
-
-// The largest turn of a step and its largest growth: class 6, k = 0.003,
-// turns a step by atan(k) and lengthens it by sqrt(1 + k^2). The margins
-// cover the rounding of coordinates up to a million metres and more.
-constexpr double curvatura_massima = 0.003;
-const double seno_massimo = curvatura_massima / std::sqrt(1 + curvatura_massima * curvatura_massima) + 1e-7;
-const double crescita_massima = std::sqrt(1 + curvatura_massima * curvatura_massima) + 1e-7;
-constexpr double calo_massimo = 1 - 1e-7;
 
 std::string testo(std::string_view cp1252) { return textio::from_cp1252(cp1252); }
 
@@ -488,10 +481,8 @@ class Verifica {
     const std::size_t metri = v.metri();
     std::array<VistaPiano::Cursore, 2> righe{v.riga(0), v.riga(1)};
     std::array<std::optional<CorsaSbagliata>, 2> corse;
-    std::array<double, 2> prima{}, ora{};
-    bool prima_noto = false;  // the metre before has a point
-    std::array<double, 2> passo_prima{};
-    bool passo_noto = false;
+    std::array<double, 2> prima_prima{}, prima{}, ora{};
+    int noti = 0;  // how many of the two metres before have a point
     std::size_t dopo_errore = 0;
     for (std::size_t m = 0; m < metri; ++m) {
       const std::size_t byte = righe[0].posizione();
@@ -526,43 +517,44 @@ class Verifica {
         punto = punto && atteso != 0;
       }
       if (!punto) {
-        prima_noto = false;
-        passo_noto = false;
+        noti = 0;
         continue;
       }
-      if (prima_noto) {
-        const std::array<double, 2> passo{ora[0] - prima[0], ora[1] - prima[1]};
-        // One wrong point breaks the two steps that meet at it and the
-        // comparison after them: it is told once.
-        if (passo_noto && !segue(passo_prima, passo) && m >= dopo_errore) {
-          problema(FileDelSet::piano, "passo", fmt::format("metro {} (byte {} e {})", m, byte, byte_1),
-                   fmt::format(
-                       "il punto ({}, {}) dopo ({}, {}) non segue il passo prima: né diritto né una curva di "
-                       "classe da 1 a 6",
-                       ora[0], ora[1], prima[0], prima[1]));
-          dopo_errore = m + 3;
-        }
-        passo_prima = passo;
-        passo_noto = true;
+      // One wrong point breaks its own step and the two after it: it is
+      // told once.
+      if (noti == 2 && m >= dopo_errore && !segue(prima_prima, prima, ora)) {
+        problema(FileDelSet::piano, "passo", fmt::format("metro {} (byte {} e {})", m, byte, byte_1),
+                 fmt::format(
+                     "il punto ({}, {}) dopo ({}, {}) non segue il passo prima: né diritto né una curva di "
+                     "classe da 1 a 6",
+                     ora[0], ora[1], prima[0], prima[1]));
+        dopo_errore = m + 3;
       }
+      prima_prima = prima;
       prima = ora;
-      prima_noto = true;
+      noti = std::min(noti + 1, 2);
     }
     for (int k = 0; k < 2; ++k) {
       if (corse[k]) dici_corsa(k, *corse[k]);
     }
   }
 
-  // A step repeats the one before, turned and lengthened at most as a
-  // curve of class 6 does.
-  static bool segue(const std::array<double, 2>& a, const std::array<double, 2>& b) {
-    const double la = std::hypot(a[0], a[1]);
-    const double lb = std::hypot(b[0], b[1]);
-    if (!(la > 0)) return false;
-    const double seno = (a[0] * b[1] - a[1] * b[0]) / (la * lb);
-    const double coseno = (a[0] * b[0] + a[1] * b[1]) / (la * lb);
-    return lb >= la * calo_massimo && lb <= la * crescita_massima && std::abs(seno) <= seno_massimo &&
-           coseno > 0;
+  // The point is, bit for bit, the one the compile makes after the two
+  // before: a straight metre or one of a curve of class 1 to 6 either way.
+  static bool segue(const std::array<double, 2>& a, const std::array<double, 2>& b,
+                    const std::array<double, 2>& c) {
+    using Punto = ProfiloLinea::Punto;
+    const Punto p0{a[0], a[1]}, p1{b[0], b[1]};
+    const auto uguale = [&c](const Punto& p) {
+      return std::bit_cast<std::uint64_t>(p.riga0) == std::bit_cast<std::uint64_t>(c[0]) &&
+             std::bit_cast<std::uint64_t>(p.riga1) == std::bit_cast<std::uint64_t>(c[1]);
+    };
+    if (uguale(ProfiloLinea::passo(p0, p1, 0, false))) return true;
+    for (const double k : ProfiloLinea::curvature) {
+      if (uguale(ProfiloLinea::passo(p0, p1, k, true)) || uguale(ProfiloLinea::passo(p0, p1, -k, true)))
+        return true;
+    }
+    return false;
   }
 
   const SetCompilato& set_;

@@ -25,10 +25,7 @@ std::uint8_t byte_pendenza(std::int32_t pendenza) { return model::bassi_8(std::i
 
 }  // namespace
 
-double curvatura_classe(int classe) {
-  static constexpr double curvature[] = {0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
-  return curvature[classe - 1];
-}
+double curvatura_classe(int classe) { return model::ProfiloLinea::curvature[classe - 1]; }
 
 int classe_curva(std::string_view campo) {
   for (char cifra = '1'; cifra <= '6'; ++cifra) {
