@@ -249,7 +249,10 @@ class Verifica {
             fmt::format("codice_gara_og (valore_2) {}, ricalcolato da \"{}\" e \"{}\": {}", c[1].valore_2,
                         testo(treno), testo(nome), og));
     }
-    for (std::size_t i = 0; i < c.size(); ++i) contenuto(i, c[i]);
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      contenuto(i, c[i]);
+      annunciato(c, i);
+    }
     for (std::size_t i = n >= 2 ? n - 2 : 0; i <= n; ++i) {
       if (c[i].limite_velocita != 0 || c[i].coeff_aderenza != 0) {
         cella("coda", i,
@@ -258,6 +261,28 @@ class Verifica {
                   "tre celle restano 0",
                   c[i].limite_velocita, c[i].coeff_aderenza));
       }
+    }
+  }
+
+  // A repeat code announces what lies ahead of its cell: a signal of its
+  // pair 2, 4, 6 or 8 cells on (kind 1, or a stopping point that took the
+  // signal's cell and kept its values), or a stopping point 1 to 4 cells on
+  // (81 to 84, which a signal of pair 8 also gives). Whatever wrote it last
+  // is still there, since nothing else takes a signal's or a stopping
+  // point's cell.
+  void annunciato(const std::vector<Cella>& c, std::size_t i) {
+    const std::uint8_t r = c[i].ripetizione;
+    const int passo = r % 10;
+    if (r == 0 || passo < 1 || passo > 4 || r / 10 > 8) return;  // told by contenuto
+    const auto tipo = [&c](std::size_t j) { return j < c.size() ? c[j].tipo_cella : -1; };
+    const std::size_t segnale = i + 2 * static_cast<std::size_t>(passo);
+    const bool da_segnale = (tipo(segnale) == cella_segnale || tipo(segnale) == cella_fermata) &&
+                            c[segnale].valore_4 % 10 == r / 10;
+    const bool da_fermata = r > 80 && tipo(i + static_cast<std::size_t>(passo)) == cella_fermata;
+    if (!da_segnale && !da_fermata) {
+      cella("ripetizione", i,
+            fmt::format("ripetizione {}: la cella {} non ha un segnale di coppia {}{}", r, segnale, r / 10,
+                        r > 80 ? fmt::format(" e la cella {} non è un punto di fermata", i + passo) : ""));
     }
   }
 

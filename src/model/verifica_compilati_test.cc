@@ -168,6 +168,15 @@ const std::vector<Danno>& danni() {
       {"un bit del codice delle stazioni",
        [](Set& s) { inverti_bit(s.stazioni, inizio_record(*s.stazioni, 85) + 16 + 16 + 14, 3); },
        "stazioni: record 85: codice_gara_st (orario) "},
+      {"un codice di ripetizione senza segnale davanti",
+       [](Set& s) { inverti_bit(s.celle, byte_cella(3, 10), 2); },
+       "celle: cella 3 (150 m): ripetizione 4: la cella 11 non ha un segnale di coppia 0\n"},
+      {"un codice di ripetizione di un'altra coppia",
+       [](Set& s) {
+         // Cell 119 repeats the signal of cell 121 (pair 6) with 61.
+         (*s.celle)[byte_cella(119, 10)] = 41;
+       },
+       "celle: cella 119 (5950 m): ripetizione 41: la cella 121 non ha un segnale di coppia 4\n"},
       {"un bit del codice delle celle", [](Set& s) { inverti_bit(s.celle, byte_cella(1, 3), 0); },
        "celle: cella 1 (50 m): codice_gara_og (valore_2) "},
       {"stazioni di un'altra compilazione con un altro nome",
