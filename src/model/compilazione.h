@@ -226,6 +226,25 @@ class Compilazione {
   std::map<const TipoRiga*, Precedente> precedenti_;
 };
 
+// The keyword tests of one field, in the compiler's order: a kind that
+// recognises the field takes its line (the observer is told), and the test
+// remembers that one did.
+class ProvaRiga {
+ public:
+  ProvaRiga(Compilazione& c, const std::string& campo) : c_(c), campo_(campo) {}
+  bool operator()(const TipoRiga& tipo) {
+    if (!riconosce(tipo, campo_)) return false;
+    riconosciuto = true;
+    c_.presa(Presa::riga, &tipo);
+    return true;
+  }
+  bool riconosciuto = false;
+
+ private:
+  Compilazione& c_;
+  const std::string& campo_;
+};
+
 template <typename T>
 void Compilazione::leggi_valore(T& valore, const TipoRiga& tipo, std::size_t indice, Sorgente& sorgente) {
   auto& in = lettore();

@@ -91,8 +91,9 @@ class CompilatoreLinea {
           c_.leggi_campo_chiave();
         }
       }
-      bool riconosciuto = false;
-      if (!chiavi_generali(c_.campo_corrente, riconosciuto)) return false;
+      model::ProvaRiga prova(c_, c_.campo_corrente);
+      if (!chiavi_generali(c_.campo_corrente, prova)) return false;
+      const bool riconosciuto = prova.riconosciuto;
       const bool chiude = chiude_sezione(c_.campo_corrente);
       if (chiude && !riconosciuto) c_.sezione(sezioni_linea());
       if (!chiude && !riconosciuto) {
@@ -109,13 +110,7 @@ class CompilatoreLinea {
   }
 
   // The general keywords; false after a refusal.
-  bool chiavi_generali(const std::string& campo, bool& riconosciuto) {
-    const auto prova = [&](const model::TipoRiga& t) {
-      if (!model::riconosce(t, campo)) return false;
-      riconosciuto = true;
-      c_.presa(Presa::riga, &t);
-      return true;
-    };
+  bool chiavi_generali(const std::string& campo, model::ProvaRiga& prova) {
     if (prova(tipo::lunghezza_percorso) && !lunghezza_percorso()) return false;
     const struct {
       const model::TipoRiga& tipo;
@@ -248,13 +243,7 @@ class CompilatoreLinea {
   }
 
   Seguito oggetti(const std::string& campo) {
-    bool riconosciuto = false;
-    const auto prova = [&](const model::TipoRiga& t) {
-      if (!model::riconosce(t, campo)) return false;
-      riconosciuto = true;
-      c_.presa(Presa::riga, &t);
-      return true;
-    };
+    model::ProvaRiga prova(c_, campo);
     if (prova(tipo::pendenza)) {
       if (auto seguito = pendenza(); seguito != Seguito::continua) return seguito;
     }
@@ -263,7 +252,7 @@ class CompilatoreLinea {
         prova(tipo::curva);
         if (auto seguito = curva(campo); seguito != Seguito::continua) return seguito;
       } else {
-        riconosciuto = true;
+        prova.riconosciuto = true;
         c_.curva_senza_piano(tipo::curva);
       }
     }
@@ -274,7 +263,7 @@ class CompilatoreLinea {
       if (auto seguito = indicatore(); seguito != Seguito::continua) return seguito;
     }
     if (prova(tipo::cartello_indicatore)) return cartello();
-    if (!riconosciuto) c_.non_riconosciuto(tipi_riga_linea(), model::Sezione::oggetti, sezioni_linea());
+    if (!prova.riconosciuto) c_.non_riconosciuto(tipi_riga_linea(), model::Sezione::oggetti, sezioni_linea());
     return Seguito::continua;
   }
 

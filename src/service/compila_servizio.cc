@@ -116,13 +116,7 @@ class CompilatoreServizio {
   }
 
   Seguito chiavi(const std::string& campo) {
-    bool riconosciuto = false;
-    const auto prova = [&](const model::TipoRiga& t) {
-      if (!model::riconosce(t, campo)) return false;
-      riconosciuto = true;
-      c_.presa(Presa::riga, &t);
-      return true;
-    };
+    model::ProvaRiga prova(c_, campo);
     auto& treno = dati_.tabella_stazioni[model::record_treno];
     auto& servizio = dati_.tabella_stazioni[model::record_servizio];
     if (prova(tipo::massa_frenata)) {
@@ -169,10 +163,10 @@ class CompilatoreServizio {
         case EsitoStazione::fermata: return Seguito::fermata;
       }
     }
-    if (!riconosciuto) {
+    if (!prova.riconosciuto) {
       c_.non_riconosciuto(tipi_riga_servizio(), model::Sezione::servizio, sezioni_servizio());
     }
-    ha_righe_ = ha_righe_ || riconosciuto;
+    ha_righe_ = ha_righe_ || prova.riconosciuto;
     return Seguito::continua;
   }
 
