@@ -8,6 +8,7 @@
 #include "model/codici_errore.h"
 #include "model/tabelle.h"
 #include "textio/cp1252.h"
+#include "tool/uri.h"
 
 namespace scenario::tool {
 namespace {
@@ -401,28 +402,16 @@ std::vector<nlohmann::ordered_json> in_json(const Raccolta& raccolta, const Scel
   return righe;
 }
 
-namespace {
-
-// A path as a URI reference: absolute paths as file URIs, relative ones as
-// relative references; everything outside the unreserved set and "/" is
-// percent-encoded.
-std::string uri(const std::string& percorso) {
-  std::string fuori = !percorso.empty() && percorso[0] == '/' ? "file://" : "";
-  for (const unsigned char c : percorso) {
-    const bool libero = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                        c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-    fuori += libero ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
-  }
-  return fuori;
-}
-
 std::string id_regola(const Diagnostica& d) {
-  return d.avviso ? model::descrizione(*d.avviso).nome : fmt::format("codice-{}", d.codice);
+  return d.avviso ? std::string(model::descrizione(*d.avviso).nome)
+                  : fmt::format("{}{}", prefisso_codice, d.codice);
 }
+
+namespace {
 
 nlohmann::ordered_json luogo_sarif(const Luogo& l) {
   nlohmann::ordered_json fisico;
-  fisico["artifactLocation"]["uri"] = uri(l.testo->percorso);
+  fisico["artifactLocation"]["uri"] = uri_da_percorso(l.testo->percorso);
   if (l.inizio) {
     fisico["region"]["startLine"] = l.inizio->riga;
     fisico["region"]["startColumn"] = l.inizio->colonna;
@@ -442,7 +431,7 @@ nlohmann::ordered_json in_sarif(const Raccolta& raccolta, const SceltaAvvisi& sc
   }
   const auto aggiungi_codici = [&](std::span<const model::DescrizioneCodice> codici) {
     for (const auto& c : codici) {
-      regole.push_back({{"id", fmt::format("codice-{}", c.numero)},
+      regole.push_back({{"id", fmt::format("{}{}", prefisso_codice, c.numero)},
                         {"shortDescription", {{"text", c.significato}}},
                         {"defaultConfiguration", {{"level", "error"}}}});
     }

@@ -170,6 +170,11 @@ class Raccolta : public model::Osservatore {
   mutable std::optional<InizioRighe> righe_servizio_;
 };
 
+// What names a diagnostic to the editor and in SARIF: the warning's name
+// ("campo-ignorato"), or "codice-" and the refusal's code ("codice-6").
+inline constexpr std::string_view prefisso_codice = "codice-";
+std::string id_regola(const Diagnostica& d);
+
 // The diagnostics as a compiler prints them: "FILE:LINE:COL: avviso: MESSAGE
 // [-WNAME]", the source line and a caret with "~" under the whole field, then
 // "FILE:LINE:COL: nota: ..." lines. Every line ends in '\n'.

@@ -521,8 +521,7 @@ json ServerLsp::diagnostiche_per(const Analisi& a, const std::string& percorso) 
           {"severity", d.gravita == Gravita::errore   ? 1
                        : d.gravita == Gravita::avviso ? 2
                                                       : 3},
-          {"code",
-           d.avviso ? std::string(model::descrizione(*d.avviso).nome) : fmt::format("codice-{}", d.codice)},
+          {"code", id_regola(d)},
           {"source", "scenario"},
       };
       std::string testo = d.messaggio;

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tool/uri.h"
+
 namespace scenario::tool::lsp {
 
 // A place as the protocol gives it: 0-based line and UTF-16 column.
@@ -63,11 +65,8 @@ class IndiceRighe {
 // line; clamped as IndiceRighe::offset, and never inside a character.
 std::size_t offset_utf8(std::string_view testo, PosizioneLsp p);
 
-// A file URI's path ("file:///a/b%20c.txt" gives "/a/b c.txt"; on a drive,
-// "file:///C:/a" gives "C:/a"); nullopt for another scheme or a malformed one.
-std::optional<std::string> percorso_da_uri(std::string_view uri);
-// The file URI of an absolute path, percent-encoding what is not unreserved.
-std::string uri_da_percorso(std::string_view percorso);
+using tool::percorso_da_uri;
+using tool::uri_da_percorso;
 
 // The folder part of a path (up to its last '/' or '\\', without it) and
 // the name after it.

@@ -75,7 +75,10 @@ TEST(Uri, FilePathsBothWays) {
   }
   EXPECT_EQ(uri_da_percorso("/tmp/a b/Vela_Colle Ombra_linea.txt"),
             "file:///tmp/a%20b/Vela_Colle%20Ombra_linea.txt");
-  for (const char* percorso : {"/a/b c/d#e%f.txt", "/x\xC3\xA0/y", "/"}) {
+  // As SARIF names a text given by a relative path: a relative reference.
+  EXPECT_EQ(uri_da_percorso("testi/a b.txt"), "testi/a%20b.txt");
+  EXPECT_EQ(uri_da_percorso("C:/Progetti/a b.txt"), "file:///C:/Progetti/a%20b.txt");
+  for (const char* percorso : {"/a/b c/d#e%f.txt", "/x\xC3\xA0/y", "/", "C:/a"}) {
     SCOPED_TRACE(percorso);
     EXPECT_EQ(percorso_da_uri(uri_da_percorso(percorso)), percorso);
   }

@@ -214,6 +214,8 @@ struct OpzioniSpiega {
 
 int spiega(OpzioniSpiega o, Contesto& contesto) {
   if (!o.avviso.empty()) o.nome = o.avviso;
+  // As the editor and SARIF name a refusal: "codice-6".
+  if (o.nome.rfind(prefisso_codice, 0) == 0) o.nome.erase(0, prefisso_codice.size());
   if (o.nome.empty()) {
     contesto.out << elenco_spiegazioni();
     return platform::exit_ok;

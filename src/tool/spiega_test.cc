@@ -136,6 +136,9 @@ TEST(Spiega, TheCommandExplainsListsAndRefusesUnknownNames) {
     EXPECT_NE(codice.out.find(atteso), std::string::npos) << atteso << "\n" << codice.out;
   }
 
+  // As the editor and the SARIF log name it.
+  EXPECT_EQ(scenario({"spiega", "codice-16"}).out, codice.out);
+
   const auto controllo = scenario({"spiega", "1251"});
   EXPECT_EQ(controllo.stato, 0);
   EXPECT_NE(controllo.out.find("    Errore n. 1251\n"), std::string::npos) << controllo.out;
