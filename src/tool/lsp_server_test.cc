@@ -320,6 +320,8 @@ struct Sbaglio {
   const char* metti;
 };
 
+void PrintTo(const Sbaglio& s, std::ostream* os) { *os << s.nome; }
+
 // What `controlla` says about two texts, as the protocol's diagnostics by
 // URI: the same places, codes, messages and notes, converted one by one.
 std::map<std::string, json> come_controlla(const std::string& linea_txt, const std::string& servizio_txt) {
