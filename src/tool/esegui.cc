@@ -183,7 +183,8 @@ void verifica_uscite(platform::FileSystem& fs, const std::vector<FileDelComando>
 std::unique_ptr<cli::Command> riga_di_comando(Azione& azione) {
   auto app = std::make_unique<cli::Command>(
       "scenario",
-      "Lo strumento degli autori: compila i propri testi, legge i file compilati, disegna la linea.",
+      "Lo strumento degli autori: compila e controlla i propri testi, spiega codici e avvisi, verifica, "
+      "legge e riscrive i file compilati, mostra la linea e serve gli editor.",
       std::vector<cli::ExitStatus>{{platform::exit_ok, "aiuto o versione mostrati"},
                                    {platform::exit_usage, "uso errato"}});
   app->require_subcommand(1);

@@ -76,8 +76,9 @@ TEST(Esegui, HelpTextsAreExact) {
     const char* atteso;
   } casi[] = {
       {{"--help"},
-       "Lo strumento degli autori: compila i propri testi, legge i file compilati,\n"
-       "disegna la linea.\n"
+       "Lo strumento degli autori: compila e controlla i propri testi, spiega codici e\n"
+       "avvisi, verifica, legge e riscrive i file compilati, mostra la linea e serve gli\n"
+       "editor.\n"
        "\n"
        "Uso: scenario [OPZIONI] SOTTOCOMANDO\n"
        "\n"
