@@ -90,17 +90,23 @@ class Verifica {
              std::move(messaggio));
   }
 
+  // A file of the set decoded, or nullopt once its problem is told: it is
+  // missing (and must be there), or it does not fit its layout.
+  template <typename Decodifica>
+  auto decodificato(FileDelSet file, const std::optional<std::string_view>& bytes, bool dovuto,
+                    Decodifica decodifica) -> decltype(decodifica(*bytes).valore) {
+    if (!bytes) {
+      if (dovuto) problema(file, "mancante", "", "il file manca");
+      return std::nullopt;
+    }
+    auto d = decodifica(*bytes);
+    if (!d.valore) problema(file, "formato", "", d.errore);
+    return std::move(d.valore);
+  }
+
   void stazioni() {
-    if (!set_.stazioni) {
-      problema(FileDelSet::stazioni, "mancante", "", "il file manca");
-      return;
-    }
-    auto d = decodifica_stazioni(*set_.stazioni);
-    if (!d.valore) {
-      problema(FileDelSet::stazioni, "formato", "", d.errore);
-      return;
-    }
-    stazioni_ = std::move(d.valore);
+    stazioni_ = decodificato(FileDelSet::stazioni, set_.stazioni, true, decodifica_stazioni);
+    if (!stazioni_) return;
     const auto& s = *stazioni_;
     if (!vuoto(s[0])) stazione("record-0", 0, "non è vuoto: nessuna compilazione scrive il record 0");
     blocco_generale(s);
@@ -213,16 +219,8 @@ class Verifica {
   }
 
   void celle() {
-    if (!set_.celle) {
-      problema(FileDelSet::celle, "mancante", "", "il file manca");
-      return;
-    }
-    auto d = decodifica_celle(*set_.celle);
-    if (!d.valore) {
-      problema(FileDelSet::celle, "formato", "", d.errore);
-      return;
-    }
-    celle_ = std::move(d.valore);
+    celle_ = decodificato(FileDelSet::celle, set_.celle, true, decodifica_celle);
+    if (!celle_) return;
     const auto& c = *celle_;
     const std::size_t n = c.size() - 1;
     if (lunghezza_) {
@@ -456,16 +454,9 @@ class Verifica {
   }
 
   void piano() {
-    if (!set_.piano) {
-      if (set_.con_piano) problema(FileDelSet::piano, "mancante", "", "il file manca");
-      return;
-    }
-    const auto d = vista_piano(*set_.piano);
-    if (!d.valore) {
-      problema(FileDelSet::piano, "formato", "", d.errore);
-      return;
-    }
-    const auto& v = *d.valore;
+    const auto vista = decodificato(FileDelSet::piano, set_.piano, set_.con_piano, vista_piano);
+    if (!vista) return;
+    const auto& v = *vista;
     const std::size_t metri = v.metri();
     if (lunghezza_ && metri != static_cast<std::size_t>(*lunghezza_ + 7001)) {
       problema(FileDelSet::piano, "metri", "",
@@ -566,18 +557,22 @@ class Verifica {
 
   // The point is, bit for bit, the one the compile makes after the two
   // before: a straight metre or one of a curve of class 1 to 6 either way.
-  static bool segue(const std::array<double, 2>& a, const std::array<double, 2>& b,
-                    const std::array<double, 2>& c) {
+  // The kind of the metre before is tried first: a stretch holds many.
+  bool segue(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
     using Punto = ProfiloLinea::Punto;
     const Punto p0{a[0], a[1]}, p1{b[0], b[1]};
-    const auto uguale = [&c](const Punto& p) {
-      return std::bit_cast<std::uint64_t>(p.riga0) == std::bit_cast<std::uint64_t>(c[0]) &&
-             std::bit_cast<std::uint64_t>(p.riga1) == std::bit_cast<std::uint64_t>(c[1]);
+    const auto prova = [&](double k, bool in_curva) {
+      const Punto p = ProfiloLinea::passo(p0, p1, k, in_curva);
+      if (std::bit_cast<std::uint64_t>(p.riga0) != std::bit_cast<std::uint64_t>(c[0]) ||
+          std::bit_cast<std::uint64_t>(p.riga1) != std::bit_cast<std::uint64_t>(c[1])) {
+        return false;
+      }
+      passo_prima_ = {k, in_curva};
+      return true;
     };
-    if (uguale(ProfiloLinea::passo(p0, p1, 0, false))) return true;
+    if (prova(passo_prima_.first, passo_prima_.second) || prova(0, false)) return true;
     for (const double k : ProfiloLinea::curvature) {
-      if (uguale(ProfiloLinea::passo(p0, p1, k, true)) || uguale(ProfiloLinea::passo(p0, p1, -k, true)))
-        return true;
+      if (prova(k, true) || prova(-k, true)) return true;
     }
     return false;
   }
@@ -592,6 +587,7 @@ class Verifica {
   std::optional<TabellaStazioni> stazioni_;
   std::optional<std::vector<Cella>> celle_;
   std::optional<std::int64_t> lunghezza_;
+  std::pair<double, bool> passo_prima_{0, false};  // k and curved, of the last point that followed
 };
 
 }  // namespace
