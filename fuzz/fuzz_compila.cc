@@ -22,8 +22,8 @@
 #include "model/nomi_predefiniti.h"
 #include "platform/memory_file_system.h"
 #ifdef SCENARIO_FUZZ_DIAGNOSTICHE
-#include "tool/controllo.h"
-#include "tool/diagnostica.h"
+#include "diagnostics/controllo.h"
+#include "diagnostics/diagnostica.h"
 #endif
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "tool/leggi_json.h"
+#include "json/leggi_json.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {

@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
+#include "diagnostics/controllo.h"
+#include "diagnostics/diagnostica.h"
 #include "model/codici_errore.h"
 #include "model/file_compilati.h"
-#include "tool/controllo.h"
-#include "tool/diagnostica.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {

@@ -132,17 +132,6 @@ std::string nominato(const FileDelComando& f) { return f.ruolo + " '" + f.percor
 
 }  // namespace
 
-std::string verifica_nome(const std::string& valore) {
-  const auto bytes = textio::try_to_cp1252(valore);
-  if (!bytes) return "contiene caratteri che la code page 1252 non ha";
-  if (bytes->size() > model::lunghezza_massima_testo) return "supera 65535 caratteri";
-  // Either separator would move the files out of the output folder.
-  if (valore.find_first_of("/\\") != std::string::npos) {
-    return "non può contenere '/' o '\\': entra nei nomi dei file";
-  }
-  return "";
-}
-
 std::string verifica_percorso(const std::string& valore) {
   return valore.empty() ? "non può essere vuoto" : "";
 }

@@ -175,10 +175,10 @@ TEST(Mostra, PlainTextNamesKindsMeaningsAndRuns) {
 }
 
 TEST(Mostra, TheTypeComesFromTheNameOrFromTipo) {
-  EXPECT_EQ(tipo_dal_nome("a/b_40318.sim"), TipoFile::stazioni);
-  EXPECT_EQ(tipo_dal_nome("a/b_linea.dat"), TipoFile::piano);
-  EXPECT_EQ(tipo_dal_nome("a/b_40318.dat"), TipoFile::celle);
-  EXPECT_EQ(tipo_dal_nome("a/b.txt"), std::nullopt);
+  EXPECT_EQ(model::tipo_dal_nome("a/b_40318.sim"), model::TipoFile::stazioni);
+  EXPECT_EQ(model::tipo_dal_nome("a/b_linea.dat"), model::TipoFile::piano);
+  EXPECT_EQ(model::tipo_dal_nome("a/b_40318.dat"), model::TipoFile::celle);
+  EXPECT_EQ(model::tipo_dal_nome("a/b.txt"), std::nullopt);
   CartellaTemporanea cartella;
   cartella.scrivi("celle.bin", file_predefiniti().at("Vela_Colle Ombra_40318.dat"));
   const auto esito = scenario({"mostra", "--tipo", "celle", cartella / "celle.bin"});

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/command.h"
+#include "model/nomi_scenario.h"
 #include "platform/platform.h"
 
 namespace scenario::tool {
@@ -61,10 +62,7 @@ class UsoErrato : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Checks a --nome / --treno value: it must fit code page 1252, a record's
-// 16-bit length, and a file name. Returns what is wrong, or "" (the form of a
-// CLI11 check).
-std::string verifica_nome(const std::string& valore);
+using model::verifica_nome;
 
 // Checks a path given to write into: an empty one would mean the system's
 // root folder once a file name is joined to it.

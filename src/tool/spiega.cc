@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "diagnostics/controllo.h"
+#include "diagnostics/diagnostica.h"
 #include "route/righe_linea.h"
 #include "service/righe_servizio.h"
-#include "tool/controllo.h"
-#include "tool/diagnostica.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {

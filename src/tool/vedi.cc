@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
-#include "tool/controllo.h"
-#include "tool/scenario_compilato.h"
+#include "diagnostics/controllo.h"
+#include "tool/cartella_compilata.h"
 #include "tool/sottocomandi.h"
-#include "tool/vedi_dati.h"
+#include "viewer/vedi_dati.h"
 
 namespace scenario::tool {
 namespace {

@@ -27,10 +27,10 @@ struct FileLetto {
 };
 
 // A file of the set, read no further than its kind allows.
-FileLetto leggi(platform::FileSystem& fs, std::string percorso, TipoFile tipo) {
+FileLetto leggi(platform::FileSystem& fs, std::string percorso, model::TipoFile tipo) {
   FileLetto f{std::move(percorso), std::nullopt, false};
   try {
-    f.bytes = fs.read_at_most(f.percorso, byte_massimi(tipo));
+    f.bytes = fs.read_at_most(f.percorso, model::byte_massimi(tipo));
     f.troppo_grande = !f.bytes;
   } catch (const platform::FileError& errore) {
     if (!errore.not_found()) throw;
@@ -43,29 +43,30 @@ int verifica(const OpzioniVerifica& o, Contesto& contesto) {
   auto& fs = piattaforma.file_system();
   const auto& n = o.nomi;
   const FileLetto piano =
-      leggi(fs, piattaforma.join(o.cartella, model::nome_file_piano(n.nome)), TipoFile::piano);
+      leggi(fs, piattaforma.join(o.cartella, model::nome_file_piano(n.nome)), model::TipoFile::piano);
   const FileLetto stazioni =
-      leggi(fs, piattaforma.join(o.cartella, model::nome_file_stazioni(n.nome, n.treno)), TipoFile::stazioni);
-  const FileLetto celle =
-      leggi(fs, piattaforma.join(o.cartella, model::nome_file_celle(n.nome, n.treno)), TipoFile::celle);
+      leggi(fs, piattaforma.join(o.cartella, model::nome_file_stazioni(n.nome, n.treno)),
+            model::TipoFile::stazioni);
+  const FileLetto celle = leggi(fs, piattaforma.join(o.cartella, model::nome_file_celle(n.nome, n.treno)),
+                                model::TipoFile::celle);
 
   std::vector<std::string> righe;
   model::SetCompilato set;
   set.nome_scenario = textio::to_cp1252(n.nome);
   set.numero_treno = textio::to_cp1252(n.treno);
   set.con_piano = !o.senza_piano;
-  const auto prendi = [&](const FileLetto& f, TipoFile tipo, std::optional<std::string_view>& dove) {
+  const auto prendi = [&](const FileLetto& f, model::TipoFile tipo, std::optional<std::string_view>& dove) {
     if (f.troppo_grande) {
-      righe.push_back(fmt::format("{}: {}", f.percorso, troppo_grande(tipo)));
+      righe.push_back(fmt::format("{}: {}", f.percorso, model::troppo_grande(tipo)));
       // Too large is no file of the kind: its checks cannot run, but it is there.
       dove = std::string_view();
     } else if (f.bytes) {
       dove = *f.bytes;
     }
   };
-  prendi(piano, TipoFile::piano, set.piano);
-  prendi(stazioni, TipoFile::stazioni, set.stazioni);
-  prendi(celle, TipoFile::celle, set.celle);
+  prendi(piano, model::TipoFile::piano, set.piano);
+  prendi(stazioni, model::TipoFile::stazioni, set.stazioni);
+  prendi(celle, model::TipoFile::celle, set.celle);
 
   for (const auto& p : model::verifica_set(set)) {
     const FileLetto& f = p.file == model::FileDelSet::piano      ? piano
