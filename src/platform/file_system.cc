@@ -30,6 +30,17 @@ std::string lock_timeout_reason(std::chrono::milliseconds timeout) {
          (seconds > 0 ? std::to_string(seconds) + " s" : std::to_string(timeout.count()) + " ms");
 }
 
+std::optional<std::string> FileSystem::read_standard_input(std::size_t limit) {
+  (void)limit;
+  throw FileError("read", "-", "no standard input here");
+}
+
+void FileSystem::write_stream(int descriptor, const std::string& path, std::string_view bytes) {
+  (void)descriptor;
+  (void)bytes;
+  throw FileError("write", path, "names no stream on this system");
+}
+
 std::unique_ptr<Folder> FileSystem::lock_folder(const std::string& path) {
   auto folder = open_locked_folder(path, waiting_);
   if (folder->first()) {

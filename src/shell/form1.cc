@@ -9,6 +9,7 @@
 #include "model/codici_errore.h"
 #include "model/file_compilati.h"
 #include "model/nomi_predefiniti.h"
+#include "platform/installed_programs.h"
 #include "route/dati_linea.h"
 #include "service/dati_treno.h"
 #include "textio/tabella_righe.h"
@@ -56,6 +57,12 @@ int Form1::esegui() {
   dati_.numero_treno = model::numero_treno_predefinito;
   piattaforma_.show_window(finestra_form1());
   cartella_ = piattaforma_.program_folder();
+  // Among installed programs the scenario's files would land beside the
+  // system's own (as root) or fail one by one (as anybody else).
+  if (piattaforma_.holds_installed_programs(cartella_)) {
+    piattaforma_.report_failure(platform::installed_folder_refusal(cartella_));
+    return platform::exit_file_failure;
+  }
   // The run writes its texts, reads them back and deletes them: a second
   // run in the same folder must not come in between.
   auto& fs = piattaforma_.file_system();

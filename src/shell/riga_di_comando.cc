@@ -18,7 +18,8 @@ std::unique_ptr<cli::Command> riga_di_comando() {
            "un controllo finale non è superato (\" Errore n. 1250\" o \" Errore n. 1251\"): nessun file "
            "compilato scritto"},
           {platform::exit_file_failure,
-           "un'operazione su un file è fallita (il messaggio dice il file e il motivo)"},
+           "un'operazione su un file è fallita (il messaggio dice il file e il motivo), o il programma è "
+           "una copia installata"},
           {platform::exit_usage, "uso errato: un argomento che non è --help né --version"}});
   app->footer(
       "Senza argomenti fa il suo lavoro e finisce: mostra \"Attendere\" mentre lavora e, dopo un'esecuzione "
@@ -26,8 +27,10 @@ std::unique_ptr<cli::Command> riga_di_comando() {
       "rallentamento, "
       "la scheda treno, li compila (cancellando i due testi) e scrive il piano della linea, il file delle "
       "stazioni e il file delle celle. Ogni file è sostituito in modo atomico.\n\n"
-      "Lavora sempre nella cartella del programma: per usare una copia installata, copiarla prima in una "
-      "cartella propria e avviarla da lì.");
+      "Lavora sempre nella cartella del programma. Una copia installata (in /usr/bin, /usr/local/bin, /opt, "
+      "nella cartella di Windows o in Programmi, o nella cartella bin di un'installazione) non scrive nulla "
+      "ed "
+      "esce con stato 3: copiarla prima in una cartella propria e avviarla da lì.");
   return app;
 }
 

@@ -46,8 +46,10 @@ TEST(RigaDiComando, HelpIsExact) {
       "(cancellando i due testi) e scrive il piano della linea, il file delle stazioni\n"
       "e il file delle celle. Ogni file è sostituito in modo atomico.\n"
       "\n"
-      "Lavora sempre nella cartella del programma: per usare una copia installata,\n"
-      "copiarla prima in una cartella propria e avviarla da lì.\n"
+      "Lavora sempre nella cartella del programma. Una copia installata (in /usr/bin,\n"
+      "/usr/local/bin, /opt, nella cartella di Windows o in Programmi, o nella cartella\n"
+      "bin di un'installazione) non scrive nulla ed esce con stato 3: copiarla prima in\n"
+      "una cartella propria e avviarla da lì.\n"
       "\n"
       "Stato d'uscita:\n"
       "  0   la compilazione ha accettato ogni riga\n"
@@ -56,7 +58,8 @@ TEST(RigaDiComando, HelpIsExact) {
       "      il percorso ha avuto una lunghezza\n"
       "  2   un controllo finale non è superato (\" Errore n. 1250\" o\n"
       "      \" Errore n. 1251\"): nessun file compilato scritto\n"
-      "  3   un'operazione su un file è fallita (il messaggio dice il file e il motivo)\n"
+      "  3   un'operazione su un file è fallita (il messaggio dice il file e il\n"
+      "      motivo), o il programma è una copia installata\n"
       "  64  uso errato: un argomento che non è --help né --version\n";
   for (const char* aiuto : {"--help", "-h"}) {
     const auto esito = genera_scenario({aiuto});
