@@ -1,5 +1,6 @@
 #include "cli/help_formatter.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -173,9 +174,11 @@ std::string HelpFormatter::make_help(const CLI::App* app, std::string path, CLI:
 
   if (!app->get_footer().empty()) text += "\n" + wrap(app->get_footer(), 0, line_width);
   if (!subcommands.empty()) {
-    text +=
-        "\n" + wrap("Le opzioni e gli stati d'uscita di un sottocomando: " + path + " SOTTOCOMANDO --help", 0,
-                    line_width);
+    const bool con_help = std::any_of(subcommands.begin(), subcommands.end(),
+                                      [](const CLI::App* sub) { return sub->get_name() == "help"; });
+    text += "\n" + wrap("Le opzioni e gli stati d'uscita di un sottocomando: " + path +
+                            " SOTTOCOMANDO --help" + (con_help ? ", o " + path + " help SOTTOCOMANDO" : ""),
+                        0, line_width);
   }
   const auto& statuses = exit_statuses_of(*app);
   if (!statuses.empty()) {

@@ -64,6 +64,7 @@ class Compilatore {
     formato_ = opzioni_.diagnostica == "json"    ? Formato::json
                : opzioni_.diagnostica == "sarif" ? Formato::sarif
                                                  : Formato::testo;
+    if (opzioni_.linea == "-" && opzioni_.servizio == "-") throw UsoErrato(testi_da_un_solo_ingresso);
     if (opzioni_.scrivi) {
       verifica_uscite(
           fs_, {{opzioni_.linea, "il testo della linea"}, {opzioni_.servizio, "il testo del servizio"}},
@@ -101,7 +102,7 @@ class Compilatore {
   bool leggi_testo_autore(const std::string& percorso, TestoAutore& testo) {
     testo.percorso = percorso;
     try {
-      testo.contenuto = fs_.read_at_most(percorso, platform::largest_text);
+      testo.contenuto = leggi_ingresso(fs_, percorso, platform::largest_text);
     } catch (const platform::FileError& errore) {
       if (!errore.not_found()) throw;
       testo.contenuto.reset();
@@ -176,10 +177,12 @@ class Compilatore {
 
 // The options both commands share.
 void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
-  comando.add_option("--linea", opzioni.linea, "Il testo della linea dell'autore")
+  comando.add_option("--linea", opzioni.linea, "Il testo della linea dell'autore ('-': l'ingresso standard)")
       ->required()
       ->type_name("FILE");
-  comando.add_option("--servizio", opzioni.servizio, "Il testo del servizio dell'autore")
+  comando
+      .add_option("--servizio", opzioni.servizio,
+                  "Il testo del servizio dell'autore ('-': l'ingresso standard)")
       ->required()
       ->type_name("FILE");
   comando.add_flag("--senza-piano", opzioni.senza_piano,
@@ -196,7 +199,7 @@ void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
       .add_option("--diagnostica", opzioni.diagnostica,
                   "Come scrive avvisi e rifiuti: testo, json (un oggetto per riga) o sarif (SARIF 2.1.0)")
       ->capture_default_str()
-      ->check(CLI::IsMember({"testo", "json", "sarif"}));
+      ->transform(CLI::IsMember({"testo", "json", "sarif"}, CLI::ignore_case));
 }
 
 }  // namespace
@@ -204,7 +207,7 @@ void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
 Azione registra_compila(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniCompila>();
   opzioni_comuni(comando, *opzioni);
-  comando.add_option("--uscita", opzioni->uscita, "La cartella dei file compilati (creata se manca)")
+  comando.add_option("-o,--uscita", opzioni->uscita, "La cartella dei file compilati (creata se manca)")
       ->required()
       ->type_name("CARTELLA")
       ->check(verifica_percorso);

@@ -440,18 +440,14 @@ struct OpzioniDisegna {
 int disegna(const OpzioniDisegna& o, Contesto& contesto) {
   auto& fs = contesto.piattaforma.file_system();
   ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, o.nomi);
-  const bool su_uscita_standard = o.uscita == "-";
-  if (!su_uscita_standard) verifica_uscite(fs, file_letti(s), {{o.uscita, "il disegno"}});
+  verifica_uscite(fs, file_letti(s), {{o.uscita, "il disegno"}});
   if (const int stato = leggi_scenario_compilato(contesto, "disegna", s); stato != platform::exit_ok)
     return stato;
 
   const std::string svg = disegna_pagina(s).svg;
-  if (su_uscita_standard) {
-    contesto.out << svg;
-    return platform::exit_ok;
+  if (scrivi_uscita(contesto, o.uscita, [&](platform::ByteSink& out) { out.append(svg); })) {
+    contesto.out << "scritto: " << o.uscita << "\n";
   }
-  platform::replace_file(fs, o.uscita, svg);
-  contesto.out << "scritto: " << o.uscita << "\n";
   return platform::exit_ok;
 }
 
@@ -460,7 +456,7 @@ int disegna(const OpzioniDisegna& o, Contesto& contesto) {
 Azione registra_disegna(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniDisegna>();
   comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei file compilati")->required();
-  comando.add_option("--uscita", opzioni->uscita, "Il file SVG da scrivere ('-': l'uscita standard)")
+  comando.add_option("-o,--uscita", opzioni->uscita, "Il file SVG da scrivere ('-': l'uscita standard)")
       ->required()
       ->type_name("FILE")
       ->check(verifica_percorso);

@@ -9,6 +9,7 @@
 #include "model/nomi_predefiniti.h"
 #include "model/tabelle.h"
 #include "platform/standard_output.h"
+#include "platform/standard_streams.h"
 #include "textio/cp1252.h"
 #include "tool/sottocomandi.h"
 
@@ -91,6 +92,11 @@ const Sottocomando sottocomandi[] = {
       {platform::exit_refused, "exit senza shutdown, o l'ingresso finito prima di shutdown"},
       {platform::exit_file_failure, "l'uscita standard non si può più scrivere (l'editor non legge più)"},
       {platform::exit_usage, "uso errato"}}},
+    {"help",
+     "Mostra l'aiuto dello strumento o di un sottocomando, come SOTTOCOMANDO --help",
+     registra_help,
+     {{platform::exit_ok, "aiuto mostrato"},
+      {platform::exit_usage, "uso errato, anche un sottocomando che non c'è"}}},
 };
 
 // Why a stream could not be written, in the system's words when it is a
@@ -130,6 +136,18 @@ std::string forma_normale(const std::string& percorso) {
 
 std::string nominato(const FileDelComando& f) { return f.ruolo + " '" + f.percorso + "'"; }
 
+// An encoder's chunks straight onto a stream.
+class SuStream : public platform::ByteSink {
+ public:
+  explicit SuStream(std::ostream& stream) : stream_(stream) {}
+  void append(std::string_view bytes) override {
+    stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  std::ostream& stream_;
+};
+
 }  // namespace
 
 std::string verifica_percorso(const std::string& valore) {
@@ -148,6 +166,7 @@ void verifica_uscite(platform::FileSystem& fs, const std::vector<FileDelComando>
                      const std::vector<FileDelComando>& uscite) {
   for (std::size_t i = 0; i < uscite.size(); ++i) {
     const auto& uscita = uscite[i];
+    if (uscita_su_stream(fs, uscita.percorso)) continue;
     const auto forma = forma_normale(uscita.percorso);
     // What a written file replaces is the name itself, never where a link
     // at it points.
@@ -167,6 +186,40 @@ void verifica_uscite(platform::FileSystem& fs, const std::vector<FileDelComando>
       }
     }
   }
+}
+
+std::optional<std::string> leggi_ingresso(platform::FileSystem& fs, const std::string& percorso,
+                                          std::size_t limite) {
+  return percorso == "-" ? fs.read_standard_input(limite) : fs.read_at_most(percorso, limite);
+}
+
+bool uscita_su_stream(platform::FileSystem& fs, const std::string& percorso) {
+  return percorso == "-" || fs.stream_named(percorso);
+}
+
+bool scrivi_uscita(Contesto& contesto, const std::string& percorso,
+                   const std::function<void(platform::ByteSink&)>& scrivi) {
+  auto& fs = contesto.piattaforma.file_system();
+  const auto descrittore = percorso == "-" ? std::optional(1) : fs.stream_named(percorso);
+  if (!descrittore) {
+    platform::replace_files(fs, {{percorso, scrivi}});
+    return true;
+  }
+  if (*descrittore == 1 || *descrittore == 2) {
+    // The program's own streams, in order with what else it says on them.
+    auto& stream = *descrittore == 1 ? contesto.out : contesto.err;
+    if (dynamic_cast<platform::StandardOutput*>(stream.rdbuf())) {
+      stream.flush();
+      platform::standard_stream_as_bytes(*descrittore);
+    }
+    SuStream sink(stream);
+    scrivi(sink);
+    return false;
+  }
+  platform::StringSink bytes;
+  scrivi(bytes);
+  fs.write_stream(*descrittore, percorso, bytes.bytes());
+  return false;
 }
 
 std::unique_ptr<cli::Command> riga_di_comando(Azione& azione) {

@@ -105,8 +105,11 @@ TEST(Esegui, HelpTextsAreExact) {
        "  spiega                Spiega un codice di rifiuto, un controllo finale, un\n"
        "                        avviso o una riga dei testi\n"
        "  lsp                   Server del Language Server Protocol per gli editor\n"
+       "  help                  Mostra l'aiuto dello strumento o di un sottocomando,\n"
+       "                        come SOTTOCOMANDO --help\n"
        "\n"
-       "Le opzioni e gli stati d'uscita di un sottocomando: scenario SOTTOCOMANDO --help\n"
+       "Le opzioni e gli stati d'uscita di un sottocomando: scenario SOTTOCOMANDO\n"
+       "--help, o scenario help SOTTOCOMANDO\n"
        "\n"
        "Stato d'uscita:\n"
        "  0   aiuto o versione mostrati\n"
@@ -117,7 +120,8 @@ TEST(Esegui, HelpTextsAreExact) {
        "Uso: scenario mostra [OPZIONI] FILE\n"
        "\n"
        "Argomenti:\n"
-       "  FILE                  Il file compilato da decodificare\n"
+       "  FILE                  Il file compilato da decodificare ('-': l'ingresso\n"
+       "                        standard, con --tipo)\n"
        "\n"
        "Opzioni:\n"
        "  -h, --help            Mostra questo aiuto ed esce\n"
@@ -166,6 +170,31 @@ TEST(Esegui, HelpTextsAreExact) {
   }
 }
 
+// "scenario help X" as git users type it: the very help of "scenario X
+// --help", for every subcommand and for the tool itself.
+TEST(Esegui, HelpCommandPrintsWhatHelpOptionPrints) {
+  Azione azione;
+  const auto app = riga_di_comando(azione);
+  std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> coppie = {
+      {{"help"}, {"--help"}}};
+  for (const CLI::App* sotto : cli::visible_subcommands(*app)) {
+    coppie.push_back({{"help", sotto->get_name()}, {sotto->get_name(), "--help"}});
+  }
+  for (const auto& [chiesto, atteso] : coppie) {
+    SCOPED_TRACE(chiesto.back());
+    const auto a = scenario(chiesto);
+    const auto b = scenario(atteso);
+    EXPECT_EQ(a.stato, 0);
+    EXPECT_EQ(a.err, "");
+    EXPECT_EQ(testing::prima_riga_diversa(b.out, a.out), "");
+  }
+  const auto sbagliato = scenario({"help", "mostr"});
+  EXPECT_EQ(sbagliato.stato, 64);
+  EXPECT_EQ(sbagliato.err,
+            "scenario help: sottocomando sconosciuto \"mostr\": forse \"mostra\"?\nPer l'uso: scenario help "
+            "--help\n");
+}
+
 // Walks the command table as a new subcommand would join it: whatever it is,
 // its help speaks Italian and ends with its exit statuses.
 TEST(Esegui, EverySubcommandsHelpIsItalianAndEndsWithItsExitStatuses) {
@@ -201,7 +230,7 @@ TEST(Esegui, UsageErrorsAreExact) {
   } casi[] = {
       {{},
        "scenario: manca il sottocomando (compila, controlla, mostra, codifica, verifica, disegna, vedi, "
-       "testi, spiega, lsp)\nPer l'uso: "
+       "testi, spiega, lsp, help)\nPer l'uso: "
        "scenario "
        "--help\n"},
       {{"mostr", "x.dat"},

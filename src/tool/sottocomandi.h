@@ -2,7 +2,9 @@
 // works on, and how it joins the command table.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -53,6 +55,7 @@ Azione registra_spiega(CLI::App& comando);
 Azione registra_verifica(CLI::App& comando);
 Azione registra_codifica(CLI::App& comando);
 Azione registra_lsp(CLI::App& comando);
+Azione registra_help(CLI::App& comando);
 
 // Arguments that parse but ask for what cannot be done, found once the
 // subcommand looks at them (two outputs with one name, an input given as an
@@ -88,8 +91,31 @@ struct FileDelComando {
 
 // Refuses, as an UsoErrato naming both, two outputs with the same path and
 // an output that is one of the inputs (by its path or, when it exists, by
-// the file it is).
+// the file it is). An output that is a stream (see scrivi_uscita) is no
+// file and is not compared.
 void verifica_uscite(platform::FileSystem& fs, const std::vector<FileDelComando>& ingressi,
                      const std::vector<FileDelComando>& uscite);
+
+// Why --linea and --servizio cannot both be "-".
+inline constexpr const char* testi_da_un_solo_ingresso =
+    "--linea e --servizio non possono essere entrambi '-': l'ingresso standard è uno solo";
+
+// The bytes of an input named on the command line: "-" is the standard
+// input, anything else a file (a pipe, /dev/stdin) read to its end. nullopt
+// past `limite`, as FileSystem::read_at_most.
+std::optional<std::string> leggi_ingresso(platform::FileSystem& fs, const std::string& percorso,
+                                          std::size_t limite);
+
+// Writes a subcommand's one output. "-" and the names of this process's
+// streams ("/dev/stdout", "/dev/stderr", "/dev/fd/N", or a link that leads
+// to one of them) are written as the stream they name, where it stands:
+// nothing is replaced, the link stays. Any other path is a file, replaced
+// safely. Returns true for a file, which the caller then names
+// ("scritto: FILE"); a stream gets no such line mixed into it.
+bool scrivi_uscita(Contesto& contesto, const std::string& percorso,
+                   const std::function<void(platform::ByteSink&)>& scrivi);
+
+// Whether `percorso`, given as an output, is a stream (see scrivi_uscita).
+bool uscita_su_stream(platform::FileSystem& fs, const std::string& percorso);
 
 }  // namespace scenario::tool

@@ -247,7 +247,7 @@ Azione registra_spiega(CLI::App& comando) {
       ->type_name("NOME")
       ->excludes(comando.get_option("NOME"));
   comando.footer(
-      "Per un codice o un avviso: il significato, la causa, un esempio con ciò che ne dice 'controlla'\n"
+      "Per un codice o un avviso: il significato, la causa, un esempio con ciò che ne dice 'controlla' "
       "e il rimedio; per una riga: la forma, come è riconosciuta, che cosa fa e i campi.");
   return [opzioni](Contesto& contesto) { return spiega(*opzioni, contesto); };
 }

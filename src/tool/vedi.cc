@@ -54,7 +54,7 @@ bool stessi_file(const ScenarioCompilato& s, const Controllo& controllo) {
 // that it is larger. A text that cannot be read throws platform::FileError.
 bool leggi_testo(Contesto& contesto, const std::string& percorso, TestoAutore& testo) {
   testo.percorso = percorso;
-  testo.contenuto = contesto.piattaforma.file_system().read_at_most(percorso, platform::largest_text);
+  testo.contenuto = leggi_ingresso(contesto.piattaforma.file_system(), percorso, platform::largest_text);
   if (testo.contenuto) return true;
   contesto.err << "scenario vedi: " << percorso << ": il testo supera " << (platform::largest_text >> 20)
                << " MiB (" << platform::largest_text << " byte): non lo compilo\n";
@@ -65,15 +65,13 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
   auto& fs = contesto.piattaforma.file_system();
   ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, o.nomi);
   const bool con_testi = !o.linea.empty();
-  const bool su_uscita_standard = o.uscita == "-";
-  if (!su_uscita_standard) {
-    auto ingressi = file_letti(s);
-    if (con_testi) {
-      ingressi.push_back({o.linea, "il testo della linea"});
-      ingressi.push_back({o.servizio, "il testo del servizio"});
-    }
-    verifica_uscite(fs, ingressi, {{o.uscita, "la pagina"}});
+  auto ingressi = file_letti(s);
+  if (con_testi) {
+    if (o.linea == "-" && o.servizio == "-") throw UsoErrato(testi_da_un_solo_ingresso);
+    ingressi.push_back({o.linea, "il testo della linea"});
+    ingressi.push_back({o.servizio, "il testo del servizio"});
   }
+  verifica_uscite(fs, ingressi, {{o.uscita, "la pagina"}});
   if (const int stato = leggi_scenario_compilato(contesto, "vedi", s); stato != platform::exit_ok)
     return stato;
   std::vector<std::string> note;
@@ -100,12 +98,9 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
   }
 
   const std::string pagina = pagina_html(dati_pagina(s, controllo.get(), note));
-  if (su_uscita_standard) {
-    contesto.out << pagina;
-    return platform::exit_ok;
+  if (scrivi_uscita(contesto, o.uscita, [&](platform::ByteSink& out) { out.append(pagina); })) {
+    contesto.out << "scritto: " << o.uscita << "\n";
   }
-  platform::replace_file(fs, o.uscita, pagina);
-  contesto.out << "scritto: " << o.uscita << "\n";
   return platform::exit_ok;
 }
 
@@ -114,7 +109,7 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
 Azione registra_vedi(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniVedi>();
   comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei file compilati")->required();
-  comando.add_option("--uscita", opzioni->uscita, "La pagina HTML da scrivere ('-': l'uscita standard)")
+  comando.add_option("-o,--uscita", opzioni->uscita, "La pagina HTML da scrivere ('-': l'uscita standard)")
       ->required()
       ->type_name("FILE")
       ->check(verifica_percorso);

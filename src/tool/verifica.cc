@@ -97,10 +97,10 @@ Azione registra_verifica(CLI::App& comando) {
   comando.add_flag("--senza-piano", opzioni->senza_piano,
                    "Il set è compilato senza piano della linea: il piano può mancare");
   comando.footer(
-      "Controlla che ogni file abbia la dimensione del suo formato, che i metri del piano, le celle e la\n"
-      "lunghezza del percorso si accordino, che i timbri siano quelli di questa build, che i due codici\n"
-      "ricalcolati dai nomi siano quelli scritti, e che i record dei cartelli e delle stazioni si accordino\n"
-      "con le celle che li indicano. Ogni problema su una riga: il file, poi la cella, il record o il byte;\n"
+      "Controlla che ogni file abbia la dimensione del suo formato, che i metri del piano, le celle e la "
+      "lunghezza del percorso si accordino, che i timbri siano quelli di questa build, che i due codici "
+      "ricalcolati dai nomi siano quelli scritti, e che i record dei cartelli e delle stazioni si accordino "
+      "con le celle che li indicano. Ogni problema su una riga: il file, poi la cella, il record o il byte; "
       "l'ultima riga dice quanti sono.");
   return [opzioni](Contesto& contesto) { return verifica(*opzioni, contesto); };
 }
