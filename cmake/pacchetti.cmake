@@ -24,6 +24,11 @@ if(SCENARIO_TOOL)
   install(TARGETS scenario RUNTIME DESTINATION ${cartella_programmi})
 endif()
 install(FILES README.md DESTINATION ${cartella_documenti})
+if(WIN32)
+  # The terms travel with the programs; on Debian they are the copyright
+  # file below, where Debian looks for them.
+  install(FILES LICENSE DESTINATION ${cartella_documenti})
+endif()
 install(DIRECTORY docs/ DESTINATION ${cartella_documenti}/docs)
 
 if(NOT WIN32)
@@ -38,6 +43,9 @@ if(NOT WIN32)
   add_custom_target(changelog ALL DEPENDS ${changelog}.gz)
   install(FILES ${changelog}.gz DESTINATION ${cartella_documenti})
   foreach(programma IN LISTS SCENARIO_PROGRAMMI)
+    # Italian as the programs speak, and the English translation where man
+    # looks first.
+    install(FILES ${CMAKE_BINARY_DIR}/share/man/it/man1/${programma}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/it/man1)
     install(FILES ${CMAKE_BINARY_DIR}/share/man/man1/${programma}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${CMAKE_BINARY_DIR}/share/bash-completion/completions/${programma}
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
@@ -46,15 +54,21 @@ endif()
 
 set(CPACK_PACKAGE_NAME ${SCENARIO_PACCHETTO})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Scenario generator maintainers")
+set(CPACK_PACKAGE_VENDOR "the scenario-generator authors")
 set(CPACK_PACKAGE_CONTACT ${SCENARIO_MANUTENTORE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "driving scenario generator for a train-driving simulator")
-# The lines of the package's long description, at most 80 characters each.
-set(CPACK_PACKAGE_DESCRIPTION
-    "genera_scenario writes one driving scenario: the route and service texts,
-three crew documents and the three compiled files the simulator loads.
-scenario is the authors' tool: it compiles an author's own texts with clear
-refusals, decodes compiled files and draws the route.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+if(WIN32)
+  set(CPACK_PACKAGE_DESCRIPTION
+      "genera_scenario writes one driving scenario; scenario is the authors' tool around it.")
+else()
+  # The long description names every subcommand: documenti_cli writes it
+  # from the command table at build time, and cpack reads it when it runs
+  # (cmake/descrizione_cpack.cmake.in).
+  set(CPACK_PACKAGE_DESCRIPTION "genera_scenario writes one driving scenario; scenario is the authors' tool.")
+  configure_file(cmake/descrizione_cpack.cmake.in ${CMAKE_BINARY_DIR}/descrizione_cpack.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/descrizione_cpack.cmake)
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/")
 if(WIN32)

@@ -12,6 +12,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/english.h"
+
 namespace scenario::cli {
 
 // One exit status of a command and what it means, in Italian.
@@ -67,14 +69,17 @@ bool takes_value(const CLI::Option& option);
 
 // What an option's value looks like in the help: "FILE", "celle|stazioni|piano";
 // empty for a flag. A positional argument is its name.
-std::string value_placeholder(const CLI::Option& option);
+std::string value_placeholder(const CLI::Option& option, Language language = Language::italian);
+
+// A word the reader fills in ("CARTELLA", "NOME|TESTO") in `language`.
+std::string placeholder_in(const std::string& word, Language language);
 
 // The values an option allows when a check restricts them to a set
 // (CLI::IsMember), in the set's order; empty otherwise.
 std::vector<std::string> allowed_values(const CLI::Option& option);
 
 // The usage line without its "Uso: " label: "scenario mostra [OPZIONI] FILE".
-std::string usage(const CLI::App& app, const std::string& path);
+std::string usage(const CLI::App& app, const std::string& path, Language language = Language::italian);
 
 // "scenario compila": the names from the root down to `app`.
 std::string command_path(const CLI::App& app);

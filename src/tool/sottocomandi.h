@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/command.h"
+#include "cli/english.h"
 #include "model/nomi_scenario.h"
 #include "platform/platform.h"
 
@@ -36,11 +37,11 @@ using Registra = Azione (*)(CLI::App& comando);
 // One row of the command table. Every subcommand states its exit statuses:
 // its help, its manual page section and the tests read them from here.
 struct Sottocomando {
-  Sottocomando(const char* nome, const char* aiuto, Registra registra, std::vector<cli::ExitStatus> stati)
-      : nome(nome), aiuto(aiuto), registra(registra), stati(std::move(stati)) {}
+  Sottocomando(const char* nome, std::string aiuto, Registra registra, std::vector<cli::ExitStatus> stati)
+      : nome(nome), aiuto(std::move(aiuto)), registra(registra), stati(std::move(stati)) {}
 
   const char* nome;
-  const char* aiuto;
+  std::string aiuto;
   Registra registra;
   std::vector<cli::ExitStatus> stati;
 };
