@@ -119,8 +119,8 @@ bool takes_value(const CLI::Option& option) { return option.get_items_expected_m
 std::string placeholder_in(const std::string& word, Language language) {
   if (language == Language::italian) return word;
   static const std::map<std::string, std::string> english = {
-      {"TESTO", "TEXT"},   {"NUMERO", "NUMBER"}, {"SÌ", "YES"},      {"CARTELLA", "FOLDER"},
-      {"NOME", "NAME"},    {"SOTTOCOMANDO", "COMMAND"}, {"OPZIONI", "OPTIONS"}};
+      {"TESTO", "TEXT"}, {"NUMERO", "NUMBER"},        {"SÌ", "YES"},         {"CARTELLA", "FOLDER"},
+      {"NOME", "NAME"},  {"SOTTOCOMANDO", "COMMAND"}, {"OPZIONI", "OPTIONS"}};
   std::string translated;
   std::size_t start = 0;
   while (start <= word.size()) {

@@ -120,7 +120,8 @@ std::string group_label(const std::string& group, Language language) {
 std::string option_description(const CLI::Option& option, Language language) {
   const bool english = language == Language::english;
   std::string description = in_language(option.get_description(), language);
-  if (!option.get_positional() && option.get_required()) description += english ? " (required)" : " (obbligatoria)";
+  if (!option.get_positional() && option.get_required())
+    description += english ? " (required)" : " (obbligatoria)";
   if (takes_value(option) && !option.get_default_str().empty()) {
     description += (english ? " (default: \"" : " (predefinito: \"") + option.get_default_str() + "\")";
   }

@@ -135,16 +135,19 @@ void subcommands(const CLI::App& app, const std::string& path, Language language
     out += roff_paragraphs(in_language(sub->get_description(), language));
     const auto arguments = positionals(*sub, true);
     if (!arguments.empty()) {
-      out += ".PP\n" + roff_text(group_label("Positionals", language)) + ":\n" + options_list(arguments, language);
+      out += ".PP\n" + roff_text(group_label("Positionals", language)) + ":\n" +
+             options_list(arguments, language);
     }
     for (const auto& [group, options] : groups(*sub))
       out += ".PP\n" + roff_text(group_label(group, language)) + ":\n" + options_list(options, language);
-    if (!sub->get_footer().empty()) out += ".PP\n" + roff_paragraphs(in_language(sub->get_footer(), language));
+    if (!sub->get_footer().empty())
+      out += ".PP\n" + roff_paragraphs(in_language(sub->get_footer(), language));
     subcommands(*sub, sub_path, language, out);
   }
 }
 
-void statuses(const CLI::App& app, const std::string& path, bool heading, Language language, std::string& out) {
+void statuses(const CLI::App& app, const std::string& path, bool heading, Language language,
+              std::string& out) {
   const auto& list = exit_statuses_of(app);
   if (!list.empty()) {
     if (heading) out += ".SS \"" + roff_text(path) + "\"\n";
@@ -170,10 +173,12 @@ struct Headings {
 };
 
 const Headings& headings(Language language) {
-  static const Headings italian{"Comandi generali", "NOME",        "SINOSSI",           "DESCRIZIONE", "ARGOMENTI",
-                                "OPZIONI",          "SOTTOCOMANDI", "\"STATO D'USCITA\"", "\"VEDERE ANCHE\""};
-  static const Headings english{"General Commands Manual", "NAME", "SYNOPSIS", "DESCRIPTION", "ARGUMENTS",
-                                "OPTIONS", "COMMANDS", "\"EXIT STATUS\"", "\"SEE ALSO\""};
+  static const Headings italian{"Comandi generali", "NOME",    "SINOSSI",      "DESCRIZIONE",
+                                "ARGOMENTI",        "OPZIONI", "SOTTOCOMANDI", "\"STATO D'USCITA\"",
+                                "\"VEDERE ANCHE\""};
+  static const Headings english{
+      "General Commands Manual", "NAME",        "SYNOPSIS", "DESCRIPTION", "ARGUMENTS", "OPTIONS", "COMMANDS",
+      "\"EXIT STATUS\"",         "\"SEE ALSO\""};
   return language == Language::english ? english : italian;
 }
 
@@ -235,7 +240,8 @@ std::string man_page(const CLI::App& program, const ManPage& page) {
     out += ".PP\n" + roff_paragraphs(in_language(program.get_footer(), language));
 
   const auto arguments = positionals(program, true);
-  if (!arguments.empty()) out += fmt::format(".SH {}\n", heading.arguments) + options_list(arguments, language);
+  if (!arguments.empty())
+    out += fmt::format(".SH {}\n", heading.arguments) + options_list(arguments, language);
   const auto program_groups = groups(program);
   for (std::size_t i = 0; i < program_groups.size(); ++i) {
     // The first group is the section; any other is a subsection of it.

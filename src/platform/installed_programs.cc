@@ -23,9 +23,8 @@ std::string_view without_trailing(std::string_view folder, std::string_view sepa
 std::string windows_form(std::string_view folder) {
   if (folder.starts_with("\\\\?\\") || folder.starts_with("//?/")) folder.remove_prefix(4);
   std::string form(without_trailing(folder, "\\/"));
-  std::transform(form.begin(), form.end(), form.begin(), [](unsigned char c) {
-    return c == '/' ? '\\' : static_cast<char>(std::tolower(c));
-  });
+  std::transform(form.begin(), form.end(), form.begin(),
+                 [](unsigned char c) { return c == '/' ? '\\' : static_cast<char>(std::tolower(c)); });
   return form;
 }
 

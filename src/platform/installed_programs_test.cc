@@ -13,12 +13,24 @@ TEST(InstalledPrograms, ThePosixProgramFoldersAndNoFolderOfOnesOwn) {
     const char* folder;
     bool installed;
   } cases[] = {
-      {"/usr/bin", true},           {"/usr/bin/", true},           {"/bin", true},
-      {"/sbin", true},              {"/usr/local/bin", true},      {"/usr/games", true},
-      {"/usr/lib/x86_64-linux-gnu", true}, {"/opt/scenario/bin", true}, {"/opt", true},
-      {"/snap/bin", true},          {"/usr/src/scenario/build/bin", false}, {"/usr/local/src/x", false},
-      {"/home/anna/scenario", false}, {"/binari", false},          {"/usrx/bin", false},
-      {"/optional", false},         {"/", false},                  {"/tmp/bin", false},
+      {"/usr/bin", true},
+      {"/usr/bin/", true},
+      {"/bin", true},
+      {"/sbin", true},
+      {"/usr/local/bin", true},
+      {"/usr/games", true},
+      {"/usr/lib/x86_64-linux-gnu", true},
+      {"/opt/scenario/bin", true},
+      {"/opt", true},
+      {"/snap/bin", true},
+      {"/usr/src/scenario/build/bin", false},
+      {"/usr/local/src/x", false},
+      {"/home/anna/scenario", false},
+      {"/binari", false},
+      {"/usrx/bin", false},
+      {"/optional", false},
+      {"/", false},
+      {"/tmp/bin", false},
       {"/root", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_posix_program_folder(c.folder), c.installed) << c.folder;

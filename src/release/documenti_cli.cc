@@ -54,7 +54,8 @@ std::string descrizione(const std::vector<const CLI::App*>& programmi) {
                            (sottocomandi.empty() ? "" : " Its commands:"),
                        0, 78);
     for (const CLI::App* sotto : sottocomandi) {
-      testo += cli::wrap(" * " + sotto->get_name() + ": " + cli::english_of(sotto->get_description()) + ".", 3, 78);
+      testo += cli::wrap(" * " + sotto->get_name() + ": " + cli::english_of(sotto->get_description()) + ".",
+                         3, 78);
     }
   }
   return testo;

@@ -50,19 +50,26 @@ Azione registra_codifica(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniCodifica>();
   comando
       .add_option("JSON", opzioni->json,
-                  cli::testo("Il JSON di 'mostra --json', forse cambiato ('-': l'ingresso standard)", "The JSON of 'mostra --json', changed perhaps ('-': standard input)"))
+                  cli::testo("Il JSON di 'mostra --json', forse cambiato ('-': l'ingresso standard)",
+                             "The JSON of 'mostra --json', changed perhaps ('-': standard input)"))
       ->required()
       ->type_name("FILE");
   comando
-      .add_option("-o,--uscita", opzioni->uscita, cli::testo("Il file compilato da scrivere ('-': l'uscita standard)", "The compiled file to write ('-': standard output)"))
+      .add_option("-o,--uscita", opzioni->uscita,
+                  cli::testo("Il file compilato da scrivere ('-': l'uscita standard)",
+                             "The compiled file to write ('-': standard output)"))
       ->required()
       ->type_name("FILE")
       ->check(verifica_percorso);
-  comando.footer(
-      cli::testo("Il tipo del file viene dal JSON (\"tipo\"). I valori grezzi sono il file; ciò che 'mostra' scrive "
+  comando.footer(cli::testo(
+      "Il tipo del file viene dal JSON (\"tipo\"). I valori grezzi sono il file; ciò che 'mostra' scrive "
       "accanto (primi metri, km/h, oggetti, tipi dei record, blocco generale) deve accordarsi con essi. "
       "Un JSON non valido o incoerente è rifiutato con il suo percorso JSON ($.celle[121].valore_1) e "
-      "nulla è scritto. Il JSON si legge intero, fino a 128 MiB.", "The file's kind comes from the JSON (\"tipo\"). The raw values are the file; what 'mostra' writes beside them (first metres, km/h, objects, record kinds, general block) must agree with them. An invalid or inconsistent JSON is refused with its JSON path ($.celle[121].valore_1) and nothing is written. The JSON is read whole, up to 128 MiB."));
+      "nulla è scritto. Il JSON si legge intero, fino a 128 MiB.",
+      "The file's kind comes from the JSON (\"tipo\"). The raw values are the file; what 'mostra' writes "
+      "beside them (first metres, km/h, objects, record kinds, general block) must agree with them. An "
+      "invalid or inconsistent JSON is refused with its JSON path ($.celle[121].valore_1) and nothing is "
+      "written. The JSON is read whole, up to 128 MiB."));
   return [opzioni](Contesto& contesto) { return codifica(*opzioni, contesto); };
 }
 

@@ -177,27 +177,40 @@ class Compilatore {
 
 // The options both commands share.
 void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
-  comando.add_option("--linea", opzioni.linea, cli::testo("Il testo della linea dell'autore ('-': l'ingresso standard)", "The author's route text ('-': standard input)"))
+  comando
+      .add_option("--linea", opzioni.linea,
+                  cli::testo("Il testo della linea dell'autore ('-': l'ingresso standard)",
+                             "The author's route text ('-': standard input)"))
       ->required()
       ->type_name("FILE");
   comando
       .add_option("--servizio", opzioni.servizio,
-                  cli::testo("Il testo del servizio dell'autore ('-': l'ingresso standard)", "The author's service text ('-': standard input)"))
+                  cli::testo("Il testo del servizio dell'autore ('-': l'ingresso standard)",
+                             "The author's service text ('-': standard input)"))
       ->required()
       ->type_name("FILE");
   comando.add_flag("--senza-piano", opzioni.senza_piano,
-                   cli::testo("Non costruisce né scrive il piano della linea (j = 0)", "Neither builds nor writes the route plan (j = 0)"));
-  registra_nomi(comando, opzioni.nomi, cli::testo("Il nome dello scenario, nei record e nei nomi dei file", "The scenario's name, in the records and the file names"),
-                cli::testo("Il numero del treno, nei record e nei nomi dei file", "The train number, in the records and the file names"));
+                   cli::testo("Non costruisce né scrive il piano della linea (j = 0)",
+                              "Neither builds nor writes the route plan (j = 0)"));
+  registra_nomi(comando, opzioni.nomi,
+                cli::testo("Il nome dello scenario, nei record e nei nomi dei file",
+                           "The scenario's name, in the records and the file names"),
+                cli::testo("Il numero del treno, nei record e nei nomi dei file",
+                           "The train number, in the records and the file names"));
   comando
-      .add_option("-W", opzioni.avvisi,
-                  cli::testo("-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori", "-Wno-NAME turns a warning off, -WNAME turns it back on, -Werror makes warnings errors"))
+      .add_option(
+          "-W", opzioni.avvisi,
+          cli::testo("-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori",
+                     "-Wno-NAME turns a warning off, -WNAME turns it back on, -Werror makes warnings errors"))
       ->allow_extra_args(false)
       ->type_name("NOME");
   comando.add_flag("-w", opzioni.nessun_avviso, cli::testo("Nessun avviso", "No warning"));
   comando
-      .add_option("--diagnostica", opzioni.diagnostica,
-                  cli::testo("Come scrive avvisi e rifiuti: testo, json (un oggetto per riga) o sarif (SARIF 2.1.0)", "How warnings and refusals are written: testo (text), json (one object a line) or sarif (SARIF 2.1.0)"))
+      .add_option(
+          "--diagnostica", opzioni.diagnostica,
+          cli::testo("Come scrive avvisi e rifiuti: testo, json (un oggetto per riga) o sarif (SARIF 2.1.0)",
+                     "How warnings and refusals are written: testo (text), json (one object a line) or sarif "
+                     "(SARIF 2.1.0)"))
       ->capture_default_str()
       ->transform(CLI::IsMember({"testo", "json", "sarif"}, CLI::ignore_case));
 }
@@ -207,13 +220,18 @@ void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
 Azione registra_compila(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniCompila>();
   opzioni_comuni(comando, *opzioni);
-  comando.add_option("-o,--uscita", opzioni->uscita, cli::testo("La cartella dei file compilati (creata se manca)", "The folder of the compiled files (made if missing)"))
+  comando
+      .add_option("-o,--uscita", opzioni->uscita,
+                  cli::testo("La cartella dei file compilati (creata se manca)",
+                             "The folder of the compiled files (made if missing)"))
       ->required()
       ->type_name("CARTELLA")
       ->check(verifica_percorso);
-  comando.footer(
-      cli::testo("Stampa avvisi e rifiuti, poi le righe 'scritto: FILE'; in testo le ultime due righe dell'uscita sono "
-      "sempre 'codice_errore: N' e 'posizione_errore: M'.", "Prints warnings and refusals, then the lines 'scritto: FILE' (written); in text the last two lines of the output are always 'codice_errore: N' and 'posizione_errore: M'."));
+  comando.footer(cli::testo(
+      "Stampa avvisi e rifiuti, poi le righe 'scritto: FILE'; in testo le ultime due righe dell'uscita sono "
+      "sempre 'codice_errore: N' e 'posizione_errore: M'.",
+      "Prints warnings and refusals, then the lines 'scritto: FILE' (written); in text the last two lines of "
+      "the output are always 'codice_errore: N' and 'posizione_errore: M'."));
   return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto, "compila").esegui(); };
 }
 
@@ -221,10 +239,12 @@ Azione registra_controlla(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniCompila>();
   opzioni->scrivi = false;
   opzioni_comuni(comando, *opzioni);
-  comando.footer(
-      cli::testo("La stessa compilazione di 'compila', senza scrivere nulla: stampa ogni avviso e il rifiuto; in testo "
+  comando.footer(cli::testo(
+      "La stessa compilazione di 'compila', senza scrivere nulla: stampa ogni avviso e il rifiuto; in testo "
       "le "
-      "ultime due righe sono 'codice_errore: N' e 'posizione_errore: M'.", "The same compile as 'compila', writing nothing: prints every warning and the refusal; in text the last two lines are 'codice_errore: N' and 'posizione_errore: M'."));
+      "ultime due righe sono 'codice_errore: N' e 'posizione_errore: M'.",
+      "The same compile as 'compila', writing nothing: prints every warning and the refusal; in text the "
+      "last two lines are 'codice_errore: N' and 'posizione_errore: M'."));
   return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto, "controlla").esegui(); };
 }
 

@@ -455,13 +455,21 @@ int disegna(const OpzioniDisegna& o, Contesto& contesto) {
 
 Azione registra_disegna(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniDisegna>();
-  comando.add_option("CARTELLA", opzioni->cartella, cli::testo("La cartella dei file compilati", "The folder of the compiled files"))->required();
-  comando.add_option("-o,--uscita", opzioni->uscita, cli::testo("Il file SVG da scrivere ('-': l'uscita standard)", "The SVG file to write ('-': standard output)"))
+  comando
+      .add_option("CARTELLA", opzioni->cartella,
+                  cli::testo("La cartella dei file compilati", "The folder of the compiled files"))
+      ->required();
+  comando
+      .add_option("-o,--uscita", opzioni->uscita,
+                  cli::testo("Il file SVG da scrivere ('-': l'uscita standard)",
+                             "The SVG file to write ('-': standard output)"))
       ->required()
       ->type_name("FILE")
       ->check(verifica_percorso);
-  registra_nomi(comando, opzioni->nomi, cli::testo("Il nome dello scenario nei nomi dei file", "The scenario's name in the file names"),
-                cli::testo("Il numero del treno nei nomi dei file", "The train number in the file names"));
+  registra_nomi(
+      comando, opzioni->nomi,
+      cli::testo("Il nome dello scenario nei nomi dei file", "The scenario's name in the file names"),
+      cli::testo("Il numero del treno nei nomi dei file", "The train number in the file names"));
   return [opzioni](Contesto& contesto) { return disegna(*opzioni, contesto); };
 }
 

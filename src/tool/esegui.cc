@@ -41,7 +41,8 @@ const Sottocomando sottocomandi[] = {
            "Checks the two texts as 'compila' would compile them, writing nothing: warnings and refusals"),
      registra_controlla,
      {{platform::exit_ok, testo("nessun rifiuto", "no refusal")},
-      {platform::exit_refused, testo("rifiuto, o un avviso con -Werror", "a refusal, or a warning with -Werror")},
+      {platform::exit_refused,
+       testo("rifiuto, o un avviso con -Werror", "a refusal, or a warning with -Werror")},
       {platform::exit_error_box, testo("controllo finale fallito", "a final check failed")},
       {platform::exit_file_failure, testo("errore del file system", "a file system error")},
       {platform::exit_usage, testo("uso errato", "wrong usage")}}},
@@ -50,18 +51,18 @@ const Sottocomando sottocomandi[] = {
            "Decodes a compiled file (cells, stations or plan) into text or JSON"),
      registra_mostra,
      {{platform::exit_ok, testo("decodificato", "decoded")},
-      {platform::exit_refused,
-       testo("dimensione o contenuto che non corrisponde al formato", "a size or content that does not fit the format")},
+      {platform::exit_refused, testo("dimensione o contenuto che non corrisponde al formato",
+                                     "a size or content that does not fit the format")},
       {platform::exit_file_failure, testo("file illeggibile", "an unreadable file")},
-      {platform::exit_usage,
-       testo("uso errato, anche un nome che non dice il tipo", "wrong usage, a name that does not tell the kind among it")}}},
+      {platform::exit_usage, testo("uso errato, anche un nome che non dice il tipo",
+                                   "wrong usage, a name that does not tell the kind among it")}}},
     {"codifica",
-     testo("Scrive un file compilato dal JSON di 'mostra --json'", "Writes a compiled file from the JSON of 'mostra --json'"),
+     testo("Scrive un file compilato dal JSON di 'mostra --json'",
+           "Writes a compiled file from the JSON of 'mostra --json'"),
      registra_codifica,
      {{platform::exit_ok, testo("scritto", "written")},
-      {platform::exit_refused,
-       testo("JSON non valido o incoerente, con il suo percorso: nulla è scritto",
-             "invalid or inconsistent JSON, with its path: nothing is written")},
+      {platform::exit_refused, testo("JSON non valido o incoerente, con il suo percorso: nulla è scritto",
+                                     "invalid or inconsistent JSON, with its path: nothing is written")},
       {platform::exit_file_failure, testo("errore del file system", "a file system error")},
       {platform::exit_usage, testo("uso errato", "wrong usage")}}},
     {"verifica",
@@ -85,11 +86,10 @@ const Sottocomando sottocomandi[] = {
            "Writes an interactive HTML page of the compiled scenario: plan, profiles, curves and objects"),
      registra_vedi,
      {{platform::exit_ok, testo("pagina scritta", "page written")},
-      {platform::exit_refused,
-       testo("file compilato non valido, o un testo più grande di quanto si compila",
-             "an invalid compiled file, or a text larger than a compile takes")},
-      {platform::exit_file_failure,
-       testo("file mancante o illeggibile, o pagina non scrivibile", "a missing or unreadable file, or a page that cannot be written")},
+      {platform::exit_refused, testo("file compilato non valido, o un testo più grande di quanto si compila",
+                                     "an invalid compiled file, or a text larger than a compile takes")},
+      {platform::exit_file_failure, testo("file mancante o illeggibile, o pagina non scrivibile",
+                                          "a missing or unreadable file, or a page that cannot be written")},
       {platform::exit_usage, testo("uso errato", "wrong usage")}}},
     {"testi",
      testo("Scrive in una cartella i due testi dello scenario predefinito, da cui partire",
@@ -110,13 +110,13 @@ const Sottocomando sottocomandi[] = {
        testo("nessun codice, avviso o riga con quel nome", "no code, warning or line of that name")},
       {platform::exit_usage, testo("uso errato", "wrong usage")}}},
     {"lsp",
-     testo("Server del Language Server Protocol per gli editor", "Language Server Protocol server for editors"),
+     testo("Server del Language Server Protocol per gli editor",
+           "Language Server Protocol server for editors"),
      registra_lsp,
-     {{platform::exit_ok,
-       testo("exit dopo shutdown, o l'ingresso finito dopo shutdown", "exit after shutdown, or the input ended after shutdown")},
-      {platform::exit_refused,
-       testo("exit senza shutdown, o l'ingresso finito prima di shutdown",
-             "exit without shutdown, or the input ended before shutdown")},
+     {{platform::exit_ok, testo("exit dopo shutdown, o l'ingresso finito dopo shutdown",
+                                "exit after shutdown, or the input ended after shutdown")},
+      {platform::exit_refused, testo("exit senza shutdown, o l'ingresso finito prima di shutdown",
+                                     "exit without shutdown, or the input ended before shutdown")},
       {platform::exit_file_failure,
        testo("l'uscita standard non si può più scrivere (l'editor non legge più)",
              "standard output can no longer be written (the editor reads no more)")},
@@ -126,8 +126,8 @@ const Sottocomando sottocomandi[] = {
            "Shows the help of the tool or of a command, as COMMAND --help does"),
      registra_help,
      {{platform::exit_ok, testo("aiuto mostrato", "help shown")},
-      {platform::exit_usage,
-       testo("uso errato, anche un sottocomando che non c'è", "wrong usage, a command that does not exist among it")}}},
+      {platform::exit_usage, testo("uso errato, anche un sottocomando che non c'è",
+                                   "wrong usage, a command that does not exist among it")}}},
 };
 
 // Why a stream could not be written, in the system's words when it is a
@@ -256,12 +256,14 @@ bool scrivi_uscita(Contesto& contesto, const std::string& percorso,
 std::unique_ptr<cli::Command> riga_di_comando(Azione& azione) {
   auto app = std::make_unique<cli::Command>(
       "scenario",
-      testo("Lo strumento degli autori: compila e controlla i propri testi, spiega codici e avvisi, verifica, "
-            "legge e riscrive i file compilati, mostra la linea e serve gli editor.",
-            "The authors' tool: compiles and checks one's own texts, explains codes and warnings, verifies, "
-            "reads and rewrites compiled files, shows the route and serves editors."),
-      std::vector<cli::ExitStatus>{{platform::exit_ok, testo("aiuto o versione mostrati", "help or version shown")},
-                                   {platform::exit_usage, testo("uso errato", "wrong usage")}});
+      testo(
+          "Lo strumento degli autori: compila e controlla i propri testi, spiega codici e avvisi, verifica, "
+          "legge e riscrive i file compilati, mostra la linea e serve gli editor.",
+          "The authors' tool: compiles and checks one's own texts, explains codes and warnings, verifies, "
+          "reads and rewrites compiled files, shows the route and serves editors."),
+      std::vector<cli::ExitStatus>{
+          {platform::exit_ok, testo("aiuto o versione mostrati", "help or version shown")},
+          {platform::exit_usage, testo("uso errato", "wrong usage")}});
   app->require_subcommand(1);
   for (const auto& s : sottocomandi) {
     cli::Command* comando = app->add_command(s.nome, s.aiuto, s.stati);

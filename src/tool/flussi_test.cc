@@ -39,8 +39,8 @@ class Flussi : public ::testing::Test {
   void SetUp() override {
     c_.scrivi("autore/linea.txt", testing::testo_linea_predefinito());
     c_.scrivi("autore/servizio.txt", testing::testo_servizio_predefinito());
-    ASSERT_EQ(scenario({"compila", "--linea", c_ / "autore/linea.txt", "--servizio", c_ / "autore/servizio.txt",
-                        "-o", c_ / "compilati"})
+    ASSERT_EQ(scenario({"compila", "--linea", c_ / "autore/linea.txt", "--servizio",
+                        c_ / "autore/servizio.txt", "-o", c_ / "compilati"})
                   .stato,
               0);
     const auto json = scenario({"mostra", "--json", c_ / ("compilati/" + stazioni)});
@@ -155,7 +155,8 @@ TEST_F(Flussi, DashAsAnInputReadsTheStandardInput) {
   ASSERT_EQ(da_ingresso({"mostra", "--tipo", "stazioni", "-"}, sim, c_ / "mostra.ingresso"), 0);
   EXPECT_EQ(c_.leggi("mostra.ingresso"), c_.leggi("mostra.file"));
 
-  ASSERT_EQ(da_ingresso({"codifica", "-", "-o", c_ / "da_ingresso.sim"}, c_ / "stazioni.json", "/dev/null"), 0);
+  ASSERT_EQ(da_ingresso({"codifica", "-", "-o", c_ / "da_ingresso.sim"}, c_ / "stazioni.json", "/dev/null"),
+            0);
   EXPECT_TRUE(c_.leggi("da_ingresso.sim") == c_.leggi("compilati/" + stazioni));
 
   for (const char* quale : {"--linea", "--servizio"}) {
@@ -171,8 +172,9 @@ TEST_F(Flussi, DashAsAnInputReadsTheStandardInput) {
       EXPECT_TRUE(c_.leggi("da_ingresso/" + nome) == c_.leggi("compilati/" + nome)) << nome;
     }
   }
-  EXPECT_EQ(da_ingresso({"compila", "--linea", "-", "--servizio", "-", "-o", c_ / "x"}, "/dev/null", "/dev/null"),
-            64);
+  EXPECT_EQ(
+      da_ingresso({"compila", "--linea", "-", "--servizio", "-", "-o", c_ / "x"}, "/dev/null", "/dev/null"),
+      64);
   EXPECT_FALSE(fs::exists(c_ / "x"));
 }
 

@@ -37,9 +37,14 @@ int aiuto(const CLI::App& comando, const std::string& nome, Contesto& contesto) 
 
 Azione registra_help(CLI::App& comando) {
   auto nome = std::make_shared<std::string>();
-  comando.add_option("SOTTOCOMANDO", *nome, cli::testo("Il sottocomando di cui mostrare l'aiuto; senza, quello dello strumento", "The command whose help to show; without it, the tool's"))
+  comando
+      .add_option("SOTTOCOMANDO", *nome,
+                  cli::testo("Il sottocomando di cui mostrare l'aiuto; senza, quello dello strumento",
+                             "The command whose help to show; without it, the tool's"))
       ->type_name("NOME");
-  comando.footer(cli::testo("'scenario help SOTTOCOMANDO' mostra ciò che mostra 'scenario SOTTOCOMANDO --help'.", "'scenario help COMMAND' shows what 'scenario COMMAND --help' shows."));
+  comando.footer(
+      cli::testo("'scenario help SOTTOCOMANDO' mostra ciò che mostra 'scenario SOTTOCOMANDO --help'.",
+                 "'scenario help COMMAND' shows what 'scenario COMMAND --help' shows."));
   return [&comando, nome](Contesto& contesto) { return aiuto(comando, *nome, contesto); };
 }
 

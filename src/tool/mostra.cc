@@ -308,12 +308,20 @@ Azione registra_mostra(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniMostra>();
   comando
       .add_option("FILE", opzioni->file,
-                  cli::testo("Il file compilato da decodificare ('-': l'ingresso standard, con --tipo)", "The compiled file to decode ('-': standard input, with --tipo)"))
+                  cli::testo("Il file compilato da decodificare ('-': l'ingresso standard, con --tipo)",
+                             "The compiled file to decode ('-': standard input, with --tipo)"))
       ->required();
-  comando.add_flag("--json", opzioni->json, cli::testo("Scrive tutti i valori in JSON, esatti, per gli script", "Writes every value in JSON, exactly, for scripts"));
-  comando.add_option("--tipo", opzioni->tipo, cli::testo("Il tipo del file, quando il nome non lo dice", "The file's kind, when its name does not tell it"))
+  comando.add_flag("--json", opzioni->json,
+                   cli::testo("Scrive tutti i valori in JSON, esatti, per gli script",
+                              "Writes every value in JSON, exactly, for scripts"));
+  comando
+      .add_option("--tipo", opzioni->tipo,
+                  cli::testo("Il tipo del file, quando il nome non lo dice",
+                             "The file's kind, when its name does not tell it"))
       ->check(CLI::IsMember({"celle", "stazioni", "piano"}));
-  comando.footer(cli::testo("Il tipo viene dal nome: .sim le stazioni, _linea.dat il piano, ogni altro .dat le celle.", "The kind comes from the name: .sim the stations, _linea.dat the plan, any other .dat the cells."));
+  comando.footer(cli::testo(
+      "Il tipo viene dal nome: .sim le stazioni, _linea.dat il piano, ogni altro .dat le celle.",
+      "The kind comes from the name: .sim the stations, _linea.dat the plan, any other .dat the cells."));
   return [opzioni](Contesto& contesto) { return mostra(*opzioni, contesto); };
 }
 

@@ -240,15 +240,20 @@ Azione registra_spiega(CLI::App& comando) {
   comando.add_option(
       "NOME", opzioni->nome,
       cli::testo("Un codice di rifiuto (16), un controllo finale (1250), un avviso (campo-ignorato) o una "
-      "riga (segnale); senza, l'elenco di tutti", "A refusal code (16), a final check (1250), a warning (campo-ignorato) or a line (segnale); without it, the list of them all"));
+                 "riga (segnale); senza, l'elenco di tutti",
+                 "A refusal code (16), a final check (1250), a warning (campo-ignorato) or a line (segnale); "
+                 "without it, the list of them all"));
   comando
       .add_option("-W", opzioni->avviso,
-                  cli::testo("Un avviso scritto come lo scrivono le diagnostiche: -Wcampo-ignorato", "A warning written as the diagnostics write it: -Wcampo-ignorato"))
+                  cli::testo("Un avviso scritto come lo scrivono le diagnostiche: -Wcampo-ignorato",
+                             "A warning written as the diagnostics write it: -Wcampo-ignorato"))
       ->type_name("NOME")
       ->excludes(comando.get_option("NOME"));
-  comando.footer(
-      cli::testo("Per un codice o un avviso: il significato, la causa, un esempio con ciò che ne dice 'controlla' "
-      "e il rimedio; per una riga: la forma, come è riconosciuta, che cosa fa e i campi.", "For a code or a warning: its meaning, its cause, an example with what 'controlla' says of it, and the remedy; for a line: its form, how it is recognised, what it does and its fields."));
+  comando.footer(cli::testo(
+      "Per un codice o un avviso: il significato, la causa, un esempio con ciò che ne dice 'controlla' "
+      "e il rimedio; per una riga: la forma, come è riconosciuta, che cosa fa e i campi.",
+      "For a code or a warning: its meaning, its cause, an example with what 'controlla' says of it, and the "
+      "remedy; for a line: its form, how it is recognised, what it does and its fields."));
   return [opzioni](Contesto& contesto) { return spiega(*opzioni, contesto); };
 }
 

@@ -108,25 +108,41 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
 
 Azione registra_vedi(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniVedi>();
-  comando.add_option("CARTELLA", opzioni->cartella, cli::testo("La cartella dei file compilati", "The folder of the compiled files"))->required();
-  comando.add_option("-o,--uscita", opzioni->uscita, cli::testo("La pagina HTML da scrivere ('-': l'uscita standard)", "The HTML page to write ('-': standard output)"))
+  comando
+      .add_option("CARTELLA", opzioni->cartella,
+                  cli::testo("La cartella dei file compilati", "The folder of the compiled files"))
+      ->required();
+  comando
+      .add_option("-o,--uscita", opzioni->uscita,
+                  cli::testo("La pagina HTML da scrivere ('-': l'uscita standard)",
+                             "The HTML page to write ('-': standard output)"))
       ->required()
       ->type_name("FILE")
       ->check(verifica_percorso);
   auto* linea =
       comando
-          .add_option("--linea", opzioni->linea,
-                      cli::testo("Il testo della linea da cui vengono i file: la pagina mostra avvisi, rifiuto e "
-                      "la riga di ogni oggetto", "The route text the files come from: the page shows warnings, refusal and the line of every object"))
+          .add_option(
+              "--linea", opzioni->linea,
+              cli::testo("Il testo della linea da cui vengono i file: la pagina mostra avvisi, rifiuto e "
+                         "la riga di ogni oggetto",
+                         "The route text the files come from: the page shows warnings, refusal and the line "
+                         "of every object"))
           ->type_name("FILE");
-  auto* servizio = comando.add_option("--servizio", opzioni->servizio, cli::testo("Il testo del servizio, con --linea", "The service text, with --linea"))
-                       ->type_name("FILE");
+  auto* servizio =
+      comando
+          .add_option("--servizio", opzioni->servizio,
+                      cli::testo("Il testo del servizio, con --linea", "The service text, with --linea"))
+          ->type_name("FILE");
   linea->needs(servizio);
   servizio->needs(linea);
-  registra_nomi(comando, opzioni->nomi, cli::testo("Il nome dello scenario nei nomi dei file e nei record", "The scenario's name in the file names and the records"),
-                cli::testo("Il numero del treno nei nomi dei file e nei record", "The train number in the file names and the records"));
-  comando.footer(
-      cli::testo("Una sola pagina, con stile e script dentro: si apre dal disco e non chiede nulla alla rete.", "One page, with its style and script inside: it opens from disk and asks the network for nothing."));
+  registra_nomi(comando, opzioni->nomi,
+                cli::testo("Il nome dello scenario nei nomi dei file e nei record",
+                           "The scenario's name in the file names and the records"),
+                cli::testo("Il numero del treno nei nomi dei file e nei record",
+                           "The train number in the file names and the records"));
+  comando.footer(cli::testo(
+      "Una sola pagina, con stile e script dentro: si apre dal disco e non chiede nulla alla rete.",
+      "One page, with its style and script inside: it opens from disk and asks the network for nothing."));
   return [opzioni](Contesto& contesto) { return vedi(*opzioni, contesto); };
 }
 
