@@ -274,7 +274,9 @@ json ServerLsp::inizializza(const json& /*parametri*/) {
       {"documentSymbolProvider", true},
       {"completionProvider", {{"triggerCharacters", {"["}}, {"resolveProvider", false}}},
   };
-  return {{"capabilities", std::move(capacita)}, {"serverInfo", {{"name", "scenario"}}}};
+  json info = {{"name", "scenario"}};
+  if (!opzioni_.versione.empty()) info["version"] = opzioni_.versione;
+  return {{"capabilities", std::move(capacita)}, {"serverInfo", std::move(info)}};
 }
 
 void ServerLsp::programma(Istante quando, bool rinvia) {
@@ -309,14 +311,18 @@ void ServerLsp::apri(const json& p, Istante ora) {
   }
   d->converti();
   if (d->nome.genere == Genere::sconosciuto && !detto_.count(d->uri)) {
-    // Only logged: a client bound to every plain text opens many of these.
     detto_[d->uri] = "nome";
-    invia_(
-        notifica("window/logMessage",
-                 {{"type", 3},
-                  {"message", fmt::format("{}: il nome non dice quale testo è (NOME_linea.txt per la linea, "
-                                          "NOME_TRENO-.txt per il servizio): non è controllato",
-                                          d->nome.file.empty() ? d->uri : d->nome.file)}}));
+    const std::string testo = fmt::format(
+        "{}: il nome non dice quale testo è (NOME_linea.txt per la linea, NOME_TRENO-.txt per il servizio): "
+        "non è controllato",
+        d->nome.file.empty() ? d->uri : d->nome.file);
+    invia_(notifica("window/logMessage", {{"type", 3}, {"message", testo}}));
+    // Shown once: a client bound to every plain text opens many of these,
+    // and the first tells the author why none of them is checked.
+    if (!nome_mostrato_ && !d->nome.file.empty()) {
+      nome_mostrato_ = true;
+      messaggio(3, testo);
+    }
   }
   if (!d->percorso.empty()) {
     cambiati_.insert(d->percorso);

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "cli/version.h"
 #include "diagnostics/controllo.h"
 #include "diagnostics/diagnostica.h"
 #include "model/codici_errore.h"
@@ -121,12 +122,12 @@ class Compilatore {
     };
     const OpzioniControllo o{opzioni_.senza_piano ? 0 : 1, opzioni_.nomi.nome, opzioni_.nomi.treno};
     controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file);
-    const auto& dati = controllo_->dati;
-    stampa_diagnostiche(controllo_->raccolta);
+    const int stato = stato_della_compilazione();
+    stampa_diagnostiche(controllo_->raccolta, stato);
     if (formato_ == Formato::testo) {
       for (const auto& percorso : scritti_) contesto_.out << "scritto: " << percorso << "\n";
     }
-    if (controllo_->guasto) return platform::exit_file_failure;
+    if (controllo_->guasto) return stato;
     const bool in_testo = opzioni_.scrivi && formato_ == Formato::testo;
     if (controllo_->esito == model::EsitoMemorizza::celle_assenti && in_testo) {
       contesto_.out << "nessun file scritto: il percorso non ha avuto una lunghezza\n";
@@ -134,24 +135,36 @@ class Compilatore {
     if (controllo_->esito == model::EsitoMemorizza::errore_finale) {
       if (in_testo) contesto_.out << "nessun file scritto: un controllo finale non è superato\n";
       contesto_.err << " Errore n. " << *controllo_->controllo_finale << "\n";
-      return platform::exit_error_box;
     }
-    if (dati.codice_errore != 0 || ha_errori(controllo_->raccolta, scelta_)) return platform::exit_refused;
+    return stato;
+  }
+
+  int stato_della_compilazione() const {
+    if (controllo_->guasto) return platform::exit_file_failure;
+    if (controllo_->esito == model::EsitoMemorizza::errore_finale) return platform::exit_error_box;
+    if (controllo_->dati.codice_errore != 0 || ha_errori(controllo_->raccolta, scelta_)) {
+      return platform::exit_refused;
+    }
     return platform::exit_ok;
   }
 
-  void stampa_diagnostiche(const Raccolta& raccolta) {
+  void stampa_diagnostiche(const Raccolta& raccolta, int stato) {
+    const auto riga = [](const nlohmann::ordered_json& j, int rientro) {
+      return j.dump(rientro, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
     switch (formato_) {
       case Formato::testo: contesto_.out << in_testo(raccolta, scelta_); break;
       case Formato::json:
-        for (const auto& riga : in_json(raccolta, scelta_))
-          contesto_.out << riga.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        for (const auto& j : in_json(raccolta, scelta_)) contesto_.out << riga(j, -1) << "\n";
+        // The last line says what was written: every file, or none.
+        if (opzioni_.scrivi) contesto_.out << riga({{"written", scritti_}}, -1) << "\n";
         break;
-      case Formato::sarif:
-        contesto_.out
-            << in_sarif(raccolta, scelta_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-            << "\n";
+      case Formato::sarif: {
+        const Esecuzione esecuzione{std::string(cli::project_version()), std::string(cli::commit()),
+                                    std::string(cli::information_uri()), contesto_.riga_di_comando, stato};
+        contesto_.out << riga(in_sarif(raccolta, scelta_, esecuzione), 2) << "\n";
         break;
+      }
     }
   }
 

@@ -277,6 +277,8 @@ int esegui(std::vector<std::string> args, std::ostream& out, std::ostream& err,
            platform::Platform& piattaforma) {
   Azione azione;
   const auto app = riga_di_comando(azione);
+  std::vector<std::string> riga_intera = {"scenario"};
+  riga_intera.insert(riga_intera.end(), args.begin(), args.end());
   if (const auto stato = cli::parse(*app, std::move(args), out, err)) {
     return verifica_uscita_standard(*stato, out, err, "scenario");
   }
@@ -293,7 +295,7 @@ int esegui(std::vector<std::string> args, std::ostream& out, std::ostream& err,
                                 err << prefisso << ": la cartella '" << cartella
                                     << "' è in uso da un'altra esecuzione: attendo" << std::endl;
                               }});
-  Contesto contesto{out, err, piattaforma};
+  Contesto contesto{out, err, piattaforma, std::move(riga_intera)};
   int stato;
   try {
     stato = azione(contesto);

@@ -1,5 +1,7 @@
 #include "tool/lsp.h"
 
+#include "cli/version.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -193,6 +195,7 @@ Azione registra_lsp(CLI::App& comando) {
     lsp::OpzioniServer server;
     server.attesa = std::chrono::milliseconds(opzioni->attesa);
     server.j = opzioni->senza_piano ? 0 : 1;
+    server.versione = std::string(cli::project_version());
     return lsp::servi(std::cin, contesto.out, disco, server, false);
   };
 }

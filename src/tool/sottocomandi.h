@@ -23,6 +23,8 @@ struct Contesto {
   std::ostream& out;
   std::ostream& err;
   platform::Platform& piattaforma;
+  // The command line as it was given, the program's name first.
+  std::vector<std::string> riga_di_comando = {};
 };
 
 // Runs a subcommand once its options are parsed; returns the exit status. A
