@@ -86,7 +86,7 @@ class Compilatore {
 
  private:
   std::string percorso_uscita(const std::string& nome) const {
-    return contesto_.piattaforma.join(opzioni_.uscita, nome);
+    return percorso_in(contesto_.piattaforma, opzioni_.uscita, nome);
   }
 
   std::vector<FileDelComando> uscite() const {

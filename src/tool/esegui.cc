@@ -219,6 +219,18 @@ void verifica_uscite(platform::FileSystem& fs, const std::vector<FileDelComando>
   }
 }
 
+std::string percorso_in(const platform::Platform& piattaforma, const std::string& cartella,
+                        std::string_view nome) {
+  const char separatore = piattaforma.path_separator();
+  const auto separa = [&](char c) { return c == '/' || c == separatore; };
+  if (cartella.empty() || !separa(cartella.back())) {
+    const bool solo_barre = separatore != '/' && cartella.find('/') != std::string::npos &&
+                            cartella.find(separatore) == std::string::npos;
+    return cartella + (solo_barre ? '/' : separatore) + std::string(nome);
+  }
+  return cartella + std::string(nome);
+}
+
 std::optional<std::string> leggi_ingresso(platform::FileSystem& fs, const std::string& percorso,
                                           std::size_t limite) {
   return percorso == "-" ? fs.read_standard_input(limite) : fs.read_at_most(percorso, limite);

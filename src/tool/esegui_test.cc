@@ -10,6 +10,7 @@
 
 #include "cli/man_page.h"
 #include "cli/version.h"
+#include "platform/fake_platform.h"
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
 #include "testing/prima_riga_diversa.h"
@@ -168,6 +169,32 @@ TEST(Esegui, HelpTextsAreExact) {
     EXPECT_EQ(esito.err, "");
     EXPECT_EQ(testing::prima_riga_diversa(c.atteso, esito.out), "") << esito.out;
   }
+}
+
+// Printed paths with one separator: none doubled after a folder that ends
+// in one, and on Windows a folder written with '/' keeps '/'.
+TEST(Esegui, PathsInAFolderHaveOneSeparator) {
+  platform::FakePlatform windows;
+  windows.separator = '\\';
+  platform::FakePlatform linux;
+  const struct {
+    const platform::Platform& piattaforma;
+    const char* cartella;
+    const char* atteso;
+  } casi[] = {
+      {windows, "C:\\mio\\compilati", "C:\\mio\\compilati\\X.dat"},
+      {windows, "C:\\mio\\compilati\\", "C:\\mio\\compilati\\X.dat"},
+      {windows, "C:\\", "C:\\X.dat"},
+      {windows, "mio/compilati", "mio/compilati/X.dat"},
+      {windows, "mio/compilati/", "mio/compilati/X.dat"},
+      {windows, "C:\\mio/compilati", "C:\\mio/compilati\\X.dat"},
+      {windows, "compilati", "compilati\\X.dat"},
+      {linux, "mio/compilati", "mio/compilati/X.dat"},
+      {linux, "mio/compilati/", "mio/compilati/X.dat"},
+      {linux, "/", "/X.dat"},
+  };
+  for (const auto& c : casi)
+    EXPECT_EQ(percorso_in(c.piattaforma, c.cartella, "X.dat"), c.atteso) << c.cartella;
 }
 
 // "scenario help X" as git users type it: the very help of "scenario X

@@ -99,6 +99,14 @@ struct FileDelComando {
 void verifica_uscite(platform::FileSystem& fs, const std::vector<FileDelComando>& ingressi,
                      const std::vector<FileDelComando>& uscite);
 
+// A file `nome` in the folder `cartella` as the tool names it, with one
+// separator: none added after a folder that ends in one, and on Windows '/'
+// after a folder written with '/' only (so "mio/compilati" gives
+// "mio/compilati/X.dat", not "mio/compilati\\X.dat"). The generator keeps
+// the platform's join, as its folder comes from the system.
+std::string percorso_in(const platform::Platform& piattaforma, const std::string& cartella,
+                        std::string_view nome);
+
 // Why --linea and --servizio cannot both be "-".
 inline constexpr const char* testi_da_un_solo_ingresso =
     "--linea e --servizio non possono essere entrambi '-': l'ingresso standard è uno solo";

@@ -23,8 +23,8 @@ int scrivi_testi(const OpzioniTesti& o, Contesto& contesto) {
   auto& fs = piattaforma.file_system();
   const std::string nome_linea = model::nome_file_linea_txt(o.nomi.nome);
   const std::string nome_servizio = model::nome_file_servizio_txt(o.nomi.nome, o.nomi.treno);
-  const std::string linea = piattaforma.join(o.cartella, nome_linea);
-  const std::string servizio = piattaforma.join(o.cartella, nome_servizio);
+  const std::string linea = percorso_in(piattaforma, o.cartella, nome_linea);
+  const std::string servizio = percorso_in(piattaforma, o.cartella, nome_servizio);
   fs.make_folder(o.cartella);
   // The folder stays locked from the look at its names to the renames, so
   // no other run of the programs puts a text there in between.

@@ -43,12 +43,13 @@ int verifica(const OpzioniVerifica& o, Contesto& contesto) {
   auto& fs = piattaforma.file_system();
   const auto& n = o.nomi;
   const FileLetto piano =
-      leggi(fs, piattaforma.join(o.cartella, model::nome_file_piano(n.nome)), model::TipoFile::piano);
+      leggi(fs, percorso_in(piattaforma, o.cartella, model::nome_file_piano(n.nome)), model::TipoFile::piano);
   const FileLetto stazioni =
-      leggi(fs, piattaforma.join(o.cartella, model::nome_file_stazioni(n.nome, n.treno)),
+      leggi(fs, percorso_in(piattaforma, o.cartella, model::nome_file_stazioni(n.nome, n.treno)),
             model::TipoFile::stazioni);
-  const FileLetto celle = leggi(fs, piattaforma.join(o.cartella, model::nome_file_celle(n.nome, n.treno)),
-                                model::TipoFile::celle);
+  const FileLetto celle =
+      leggi(fs, percorso_in(piattaforma, o.cartella, model::nome_file_celle(n.nome, n.treno)),
+            model::TipoFile::celle);
 
   std::vector<std::string> righe;
   model::SetCompilato set;
