@@ -8,6 +8,33 @@
 namespace scenario::cli {
 namespace {
 
+// The English page is the Italian one translated: every text through its
+// English, the headings and the words the reader fills in too; a text
+// without English is named, not printed in Italian.
+TEST(ManPage, TheEnglishPageTranslatesEveryTextOrNamesTheOneWithout) {
+  Command app("inglese", testo("Un programma tradotto.", "A translated program."),
+              {{0, testo("riuscito", "succeeded")}, {64, testo("uso errato", "wrong usage")}});
+  std::string cartella;
+  app.add_option("CARTELLA", cartella, testo("La cartella", "The folder"))->required();
+  app.add_option("--nome", cartella, testo("Il nome", "The name"))->type_name("NOME");
+  const std::string pagina = man_page(app, {"0.1.0", {}, Language::english});
+  for (const char* atteso :
+       {".TH INGLESE 1 \"\" \"inglese 0.1.0\" \"General Commands Manual\"\n",
+        ".SH NAME\ninglese \\- A translated program.\n", ".SH SYNOPSIS\n",
+        "\\fBinglese\\fR [\\fIOPTIONS\\fR] \\fIFOLDER\\fR\n",
+        ".SH ARGUMENTS\n.TP\n\\fIFOLDER\\fR\nThe folder\n", "\\fB\\-\\-nome\\fR \\fINAME\\fR\nThe name\n",
+        "Shows this help and exits\n", ".SH \"EXIT STATUS\"\n.TP\n.B 0\nsucceeded\n"}) {
+    EXPECT_NE(pagina.find(atteso), std::string::npos) << atteso << " in\n" << pagina;
+  }
+  app.footer("Una nota senza inglese.");
+  try {
+    man_page(app, {"0.1.0", {}, Language::english});
+    FAIL() << "a text without English";
+  } catch (const NoEnglish& senza) {
+    EXPECT_EQ(std::string(senza.what()), "no English for the text \"Una nota senza inglese.\"");
+  }
+}
+
 TEST(ManPage, PageOfAProgramIsExact) {
   // Every subcommand, argument, option (by group) and exit status, from the
   // same texts as the help; the hidden ones left out.

@@ -307,27 +307,41 @@ TEST(Esegui, VersionNamesTheToolItsVersionAndCommit) {
 
 // The page is made from the tree, so a subcommand, option or exit status
 // added to the table appears in it without anyone writing it there.
+// The Italian page and its English translation alike; every text of the
+// tree has its English, or the English page cannot be made.
 TEST(Esegui, ManualPageListsEverySubcommandOptionAndExitStatus) {
   Azione azione;
   const auto app = riga_di_comando(azione);
-  const std::string pagina = cli::man_page(*app, {"0.1.0", {}});
-  for (const CLI::App* sotto : cli::visible_subcommands(*app)) {
-    const std::string sezione = ".SS \"scenario " + sotto->get_name() + "\"\n";
-    const auto inizio = pagina.find(sezione);
-    ASSERT_NE(inizio, std::string::npos) << sezione;
-    const auto stati = pagina.find(sezione, inizio + 1);
-    ASSERT_NE(stati, std::string::npos) << "exit statuses of " << sotto->get_name();
-    for (const CLI::Option* opzione : cli::visible_options(*sotto)) {
-      for (const auto& nome : cli::option_name_list(*opzione)) {
-        const std::string scritto = opzione->get_positional() ? nome : cli::roff_text(nome);
-        EXPECT_NE(pagina.find(scritto, inizio), std::string::npos) << sotto->get_name() << " " << nome;
-      }
+  for (const auto lingua : {cli::Language::italian, cli::Language::english}) {
+    SCOPED_TRACE(lingua == cli::Language::italian ? "italiano" : "English");
+    const std::string pagina = cli::man_page(*app, {"0.1.0", {}, lingua});
+    const bool inglese = lingua == cli::Language::english;
+    for (const char* titolo : {".SH NOME\n", ".SH SINOSSI\n", ".SH \"STATO D'USCITA\"\n"}) {
+      EXPECT_EQ(pagina.find(titolo) == std::string::npos, inglese) << titolo;
     }
-    for (const auto& stato : cli::exit_statuses_of(*sotto)) {
-      EXPECT_NE(
-          pagina.find(fmt::format(".TP\n.B {}\n{}\n", stato.code, cli::roff_text(stato.meaning)), stati),
-          std::string::npos)
-          << sotto->get_name() << " " << stato.code;
+    for (const char* titolo : {".SH NAME\n", ".SH SYNOPSIS\n", ".SH \"EXIT STATUS\"\n"}) {
+      EXPECT_EQ(pagina.find(titolo) != std::string::npos, inglese) << titolo;
+    }
+    for (const CLI::App* sotto : cli::visible_subcommands(*app)) {
+      const std::string sezione = ".SS \"scenario " + sotto->get_name() + "\"\n";
+      const auto inizio = pagina.find(sezione);
+      ASSERT_NE(inizio, std::string::npos) << sezione;
+      const auto stati = pagina.find(sezione, inizio + 1);
+      ASSERT_NE(stati, std::string::npos) << "exit statuses of " << sotto->get_name();
+      for (const CLI::Option* opzione : cli::visible_options(*sotto)) {
+        for (const auto& nome : cli::option_name_list(*opzione)) {
+          const std::string scritto =
+              opzione->get_positional() ? cli::placeholder_in(nome, lingua) : cli::roff_text(nome);
+          EXPECT_NE(pagina.find(scritto, inizio), std::string::npos) << sotto->get_name() << " " << nome;
+        }
+      }
+      for (const auto& stato : cli::exit_statuses_of(*sotto)) {
+        EXPECT_NE(pagina.find(fmt::format(".TP\n.B {}\n{}\n", stato.code,
+                                          cli::roff_text(cli::in_language(stato.meaning, lingua))),
+                              stati),
+                  std::string::npos)
+            << sotto->get_name() << " " << stato.code;
+      }
     }
   }
 }
