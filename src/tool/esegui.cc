@@ -209,6 +209,8 @@ void verifica_uscite(platform::FileSystem& fs, const std::vector<FileDelComando>
       }
     }
     for (const auto& ingresso : ingressi) {
+      // The standard input is no file an output could be.
+      if (ingresso.percorso == "-") continue;
       const bool stesso_nome = forma == forma_normale(ingresso.percorso);
       const bool stesso_file = sostituito && (sostituito == fs.identity(ingresso.percorso, true) ||
                                               sostituito == fs.identity(ingresso.percorso, false));

@@ -158,6 +158,15 @@ TEST_F(Flussi, DashAsAnInputReadsTheStandardInput) {
   ASSERT_EQ(da_ingresso({"codifica", "-", "-o", c_ / "da_ingresso.sim"}, c_ / "stazioni.json", "/dev/null"),
             0);
   EXPECT_TRUE(c_.leggi("da_ingresso.sim") == c_.leggi("compilati/" + stazioni));
+  // From standard input into a file named "-" where it runs: no input is that file.
+  ASSERT_EQ(testing::esegui_processo({{SCENARIO_EXE, "codifica", "-", "-o", "./-"},
+                                      c_.percorso().string(),
+                                      c_ / "stazioni.json",
+                                      "/dev/null",
+                                      c_ / "err"}),
+            0)
+      << c_.leggi("err");
+  EXPECT_TRUE(c_.leggi("-") == c_.leggi("compilati/" + stazioni));
 
   for (const char* quale : {"--linea", "--servizio"}) {
     SCOPED_TRACE(quale);
