@@ -38,10 +38,16 @@ bool is_posix_program_folder(std::string_view folder) {
   for (const std::string_view exact : {"/bin", "/sbin"}) {
     if (folder == exact) return true;
   }
-  for (const std::string_view root : {"/usr", "/opt", "/snap"}) {
+  for (const std::string_view root : {"/usr", "/snap"}) {
     if (at_or_under(folder, root, '/')) return true;
   }
-  return false;
+  if (!at_or_under(folder, "/opt", '/')) return false;
+  // "/opt", "/opt/NAME", "/opt/NAME/bin", "/opt/NAME/sbin".
+  const std::string_view below = folder.substr(std::min(folder.size(), std::string_view("/opt/").size()));
+  const auto slash = below.find('/');
+  if (slash == std::string_view::npos) return true;
+  const auto rest = below.substr(slash + 1);
+  return rest == "bin" || rest == "sbin";
 }
 
 bool is_under_windows_folders(std::string_view folder, const std::vector<std::string>& system_folders) {

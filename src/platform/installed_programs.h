@@ -6,9 +6,11 @@
 // else).
 //
 // An installed copy is one whose folder is
-//   - on a POSIX system: /bin or /sbin, or /usr, /opt or /snap or any folder
-//     under them, but for /usr/src, /usr/local/src and what is under them
-//     (where people build things of their own);
+//   - on a POSIX system: /bin or /sbin; /usr or /snap or any folder under
+//     them, but for /usr/src, /usr/local/src and what is under them (where
+//     people build things of their own); /opt, a package's folder /opt/NAME
+//     and its /opt/NAME/bin and /opt/NAME/sbin (deeper folders under /opt
+//     are left alone: a runner's work folder may be there);
 //   - on Windows: the Windows folder, a Program Files folder, or any folder
 //     under them;
 //   - anywhere: a folder named "bin" beside a "share/doc/scenario-generator"
