@@ -1,10 +1,8 @@
 #include "testing/compila_testi.h"
 
 #include "compile/compila_scenario.h"
+#include "compile/testi_predefiniti.h"
 #include "model/nomi_predefiniti.h"
-#include "route/dati_linea.h"
-#include "service/dati_treno.h"
-#include "textio/tabella_righe.h"
 
 namespace scenario::testing {
 
@@ -59,7 +57,7 @@ model::DatiScenario compila_solo(const std::string& linea, const std::string& se
   return dati;
 }
 
-std::string testo_linea_predefinito() { return textio::testo_tabella_righe(route::tabella_linea()); }
-std::string testo_servizio_predefinito() { return textio::testo_tabella_righe(service::tabella_treno()); }
+std::string testo_linea_predefinito() { return compile::testo_linea_predefinito(); }
+std::string testo_servizio_predefinito() { return compile::testo_servizio_predefinito(); }
 
 }  // namespace scenario::testing

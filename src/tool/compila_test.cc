@@ -7,8 +7,8 @@
 
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "testing/prova_strumento.h"
 #include "textio/cp1252.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {

@@ -13,8 +13,8 @@
 #include "cli/version.h"
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "testing/prova_strumento.h"
 #include "testing/testo_atteso.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {

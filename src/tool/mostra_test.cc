@@ -7,8 +7,8 @@
 
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "testing/prova_strumento.h"
 #include "testing/schema_json.h"
+#include "tool/esegui_prova.h"
 
 #include <nlohmann/json.hpp>
 
