@@ -10,19 +10,10 @@
 
 namespace scenario::model {
 
-const std::string& Compilazione::percorso(Testo testo) const {
-  return testo == Testo::linea ? testi.percorso_linea : testi.percorso_servizio;
-}
-
-bool Compilazione::esiste(Testo testo) const { return testi.fs->file_exists(percorso(testo)); }
-
 void Compilazione::apri(Testo testo) {
-  try {
-    contenuto_ = testi.fs->read_file(percorso(testo));
-  } catch (const platform::FileError& errore) {
-    if (!errore.not_found()) throw;
-    throw TestoMancante(testo, percorso(testo));
-  }
+  const auto bytes = testi.leggi(testo);
+  if (!bytes) throw TestoMancante(testo);
+  contenuto_ = *bytes;
   lettore_.emplace(contenuto_);
   aperto_ = testo;
   ultimo_letto_ = testo;
@@ -38,18 +29,17 @@ void Compilazione::apri(Testo testo) {
 
 void Compilazione::chiudi() {
   lettore_.reset();
-  contenuto_.clear();
-  contenuto_.shrink_to_fit();
+  contenuto_ = {};
   aperto_ = Testo::nessuno;
 }
 
 void Compilazione::chiudi_ed_elimina(Testo testo) {
   chiudi();
-  testi.fs->remove_file(percorso(testo));
+  testi.elimina(testo);
 }
 
 void Compilazione::elimina_se_esiste(Testo testo) {
-  if (esiste(testo)) testi.fs->remove_file(percorso(testo));
+  if (esiste(testo)) testi.elimina(testo);
 }
 
 textio::LettoreCampi& Compilazione::lettore() {

@@ -18,25 +18,19 @@
 #include "model/aritmetica.h"
 #include "model/dati_scenario.h"
 #include "model/osservatore.h"
+#include "model/testi_descrizione.h"
 #include "model/tipo_riga.h"
-#include "platform/file_system.h"
 #include "textio/lettore_campi.h"
 
 namespace scenario::model {
 
-// Where the two description texts are; the compile reads each one whole and
-// deletes it when it is done with it.
-struct TestiDescrizione {
-  platform::FileSystem* fs = nullptr;
-  std::string percorso_linea;
-  std::string percorso_servizio;
-};
-
 // A description text that is not there when the compile opens it.
 class TestoMancante : public ErroreEsecuzione {
  public:
-  TestoMancante(Testo testo, const std::string& percorso)
-      : ErroreEsecuzione("testo mancante: " + percorso), testo_(testo) {}
+  explicit TestoMancante(Testo testo)
+      : ErroreEsecuzione(testo == Testo::linea ? "testo della linea mancante"
+                                               : "testo del servizio mancante"),
+        testo_(testo) {}
   Testo testo() const { return testo_; }
 
  private:
@@ -60,10 +54,10 @@ struct DettagliRifiuto {
 
 class Compilazione {
  public:
-  Compilazione(DatiScenario& dati, TestiDescrizione testi) : dati(dati), testi(std::move(testi)) {}
+  Compilazione(DatiScenario& dati, TestiDescrizione& testi) : dati(dati), testi(testi) {}
 
   DatiScenario& dati;
-  const TestiDescrizione testi;
+  TestiDescrizione& testi;
 
   // The record that receives the next sign text; stations stay below it.
   std::int32_t indice_cartelli = primo_record_cartelli;
@@ -71,14 +65,14 @@ class Compilazione {
   std::string campo_corrente;
 
   // Opens a text for reading. A missing text is a run-time failure; any other
-  // file-system failure is a platform::FileError.
+  // failure of the source passes through.
   void apri(Testo testo);
   void chiudi();
   // Closes the text if it is open and deletes it.
   void chiudi_ed_elimina(Testo testo);
   // Deletes a text if it still exists (the failure exit).
   void elimina_se_esiste(Testo testo);
-  bool esiste(Testo testo) const;
+  bool esiste(Testo testo) const { return testi.esiste(testo); }
 
   // Reads a keyword field into campo_corrente; remembers where it stands.
   void leggi_campo_chiave();
@@ -198,13 +192,12 @@ class Compilazione {
 
  private:
   textio::LettoreCampi& lettore();
-  const std::string& percorso(Testo testo) const;
   template <typename T>
   void leggi_valore(T& valore, const TipoRiga& tipo, std::size_t indice, Sorgente& sorgente);
   void dopo_valore(const TipoRiga& tipo, std::size_t indice, Sorgente& sorgente, std::size_t fini_prima,
                    std::int64_t numero, std::string_view testo);
 
-  std::string contenuto_;
+  std::string_view contenuto_;  // the source's bytes, until the text is deleted
   std::optional<textio::LettoreCampi> lettore_;
   Testo aperto_ = Testo::nessuno;
   Testo ultimo_letto_ = Testo::nessuno;

@@ -496,7 +496,7 @@ std::string descrivi_lettura(const textio::ErroreLettura& errore) {
 
 }  // namespace
 
-void memorizza_dati(model::DatiScenario& dati, const model::TestiDescrizione& testi,
+void memorizza_dati(model::DatiScenario& dati, model::TestiDescrizione& testi,
                     const MetaServizio& servizio) {
   Compilazione c(dati, testi);
   try {

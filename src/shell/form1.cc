@@ -4,6 +4,7 @@
 
 #include "compile/compila_scenario.h"
 #include "compile/testi_predefiniti.h"
+#include "compile/testi_su_file.h"
 #include "documents/note.h"
 #include "documents/rallentamenti.h"
 #include "documents/scheda_treno.h"
@@ -109,9 +110,9 @@ void Form1::dati_scheda() {
 }
 
 void Form1::memorizza_percorso(const std::int32_t& j) {
-  const model::TestiDescrizione testi{
-      &piattaforma_.file_system(), percorso(model::nome_file_linea_txt(dati_.nome_scenario)),
-      percorso(model::nome_file_servizio_txt(dati_.nome_scenario, dati_.numero_treno))};
+  compile::TestiSuFile testi(
+      piattaforma_.file_system(), percorso(model::nome_file_linea_txt(dati_.nome_scenario)),
+      percorso(model::nome_file_servizio_txt(dati_.nome_scenario, dati_.numero_treno)));
   // The compiled files are the set's last step, all or none; the whole set
   // then reaches the device and its names, with one flush of the folder.
   const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {

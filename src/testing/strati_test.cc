@@ -224,6 +224,31 @@ TEST(Strati, TheTableNamesEveryFolderAndOnlyFoldersItHasRowsFor) {
   EXPECT_TRUE(regole.at("testing").count("tool"));
 }
 
+// The headers `intestazione` brings in, itself and through the ones it
+// includes, as written ("model/tabelle.h").
+std::set<std::string> inclusi_in_tutto(const std::vector<Sorgente>& sorgenti,
+                                       const std::string& intestazione) {
+  std::map<std::string, const std::string*> per_percorso;
+  for (const auto& s : sorgenti) per_percorso[s.percorso] = &s.testo;
+  std::set<std::string> visti;
+  std::vector<std::string> da_vedere = {intestazione};
+  while (!da_vedere.empty()) {
+    const std::string h = da_vedere.back();
+    da_vedere.pop_back();
+    if (!visti.insert(h).second) continue;
+    const auto s = per_percorso.find("src/" + h);
+    if (s == per_percorso.end()) continue;
+    for (const auto& i : inclusi(*s->second)) da_vedere.push_back(i);
+  }
+  return visti;
+}
+
+// The compile reads its texts from a source it is given, never from files.
+TEST(Strati, TheCompileSeesNoFileSystem) {
+  for (const auto& h : inclusi_in_tutto(sorgenti_dell_albero(), "model/compilazione.h"))
+    EXPECT_NE(cartella_di("src/" + h), "platform") << h;
+}
+
 TEST(Strati, EveryIncludeOfTheTreeIsOneTheTableAllows) {
   const Strati strati(regole_del_documento(), sorgenti_dell_albero());
   EXPECT_EQ(in_righe(strati.violazioni()), "");
