@@ -163,6 +163,21 @@ class Compilazione {
   void scritto_record(int numero, const char* membro, const Sorgente& riga) const {
     if (dati.osservatore) dati.osservatore->record(numero, membro, &riga);
   }
+  // The same, the member named by its place in the record.
+  template <typename T>
+  void scritto_record(int numero, T RecordStazione::*membro, const Sorgente& riga) const {
+    if (dati.osservatore) dati.osservatore->record(numero, nome_membro(membro), &riga);
+  }
+  template <typename T>
+  static const char* nome_membro(T RecordStazione::*membro) {
+    const char* nome = nullptr;
+    membri_record([&](const char* n, auto m) {
+      if constexpr (std::is_same_v<decltype(m), T RecordStazione::*>) {
+        if (m == membro) nome = n;
+      }
+    });
+    return nome;
+  }
 
   // The silent cases both halves share, each a warning when an observer
   // listens (they change nothing). `cosa` names the object ("il segnale").

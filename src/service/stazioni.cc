@@ -11,8 +11,6 @@ namespace {
 
 using model::a_32;
 
-constexpr auto campi_stazione_descritti = model::descrizioni(campi_stazione);
-
 // Station zone by kind; opzione_c is cleared for kinds 5 to 8.
 void zona(model::RecordStazione& r, std::int64_t p, std::int64_t l) {
   switch (r.tipo_stazione) {
@@ -46,31 +44,29 @@ bool oltre_la_cella_1(const model::RecordStazione& r, std::int64_t scarto) {
   return std::int64_t{r.fine_stazione} - 50 * scarto > 50;
 }
 
-// Field i of a station line into its member of the record.
-void memorizza(model::Compilazione& c, model::RecordStazione& r, int numero, const RigaStazione& riga,
-               std::size_t i) {
-  switch (i) {
-    case 0: r.posizione_stazione = riga.posizione; break;
-    case 1: r.tipo_stazione = riga.tipo; break;
-    case 3: r.opzione_a = riga.opzione_a; break;
-    case 4: r.opzione_b = riga.opzione_b; break;
-    case 5: r.opzione_c = riga.opzione_c; break;
-    case 6: r.terna_a1 = riga.terna_a1; break;
-    case 7: r.terna_a2 = riga.terna_a2; break;
-    case 8: r.terna_a3 = riga.terna_a3; break;
-    case 9: r.terna_b1 = riga.terna_b1; break;
-    case 10: r.terna_b2 = riga.terna_b2; break;
-    case 11: r.terna_b3 = riga.terna_b3; break;
-    case 12: r.sosta = riga.sosta; break;
-    case 16:
-      if (riga.nome.size() > model::lunghezza_massima_testo) {
+// A field that has a member in the record goes there as read.
+template <typename Campo>
+void memorizza_campo(model::Compilazione& c, model::RecordStazione& r, int numero, const RigaStazione& riga,
+                     const Campo& campo) {
+  if constexpr (requires { campo.destinazione; }) {
+    const auto& valore = riga.*campo.membro;
+    if constexpr (std::is_same_v<std::decay_t<decltype(valore)>, std::string>) {
+      if (valore.size() > model::lunghezza_massima_testo) {
         throw model::ErroreEsecuzione("nome della stazione oltre 65535 caratteri");
       }
-      r.nome_stazione = riga.nome;
-      break;
-    default: return;  // the length and the time are working values
+    }
+    r.*campo.destinazione = valore;
+    c.scritto_record(numero, campo.destinazione, riga.sorgente);
   }
-  c.scritto_record(numero, campi_stazione_descritti[i].nome, riga.sorgente);
+}
+
+// Field i of a station line into its member of the record, if it has one.
+void memorizza(model::Compilazione& c, model::RecordStazione& r, int numero, const RigaStazione& riga,
+               std::size_t i) {
+  std::size_t k = 0;
+  std::apply(
+      [&](const auto&... campo) { ((k++ == i ? memorizza_campo(c, r, numero, riga, campo) : void()), ...); },
+      campi_stazione);
 }
 
 std::int32_t orario(std::int32_t ore, std::int32_t minuti, std::int32_t secondi) {
@@ -94,13 +90,16 @@ EsitoStazione memo_stazione(model::Compilazione& c, std::int32_t& contatore) {
     return EsitoStazione::fermata;
   };
   // The values go into the record as they are read, so a read that fails
-  // leaves the ones before it there.
-  const auto leggi = [&](std::size_t da, std::size_t a) {
-    c.leggi(riga, tipo::stazione, campi_stazione, da, a,
+  // leaves the ones before it there. Each step reads on up to a field.
+  std::size_t letti = 0;
+  const auto leggi_fino_a = [&](auto membro) {
+    const std::size_t a = model::indice_campo(campi_stazione, membro) + 1;
+    c.leggi(riga, tipo::stazione, campi_stazione, letti, a,
             [&](std::size_t i) { memorizza(c, r, r_numero, riga, i); });
+    letti = a;
   };
 
-  leggi(0, 1);
+  leggi_fino_a(&RigaStazione::posizione);
   const std::int32_t p = r.posizione_stazione;
   if (c.fuori_dalle_celle(p, 800)) {
     c.fuori_percorso(p, 800, riga.sorgente, 0);
@@ -114,17 +113,17 @@ EsitoStazione memo_stazione(model::Compilazione& c, std::int32_t& contatore) {
     return fermata(model::codice::posizione_stazione_non_multipla, p, 0,
                    {fmt::format("{} m non è multiplo di 50", p)});
   }
-  leggi(1, 3);
+  leggi_fino_a(&RigaStazione::lunghezza);
   const std::int32_t lunghezza = riga.lunghezza;
   if (!model::multiplo(lunghezza, 100)) {
     return fermata(model::codice::lunghezza_stazione_non_multipla, p, 2,
                    {fmt::format("{} m non è multiplo di 100", lunghezza)});
   }
   c.controlla_lunghezza(riga.sorgente, 2, lunghezza, "una stazione");
-  leggi(3, 16);
+  leggi_fino_a(&RigaStazione::secondi);
   r.orario = orario(riga.ore, riga.minuti, riga.secondi);
   c.scritto_record(r_numero, "orario", riga.sorgente);
-  leggi(16, 17);
+  leggi_fino_a(&RigaStazione::nome);
 
   zona(r, p, lunghezza);
   if (lunghezza < 600) r.opzione_b = 0;
