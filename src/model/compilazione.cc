@@ -7,6 +7,7 @@
 #include "model/aritmetica.h"
 #include "model/codici_errore.h"
 #include "textio/cp1252.h"
+#include "textio/maiuscole.h"
 
 namespace scenario::model {
 
@@ -255,10 +256,6 @@ bool ha_forma_di_sezione(std::string_view campo) {
   return t.size() >= 2 && t.front() == '[' && t.back() == ']';
 }
 
-bool uguali_senza_maiuscole(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && contiene_senza_maiuscole(a, b);
-}
-
 std::string elenco(std::span<const char* const> sezioni) {
   std::string testo;
   for (const char* s : sezioni) {
@@ -334,7 +331,7 @@ void Compilazione::sezione(std::span<const char* const> sezioni) {
   if (!avvisi()) return;
   const auto t = senza_spazi(campo_corrente);
   for (const char* s : sezioni) {
-    if (uguali_senza_maiuscole(t, s)) return;
+    if (textio::uguali_senza_maiuscole(t, s)) return;
   }
   const Sorgente riga = sorgente_chiave();
   avvisa(

@@ -37,6 +37,14 @@ class TestoMancante : public ErroreEsecuzione {
   Testo testo_;
 };
 
+// How many comment fields in a row are passed over before the next field is
+// tested as a keyword with its "-": ten in the route text's general section,
+// two in its object part and in the service text. These are the counts the
+// simulator's texts were written for (docs/texts.md, Comments), so a text
+// that leans on either compiles as it always did.
+inline constexpr int commenti_di_fila_generale = 10;
+inline constexpr int commenti_di_fila = 2;
+
 // A place that stands for a text as a whole, not a line of it.
 inline constexpr textio::Span senza_riga{static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
 

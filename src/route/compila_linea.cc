@@ -99,7 +99,7 @@ class CompilatoreLinea {
         c_.ultimo_campo();
         return true;
       }
-      for (int volta = 0; volta < 10; ++volta) {
+      for (int volta = 0; volta < model::commenti_di_fila_generale; ++volta) {
         if (contiene(c_.campo_corrente, "-")) {
           c_.presa(Presa::commento);
           c_.leggi_campo_chiave();
@@ -219,7 +219,7 @@ class CompilatoreLinea {
         c_.ultimo_campo();
         return true;
       }
-      for (int volta = 0; volta < 2 && contiene(c_.campo_corrente, "-"); ++volta) {
+      for (int volta = 0; volta < model::commenti_di_fila && contiene(c_.campo_corrente, "-"); ++volta) {
         c_.presa(Presa::commento);
         c_.leggi_campo_chiave();
         if (c_.fine_file()) {
@@ -261,6 +261,20 @@ class CompilatoreLinea {
     return Seguito::continua;
   }
 
+  // The opening every object line shares: its fields read (then `letta`),
+  // the range test of its position; false when the line lies beyond the
+  // cells, which ends the text (code 15).
+  template <typename Riga, typename Campi, typename Letta = void (*)()>
+  bool apri_oggetto(
+      Riga& riga, const model::TipoRiga& t, const Campi& campi, std::int32_t Riga::*posizione,
+      Letta letta = [] {}) {
+    c_.leggi(riga, t, campi);
+    letta();
+    if (fuori(riga.*posizione, riga.sorgente, 0)) return false;
+    ha_oggetti_ = true;
+    return true;
+  }
+
   Seguito rifiuto_seguito(std::int32_t codice, std::int32_t posizione, const model::Sorgente& riga,
                           std::size_t campo, Compilazione::Dettagli dettagli = {}) {
     rifiuto(codice, posizione, &riga, campo, std::move(dettagli));
@@ -269,9 +283,7 @@ class CompilatoreLinea {
 
   Seguito pendenza(const model::TipoRiga& t, const std::string&) {
     RigaPendenza riga;
-    c_.leggi(riga, t, campi_pendenza);
-    if (fuori(riga.posizione, riga.sorgente, 0)) return Seguito::fine_testo;
-    ha_oggetti_ = true;
+    if (!apri_oggetto(riga, t, campi_pendenza, &RigaPendenza::posizione)) return Seguito::fine_testo;
     avvisi_posizione(t, riga.sorgente, riga.posizione, false, "la pendenza");
     c_.controlla_troncato(riga.sorgente, 1, std::int64_t{riga.pendenza} + 100, 8,
                           "valore_pendenza (pendenza + 100)");
@@ -297,9 +309,7 @@ class CompilatoreLinea {
 
   Seguito curva(const model::TipoRiga& t, const std::string& campo) {
     RigaCurva riga;
-    c_.leggi(riga, t, campi_curva);
-    if (fuori(riga.inizio, riga.sorgente, 0)) return Seguito::fine_testo;
-    ha_oggetti_ = true;
+    if (!apri_oggetto(riga, t, campi_curva, &RigaCurva::inizio)) return Seguito::fine_testo;
     const int classe = classe_curva(campo);
     if (classe == 0) {
       return rifiuto_curva(riga, chiave, "la parola chiave non contiene una classe da 1 a 6");
@@ -352,9 +362,7 @@ class CompilatoreLinea {
 
   Seguito montagna(const model::TipoRiga& t, const std::string&) {
     RigaMontagna riga;
-    c_.leggi(riga, t, campi_montagna);
-    if (fuori(riga.inizio, riga.sorgente, 0)) return Seguito::fine_testo;
-    ha_oggetti_ = true;
+    if (!apri_oggetto(riga, t, campi_montagna, &RigaMontagna::inizio)) return Seguito::fine_testo;
     if (c_.avvisi()) {
       avvisi_posizione(t, riga.sorgente, riga.inizio, false, "il tratto di paesaggio");
       c_.controlla_arrotondata(riga.sorgente, 1, riga.fine, false, "la fine del tratto");
@@ -373,9 +381,7 @@ class CompilatoreLinea {
 
   Seguito indicatore(const model::TipoRiga& t, const std::string&) {
     RigaIndicatore riga;
-    c_.leggi(riga, t, campi_indicatore);
-    if (fuori(riga.posizione, riga.sorgente, 0)) return Seguito::fine_testo;
-    ha_oggetti_ = true;
+    if (!apri_oggetto(riga, t, campi_indicatore, &RigaIndicatore::posizione)) return Seguito::fine_testo;
     avvisi_posizione(t, riga.sorgente, riga.posizione, true, "il cartello indicatore");
     if (c_.avvisi()) avvisi_indicatore(riga);
     memo_indicatori_v_max(dati_, riga);
@@ -403,10 +409,11 @@ class CompilatoreLinea {
 
   Seguito cartello(const model::TipoRiga& t, const std::string&) {
     RigaCartello riga;
-    c_.leggi(riga, t, campi_cartello);
-    c_.campo_corrente = riga.testo;
-    if (fuori(riga.posizione, riga.sorgente, 0)) return Seguito::fine_testo;
-    ha_oggetti_ = true;
+    // The sign's text stands as the current field from here on.
+    if (!apri_oggetto(riga, t, campi_cartello, &RigaCartello::posizione,
+                      [&] { c_.campo_corrente = riga.testo; })) {
+      return Seguito::fine_testo;
+    }
     avvisi_posizione(t, riga.sorgente, riga.posizione, true, "il cartello");
     const std::int64_t indice = model::cella_oggetto(riga.posizione);
     auto& cella = dati_.celle_percorso[indice];

@@ -75,7 +75,7 @@ class CompilatoreServizio {
         break;
       }
       bool finito = false;
-      for (int volta = 0; volta < 2 && contiene(c_.campo_corrente, "-"); ++volta) {
+      for (int volta = 0; volta < model::commenti_di_fila && contiene(c_.campo_corrente, "-"); ++volta) {
         c_.presa(Presa::commento);
         c_.leggi_campo_chiave();
         if (c_.fine_file()) {

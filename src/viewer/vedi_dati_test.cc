@@ -9,12 +9,14 @@
 
 #include "model/file_compilati.h"
 #include "testing/compila_testi.h"
-#include "viewer/vedi_prova.h"
+#include "testing/sostituisci.h"
 #include "viewer/pagina/risorse.h"
+#include "viewer/vedi_prova.h"
 
 namespace scenario::tool {
 namespace {
 
+using testing::sostituisci;
 
 using json = nlohmann::ordered_json;
 
@@ -261,7 +263,7 @@ TEST(CurveViste, ThePlanShowsTheCurvesTheTextsWrite) {
 
 TEST(CurveViste, AnOverlappingCurveIsTwoStretchesInTheTextsAndTheBendItMadeInThePlan) {
   const std::string linea =
-      sostituito(testing::testo_linea_predefinito(), "curvas3,  1000,  900", "curvas3,  600,  900");
+      sostituisci(testing::testo_linea_predefinito(), "curvas3,  1000,  900", "curvas3,  600,  900");
   const Compilato c(linea, testing::testo_servizio_predefinito());
   const auto dai_testi = tratti(curve_dai_testi(c.controllo->raccolta));
   EXPECT_EQ(dai_testi[0], std::make_tuple(500, 800, 2, false));
@@ -280,12 +282,12 @@ TEST(CurveViste, AnOverlappingCurveIsTwoStretchesInTheTextsAndTheBendItMadeInThe
 }
 
 TEST(CurveViste, ABandOfMoreCurvesThanThePageShowsSaysSo) {
-  std::string linea = sostituito(testing::testo_linea_predefinito(), "lunghezza percorso,    40000",
-                                 "lunghezza percorso,    1000000");
+  std::string linea = sostituisci(testing::testo_linea_predefinito(), "lunghezza percorso,    40000",
+                                  "lunghezza percorso,    1000000");
   std::string curve;
   for (std::size_t i = 0; i <= curve_massime; ++i)
     curve += fmt::format("curvad1,  {},  10\r\n", 40 * i + 100);
-  linea = sostituito(linea, "curvad2,  500,  300\r\n", curve);
+  linea = sostituisci(linea, "curvad2,  500,  300\r\n", curve);
   const Compilato c(linea, testing::testo_servizio_predefinito());
   ASSERT_GT(curve_dai_testi(c.controllo->raccolta).size(), curve_massime);
   const json dati = c.con_testi();
@@ -295,9 +297,9 @@ TEST(CurveViste, ABandOfMoreCurvesThanThePageShowsSaysSo) {
 
 TEST(VediDati, EachDiagnosticCarriesTheMetreAndTheLineItIsAbout) {
   std::string servizio =
-      sostituito(testing::testo_servizio_predefinito(), "segnale,   23200", "segnale,   23210");
-  servizio = sostituito(servizio, "stazione,   12750", "stazone,   12750");
-  servizio = sostituito(servizio, "segnale,   34350", "segnale,   31100");
+      sostituisci(testing::testo_servizio_predefinito(), "segnale,   23200", "segnale,   23210");
+  servizio = sostituisci(servizio, "stazione,   12750", "stazone,   12750");
+  servizio = sostituisci(servizio, "segnale,   34350", "segnale,   31100");
   const Compilato c(testing::testo_linea_predefinito(), servizio);
   const json d = c.con_testi()["diagnostiche"];
   ASSERT_EQ(d.size(), 3u) << d.dump(1);
@@ -320,7 +322,7 @@ TEST(VediDati, EachDiagnosticCarriesTheMetreAndTheLineItIsAbout) {
 TEST(VediDati, ARefusalOfTheSpacingPassGoesToTheObjectItCouldNotServe) {
   // Three signals fill the window ahead of the first slowdown's start
   // board, where the pass puts its abbattimento point.
-  const std::string servizio = sostituito(
+  const std::string servizio = sostituisci(
       testing::testo_servizio_predefinito(), "segnale,   23200,   2, 5, 1,  0, 0,    0,  0,0,0, 0",
       "segnale,   20450,   2, 5, 1,  0, 0,    0,  0,0,0, 0\r\nsegnale,   20400,   2, 5, 1,  0, 0,    0,  "
       "0,0,0, 0\r\nsegnale,   20350,   2, 5, 1,  0, 0,    0,  0,0,0, 0");
