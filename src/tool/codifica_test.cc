@@ -294,8 +294,10 @@ TEST(Codifica, AJsonLargerThanAnyFileIsRefusedUnread) {
   EXPECT_FALSE(std::filesystem::exists(c / "x.dat"));
 }
 
-// The longest route's three files through `mostra --json`, the schema and
-// `codifica`: the same bytes.
+// The longest route's three files through `mostra --json` and `codifica`:
+// the same bytes. (The schema is held on the built-in files and a small
+// scenario of every kind of cell in mostra_test.cc: the validator in Python
+// took 11 s over this scenario's 46 MB of JSON.)
 TEST(Codifica, TheLargestScenarioComesBackByteForByte) {
   CartellaTemporanea c;
   testing::scrivi_scenario_massimo(c / "testi");
@@ -307,7 +309,6 @@ TEST(Codifica, TheLargestScenarioComesBackByteForByte) {
     SCOPED_TRACE(nome);
     const auto mostrato = scenario({"mostra", "--json", c / ("compilati/" + nome)});
     ASSERT_EQ(mostrato.stato, 0) << mostrato.err;
-    EXPECT_EQ(testing::errori_schema(mostrato.out), "");
     c.scrivi(nome + ".json", mostrato.out);
     const auto esito = scenario({"codifica", c / (nome + ".json"), "--uscita", c / (nome + ".di_nuovo")});
     ASSERT_EQ(esito.stato, 0) << esito.err;
