@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <regex>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -354,6 +355,33 @@ TEST(VediPagina, TheTemplateHoldsEachMarkerOnceAndNothingOfTheScriptOrStyleCanEn
   const std::string pagina = pagina_html(predefinito().con_testi());
   EXPECT_FALSE(std::regex_search(pagina, std::regex(R"((src|href|url)\s*[=(]\s*(?!["']?data:))")));
   EXPECT_EQ(conta(pagina, "http://") + conta(pagina, "https://"), 0u);
+}
+
+// A colour of the page is a custom property of the style and nothing else:
+// the script draws only with colours it reads from there by name, every one
+// of them defined, and the style defines none that nothing uses.
+TEST(VediPagina, EveryColourOfThePageIsTheStylesOwn) {
+  const std::string script(vedi::script_js);
+  const std::string stile(vedi::stile_css);
+  const std::regex colore_scritto(
+      R"re((["'](#[0-9a-fA-F]{3,8}|white|black|red|green|blue|gray|grey)["'])|(rgba?|hsla?)\(\s*[0-9])re");
+  for (std::sregex_iterator i(script.begin(), script.end(), colore_scritto), fine; i != fine; ++i)
+    ADD_FAILURE() << "a colour written in vedi.js: " << i->str();
+  std::set<std::string> definite, usate;
+  const std::regex definizione(R"(--([a-z-]+)\s*:)");
+  for (std::sregex_iterator i(stile.begin(), stile.end(), definizione), fine; i != fine; ++i)
+    definite.insert((*i)[1]);
+  const std::regex letta(R"re(colore\("([a-z-]+)"\))re");
+  for (std::sregex_iterator i(script.begin(), script.end(), letta), fine; i != fine; ++i) {
+    usate.insert((*i)[1]);
+    EXPECT_TRUE(definite.count((*i)[1]))
+        << "vedi.js reads --" << (*i)[1] << ", which vedi.css does not define";
+  }
+  const std::regex in_stile(R"(var\(--([a-z-]+)\))");
+  for (std::sregex_iterator i(stile.begin(), stile.end(), in_stile), fine; i != fine; ++i)
+    usate.insert((*i)[1]);
+  for (const auto& d : definite) EXPECT_TRUE(usate.count(d)) << "--" << d << " is used by nothing";
+  EXPECT_GT(usate.size(), 30u);
 }
 
 TEST(VediPagina, TextsFromTheFilesStayTextHoweverTheyLook) {
