@@ -38,6 +38,33 @@ TEST(TipiRiga, EveryKindBringsWhatTheToolsDescribeItWith) {
   }
 }
 
+std::string sorgente(const std::string& percorso) {
+  std::ifstream in(std::string(SCENARIO_SOURCE_DIR) + "/" + percorso);
+  EXPECT_TRUE(in) << percorso;
+  std::ostringstream testo;
+  testo << in.rdbuf();
+  return testo.str();
+}
+
+// A kind declared beside the others but left out of its compiler's dispatch
+// table would be known to nothing: each one declared is in the registry.
+TEST(TipiRiga, EveryKindDeclaredIsInItsCompilersTable) {
+  const std::regex dichiarato(R"(extern const model::TipoRiga (\w+);)");
+  const struct {
+    const char* intestazione;
+    std::span<const model::TipoRiga* const> registro;
+  } casi[] = {{"src/route/righe_linea.h", route::tipi_riga_linea()},
+              {"src/service/righe_servizio.h", service::tipi_riga_servizio()}};
+  for (const auto& c : casi) {
+    const std::string testo = sorgente(c.intestazione);
+    const auto dichiarati =
+        std::distance(std::sregex_iterator(testo.begin(), testo.end(), dichiarato), std::sregex_iterator());
+    const std::set<const model::TipoRiga*> distinti(c.registro.begin(), c.registro.end());
+    EXPECT_EQ(distinti.size(), c.registro.size()) << c.intestazione << ": a kind twice in the table";
+    EXPECT_EQ(static_cast<std::size_t>(dichiarati), c.registro.size()) << c.intestazione;
+  }
+}
+
 // The values of a libFuzzer dictionary, "\xNN" escapes undone.
 std::set<std::string> voci_dizionario(const std::string& nome) {
   std::ifstream in(std::string(SCENARIO_SOURCE_DIR) + "/fuzz/" + nome);
