@@ -41,6 +41,11 @@ if(NOT WIN32)
     install(FILES ${CMAKE_BINARY_DIR}/share/man/man1/${programma}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${CMAKE_BINARY_DIR}/share/bash-completion/completions/${programma}
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+    # Where Debian's zsh and fish look for the completions of packages.
+    install(FILES ${CMAKE_BINARY_DIR}/share/zsh/vendor-completions/_${programma}
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+    install(FILES ${CMAKE_BINARY_DIR}/share/fish/vendor_completions.d/${programma}.fish
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
   endforeach()
 endif()
 
