@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The VS Code extension as a user gets it: builds the .vsix (the vsix
-# target), unpacks it and checks what it holds (the manifest, the grammars,
-# the language client, the build's own tool), then runs its grammars with
-# vscode-textmate and vscode-oniguruma (grammatica_test.js) and its code
-# with a stand-in for the editor (estensione_test.js). Usage: vsix_test.sh
-# CMAKE BUILD VSIX SCENARIO TIPI_RIGA_JSON SOURCES; exits 77 (skipped) without
-# node or the npm tools (scripts/setup installs them).
+# The VS Code extension as a user gets it: the .vsix the build made (the
+# vsix target, part of the build wherever npm is), unpacked; checks what it
+# holds (the manifest, the grammars, the language client, the build's own
+# tool), then runs its grammars with vscode-textmate and vscode-oniguruma
+# (grammatica_test.js) and its code with a stand-in for the editor
+# (estensione_test.js). Usage: vsix_test.sh CMAKE BUILD VSIX SCENARIO
+# TIPI_RIGA_JSON SOURCES; exits 77 (skipped) without node or the npm tools
+# (scripts/setup installs them).
 set -euo pipefail
 cmake=$1 build=$2 vsix=$3 scenario=$4 tipi_riga_json=$5 sources=$6
 modules=$sources/npm/node_modules
@@ -15,7 +16,7 @@ done
 for module in .bin/vsce vscode-textmate vscode-oniguruma; do
   [[ -e $modules/$module ]] || { echo "skipped: npm/node_modules/$module is missing (scripts/setup)"; exit 77; }
 done
-"$cmake" --build "$build" --target vsix >/dev/null
+[[ -f $vsix ]] || { echo "FAILED: $vsix is not built (cmake --build $build --target vsix)"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && "$cmake" -E tar xf "$vsix")

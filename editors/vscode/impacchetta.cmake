@@ -29,7 +29,13 @@ file(READ ${LAVORO}/package.json manifesto)
 string(REGEX REPLACE "\"version\": \"[^\"]*\"" "\"version\": \"${VERSIONE}\"" manifesto "${manifesto}")
 file(WRITE ${LAVORO}/package.json "${manifesto}")
 
-execute_process(COMMAND ${NPM} ci --omit=dev --ignore-scripts --no-audit --no-fund --prefer-offline --loglevel=error
-                WORKING_DIRECTORY ${LAVORO} COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${VSCE} package --target ${PIATTAFORMA} --allow-missing-repository --out ${USCITA}
-                WORKING_DIRECTORY ${LAVORO} COMMAND_ERROR_IS_FATAL ANY)
+# run(COMMAND...): runs it in LAVORO; what it says is shown only when it fails.
+function(run)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${LAVORO} RESULT_VARIABLE stato OUTPUT_VARIABLE uscita
+                  ERROR_VARIABLE uscita)
+  if(NOT stato EQUAL 0)
+    message(FATAL_ERROR "${ARGN}: ${stato}\n${uscita}")
+  endif()
+endfunction()
+run(${NPM} ci --omit=dev --ignore-scripts --no-audit --no-fund --prefer-offline --loglevel=error)
+run(${VSCE} package --target ${PIATTAFORMA} --allow-missing-repository --out ${USCITA})
