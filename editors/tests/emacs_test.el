@@ -119,11 +119,11 @@ No line of the texts around it is written so."
 ;;;; Compilation mode: errore, avviso and nota with their severities
 
 (defun prova-compilazione ()
-  (let* ((default-directory prova-cartella)
-         (buffer (compile (format "%s controlla --linea %s --servizio %s"
-                                  (shell-quote-argument (getenv "SCENARIO"))
-                                  (shell-quote-argument (file-name-nondirectory prova-linea))
-                                  (shell-quote-argument (file-name-nondirectory prova-servizio)))))
+  ;; C-c C-c in the route text: `scenario controlla' on it and the service
+  ;; text beside it, in compilation-mode.
+  (let* ((scenario-programma (getenv "SCENARIO"))
+         (buffer (with-current-buffer (find-file-noselect prova-linea)
+                   (scenario-controlla)))
          (trovati nil))
     (with-current-buffer buffer
       (while (get-buffer-process buffer) (accept-process-output nil 0.05))
@@ -137,7 +137,8 @@ No line of the texts around it is written so."
                               (pcase (compilation--message->type messaggio) (2 "E") (1 "W") (0 "I"))
                               (caar (compilation--loc->file-struct luogo))
                               (compilation--loc->line luogo) (compilation--loc->col luogo))
-                      trovati)))))))
+                      trovati))))))
+      (kill-buffer buffer))
     (setq trovati (delete-dups (nreverse trovati)))
     (prova (equal trovati '("W Vela_Colle Ombra_linea.txt:43:1"
                             "E Vela_Colle Ombra_40318-.txt:33:13"
