@@ -85,6 +85,18 @@ async function principale() {
   }
   for (const c of manifesto.contributes.commands) prova(comandi[c.command], `${c.command} is not registered`);
 
+  // Without a tool inside, the one on the PATH; a tool named in the
+  // settings before either.
+  for (const [impostato, cartella, atteso] of [
+    ['', '/nessuna', 'scenario'],
+    ['/opt/altro/scenario', estensione, '/opt/altro/scenario'],
+  ]) {
+    vscode.workspace.getConfiguration = () => ({ get: (chiave) => (chiave === 'percorso' ? impostato : '') });
+    await estensioneJs.activate({ subscriptions: [], asAbsolutePath: (p) => path.join(cartella, p) });
+    prova(server.opzioniServer.command === atteso, `with '${impostato}' in the settings and the tool in ${cartella}: ${server.opzioniServer.command}`);
+  }
+  vscode.workspace.getConfiguration = () => ({ get: () => '' });
+
   await comandi['scenario.vedi']({ fsPath: cartella });
   prova(errori.length === 0, `vedi said: ${errori}`);
   prova(pannelli.length === 1, `vedi opened ${pannelli.length} panels`);
