@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# The Vim compiler plugin in Debian's Vim: `:compiler scenario` and `:make`
-# on texts with a warning, a refusal and its note must give quickfix entries
-# of types W, E and I at their lines and columns, and nothing for the lines
-# between them. Usage: vim_test.sh SCENARIO EDITORS; exits 77 (skipped)
-# without vim, which scripts/setup installs.
+# The Vim plugins in Debian's Vim: `:compiler scenario` and `:make` on texts
+# with a warning, a refusal and its note must give quickfix entries of types
+# W, E and I at their lines and columns, and nothing for the lines between
+# them; then the syntax (vim_syntax_test.vim) of every line kind of the
+# tables and of every line of the built-in texts. Usage: vim_test.sh
+# SCENARIO EDITORS TIPI_RIGA_JSON; exits 77 (skipped) without vim, which
+# scripts/setup installs.
 set -euo pipefail
 scenario=$1
 editors=$2
+tipi_riga_json=$3
 if ! command -v vim >/dev/null; then
   echo "skipped: vim is missing (scripts/setup installs the Debian package vim)"
   exit 77
@@ -65,3 +68,13 @@ VIM
 diff <(printf '%s\n' "W linea.txt:0: un testo che non imposta nulla del suo tipo [-Wtesto-vuoto]" \
   "I :0: qui si fermano gli avvisi: dopo i primi 1000 non sono più cercati") "$work/qf2.txt"
 echo "vim: quickfix types W, E, I at their places"
+
+# The syntax, over the line-kind tables and the built-in texts as written.
+mkdir -p "$work/predefiniti" "$work/prove"
+"$scenario" testi "$work/predefiniti" >/dev/null
+"$tipi_riga_json" >"$work/tipi.json"
+EDITORS=$editors TIPI="$work/tipi.json" CARTELLA="$work/prove" LINEA="$work/predefiniti/Vela_Colle Ombra_linea.txt" \
+  SERVIZIO="$work/predefiniti/Vela_Colle Ombra_40318-.txt" USCITA="$work/sintassi.txt" HOME="$work" \
+  timeout 60 vim -es -u NONE -i NONE -N -S "$editors/tests/vim_syntax_test.vim" </dev/null || true
+cat "$work/sintassi.txt"
+[[ $(wc -l <"$work/sintassi.txt") == 1 ]]
