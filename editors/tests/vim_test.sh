@@ -14,6 +14,11 @@ if ! command -v vim >/dev/null; then
   echo "skipped: vim is missing (scripts/setup installs the Debian package vim)"
   exit 77
 fi
+# vim-tiny answers to `vim` too, without the script language or syntax.
+if ! vim --version | grep -q '+eval' || ! vim --version | grep -q '+syntax'; then
+  echo "skipped: this vim has no +eval or +syntax (scripts/setup installs the Debian package vim)"
+  exit 77
+fi
 vim --version | head -n 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
