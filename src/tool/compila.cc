@@ -186,11 +186,17 @@ void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
                    "Non costruisce né scrive il piano della linea (j = 0)");
   registra_nomi(comando, opzioni.nomi, "Il nome dello scenario, nei record e nei nomi dei file",
                 "Il numero del treno, nei record e nei nomi dei file");
-  comando
-      .add_option("-W", opzioni.avvisi,
-                  "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori")
-      ->allow_extra_args(false)
-      ->type_name("NOME");
+  const CLI::Option* avvisi =
+      comando
+          .add_option("-W", opzioni.avvisi,
+                      "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori")
+          ->allow_extra_args(false)
+          ->type_name("NOME");
+  std::vector<cli::Suggestion> valori{{"error", "fa di ogni avviso un errore"}};
+  for (const auto& a : model::descrizioni_avvisi()) valori.push_back({a.nome, a.descrizione});
+  for (const auto& a : model::descrizioni_avvisi())
+    valori.push_back({fmt::format("no-{}", a.nome), "spegne l'avviso"});
+  cli::suggest(comando, avvisi, std::move(valori));
   comando.add_flag("-w", opzioni.nessun_avviso, "Nessun avviso");
   comando
       .add_option("--diagnostica", opzioni.diagnostica,
