@@ -1,6 +1,6 @@
 // The layers held to docs/architecture.md: its table "What each folder may
 // use" is read as the rules, and every #include "folder/..." under src/,
-// fuzz/ and bench/ is checked against them.
+// fuzz/, bench/ and editors/ is checked against them.
 //
 // A production file may include its own folder's headers and those of the
 // folders its row names. A test file (`*_test.cc`, or a test-only header
@@ -202,7 +202,8 @@ const std::vector<Sorgente>& albero() {
   static const std::vector<Sorgente> sorgenti = [] {
     std::vector<Sorgente> letti;
     const fs::path radice = SCENARIO_SOURCE_DIR;
-    for (const char* cima : {"src", "fuzz", "bench"}) {
+    for (const char* cima : {"src", "fuzz", "bench", "editors"}) {
+      if (!fs::exists(radice / cima)) continue;
       for (const auto& voce : fs::recursive_directory_iterator(radice / cima)) {
         const auto estensione = voce.path().extension();
         if (!voce.is_regular_file() || (estensione != ".h" && estensione != ".cc" && estensione != ".def"))
@@ -234,7 +235,7 @@ std::string in_righe(const std::vector<std::string>& righe) {
 TEST(Strati, TheTableNamesEveryFolderAndOnlyFoldersItHasRowsFor) {
   const auto& regole = regole_del_documento();
   for (const char* cartella :
-       {"platform", "cli", "model", "compile", "shell", "tool", "testing", "fuzz", "bench"})
+       {"platform", "cli", "model", "compile", "shell", "tool", "testing", "fuzz", "bench", "editors"})
     EXPECT_TRUE(regole.count(cartella)) << cartella;
   for (const auto& [cartella, ammesse] : regole) {
     for (const auto& a : ammesse) EXPECT_TRUE(regole.count(a)) << cartella << " may use " << a << ", no row";
