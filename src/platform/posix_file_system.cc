@@ -417,7 +417,7 @@ void PosixFileSystem::write_stream(int descriptor, const std::string& path, std:
     const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) throw system_error("write", path, errno);
-    if (written == 0) throw FileError("write", path, "nothing written");
+    if (written == 0) throw FileError("write", path, "nulla è stato scritto");
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
 }
@@ -450,7 +450,7 @@ void PosixFileSystem::make_folder(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return;
-    throw FileError("create folder", path, "exists and is not a folder");
+    throw FileError("create folder", path, "esiste e non è una cartella");
   }
   const std::string parent = split_path(path).first;
   if (parent != path && parent != "." && parent != "/") make_folder(parent);

@@ -343,7 +343,8 @@ std::optional<std::string> WindowsFileSystem::read_at_most(const std::string& pa
 
 std::optional<std::string> WindowsFileSystem::read_standard_input(std::size_t limit) {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-  if (input == nullptr || input == INVALID_HANDLE_VALUE) throw FileError("read", "-", "no standard input");
+  if (input == nullptr || input == INVALID_HANDLE_VALUE)
+    throw FileError("read", "-", "non c'è un ingresso standard");
   return read_handle(input, "-", limit);
 }
 
@@ -370,7 +371,7 @@ void WindowsFileSystem::make_folder(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return;
-    throw FileError("create folder", path, "exists and is not a folder");
+    throw FileError("create folder", path, "esiste e non è una cartella");
   }
   const std::string parent = split_path(path).first;
   if (parent != path && parent != "." && !(parent.size() <= 3 && parent.size() >= 2 && parent[1] == ':')) {

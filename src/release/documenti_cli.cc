@@ -1,7 +1,7 @@
 // documenti_cli OUTPUT: the manual pages (Italian under man/it/man1, their
-// English translation under man/man1) and the bash completion scripts of
-// both programs, written under OUTPUT in the layout of an installed share/
-// folder, and the package's long description (pacchetto/descrizione.txt),
+// English translation under man/man1) and the completion scripts (bash, zsh,
+// fish) of both programs, written under OUTPUT in the layout of an installed
+// share/ folder, and the package's long description (pacchetto/descrizione.txt),
 // which names every subcommand. A build tool, never installed: the build
 // runs it whenever either command line changes, so the pages, scripts and
 // description always match `--help`; a text without its English stops it.
@@ -39,6 +39,8 @@ void documenti(const std::filesystem::path& uscita, const CLI::App& programma,
   pagina.language = cli::Language::english;
   scrivi(uscita / "man" / "man1" / (nome + ".1"), cli::man_page(programma, pagina));
   scrivi(uscita / "bash-completion" / "completions" / nome, cli::bash_completion(programma));
+  scrivi(uscita / "zsh" / "vendor-completions" / ("_" + nome), cli::zsh_completion(programma));
+  scrivi(uscita / "fish" / "vendor_completions.d" / (nome + ".fish"), cli::fish_completion(programma));
 }
 
 // What the package holds, in English at most 78 columns wide (the package

@@ -210,13 +210,20 @@ void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
                            "The scenario's name, in the records and the file names"),
                 cli::testo("Il numero del treno, nei record e nei nomi dei file",
                            "The train number, in the records and the file names"));
-  comando
-      .add_option(
-          "-W", opzioni.avvisi,
-          cli::testo("-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori",
-                     "-Wno-NAME turns a warning off, -WNAME turns it back on, -Werror makes warnings errors"))
-      ->allow_extra_args(false)
-      ->type_name("NOME");
+  const CLI::Option* avvisi =
+      comando
+          .add_option(
+              "-W", opzioni.avvisi,
+              cli::testo(
+                  "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori",
+                  "-Wno-NAME turns a warning off, -WNAME turns it back on, -Werror makes warnings errors"))
+          ->allow_extra_args(false)
+          ->type_name("NOME");
+  std::vector<cli::Suggestion> valori{{"error", "fa di ogni avviso un errore"}};
+  for (const auto& a : model::descrizioni_avvisi()) valori.push_back({a.nome, a.descrizione});
+  for (const auto& a : model::descrizioni_avvisi())
+    valori.push_back({fmt::format("no-{}", a.nome), "spegne l'avviso"});
+  cli::suggest(comando, avvisi, std::move(valori));
   comando.add_flag("-w", opzioni.nessun_avviso, cli::testo("Nessun avviso", "No warning"));
   comando
       .add_option(

@@ -14,7 +14,7 @@
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
 #include "testing/processo.h"
-#include "testing/prova_strumento.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {
@@ -119,7 +119,7 @@ TEST_F(Flussi, AnOpenDescriptorIsWrittenWhereItStands) {
 
   const auto chiuso = scenario({"codifica", c_ / "stazioni.json", "-o", "/dev/fd/" + std::to_string(fd)});
   EXPECT_EQ(chiuso.stato, 3);
-  EXPECT_NE(chiuso.err.find("cannot write '/dev/fd/" + std::to_string(fd) + "': Bad file descriptor"),
+  EXPECT_NE(chiuso.err.find("impossibile scrivere '/dev/fd/" + std::to_string(fd) + "': Bad file descriptor"),
             std::string::npos)
       << chiuso.err;
 }
