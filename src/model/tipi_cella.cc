@@ -6,24 +6,27 @@
 namespace scenario::model {
 namespace {
 
-#define VALORE(significato, unita, forma, alto, basso) ValoreTipo{significato, unita, Forma::forma, alto, basso}
-#define NON_USATO ValoreTipo{}
-#define CAMPO(chiave, parte, valore) CampoTipo{chiave, Parte::parte, valore}
+#define VALORE(significato, unita, forma, alto, basso) \
+  ValoreTipo { significato, unita, Forma::forma, alto, basso }
+#define NON_USATO \
+  ValoreTipo {}
+#define CAMPO(chiave, parte, valore) \
+  CampoTipo { chiave, Parte::parte, valore }
 #define SENZA_PARENTESI(...) __VA_ARGS__
-#define TIPO_CELLA(identificatore, numero, nome, oggetto, titolo, corsia, metro, scritta, flags, etichetta,   \
-                   valori, campi)                                                                            \
-  DescrizioneTipoCella{numero,                                                                               \
-                       #identificatore,                                                                      \
-                       nome,                                                                                 \
-                       oggetto,                                                                              \
-                       titolo,                                                                               \
-                       Corsia::corsia,                                                                       \
-                       RegolaMetro::metro,                                                                   \
-                       scritta,                                                                              \
-                       std::string_view(#flags) == "tempo",                                                  \
-                       std::string_view(#flags) == "sovrascrive",                                            \
-                       Etichetta::etichetta,                                                                 \
-                       {SENZA_PARENTESI valori},                                                             \
+#define TIPO_CELLA(identificatore, numero, nome, oggetto, titolo, corsia, metro, scritta, flags, etichetta, \
+                   valori, campi)                                                                           \
+  DescrizioneTipoCella{numero,                                                                              \
+                       #identificatore,                                                                     \
+                       nome,                                                                                \
+                       oggetto,                                                                             \
+                       titolo,                                                                              \
+                       Corsia::corsia,                                                                      \
+                       RegolaMetro::metro,                                                                  \
+                       scritta,                                                                             \
+                       std::string_view(#flags) == "tempo",                                                 \
+                       std::string_view(#flags) == "sovrascrive",                                           \
+                       Etichetta::etichetta,                                                                \
+                       {SENZA_PARENTESI valori},                                                            \
                        {SENZA_PARENTESI campi}},
 
 constexpr DescrizioneTipoCella tabella[] = {

@@ -23,7 +23,16 @@ enum TipoCella : std::uint8_t {
 };
 
 // The lanes of the page and the tracks of the picture, in their order.
-enum class Corsia : std::uint8_t { stazioni, segnali, indicatori, rallentamenti, cartelli, abbattimenti, paesaggio, altri };
+enum class Corsia : std::uint8_t {
+  stazioni,
+  segnali,
+  indicatori,
+  rallentamenti,
+  cartelli,
+  abbattimenti,
+  paesaggio,
+  altri
+};
 struct DescrizioneCorsia {
   Corsia corsia;
   const char* id;      // "segnali"

@@ -1,0 +1,146 @@
+// The compile in memory and the first difference of two sets, in the
+// author's terms: both serve the decompiler's check of its own texts.
+#include <bit>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "compile/compila_scenario.h"
+#include "decompile/decompila.h"
+#include "model/file_compilati.h"
+#include "platform/memory_file_system.h"
+
+namespace scenario::decompile {
+namespace {
+
+constexpr const char* percorso_linea = "/decompila/linea.txt";
+constexpr const char* percorso_servizio = "/decompila/servizio.txt";
+
+std::string differenza_byte(const char* file, std::string_view a, std::string_view b) {
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return fmt::format("byte {} del {}", i, file);
+}
+
+// The first member of the first cell that differs.
+std::optional<Irriproducibile> differenza_celle(std::string_view atteso, std::string_view trovato) {
+  if (atteso == trovato) return std::nullopt;
+  const auto a = model::decodifica_celle(atteso);
+  const auto b = model::decodifica_celle(trovato);
+  if (!a.valore || !b.valore) return Irriproducibile{differenza_byte("file delle celle", atteso, trovato), ""};
+  if (a.valore->size() != b.valore->size()) {
+    return Irriproducibile{"file delle celle", fmt::format("{} celle invece di {}", b.valore->size(), a.valore->size())};
+  }
+  for (std::size_t i = 0; i < a.valore->size(); ++i) {
+    const auto& x = (*a.valore)[i];
+    const auto& y = (*b.valore)[i];
+    if (x == y) continue;
+    std::string motivo;
+    model::membri_cella([&](const char* nome, auto membro) {
+      if (motivo.empty() && x.*membro != y.*membro) {
+        motivo = fmt::format("{} {} invece di {}", nome, static_cast<int>(y.*membro), static_cast<int>(x.*membro));
+      }
+    });
+    return Irriproducibile{fmt::format("cella {} ({} m)", i, i * 50), motivo};
+  }
+  return std::nullopt;
+}
+
+std::optional<Irriproducibile> differenza_stazioni(std::string_view atteso, std::string_view trovato) {
+  if (atteso == trovato) return std::nullopt;
+  const auto a = model::decodifica_stazioni(atteso);
+  const auto b = model::decodifica_stazioni(trovato);
+  if (!a.valore || !b.valore) {
+    return Irriproducibile{differenza_byte("file delle stazioni", atteso, trovato), ""};
+  }
+  for (std::size_t r = 0; r < a.valore->size(); ++r) {
+    const auto& x = (*a.valore)[r];
+    const auto& y = (*b.valore)[r];
+    if (x == y) continue;
+    std::string motivo;
+    model::membri_record([&](const char* nome, auto membro) {
+      if (!motivo.empty() || x.*membro == y.*membro) return;
+      if constexpr (std::is_same_v<decltype(membro), std::string model::RecordStazione::*>) {
+        motivo = fmt::format("{} diverso", nome);
+      } else {
+        motivo = fmt::format("{} {} invece di {}", nome, static_cast<std::int64_t>(y.*membro),
+                             static_cast<std::int64_t>(x.*membro));
+      }
+    });
+    return Irriproducibile{fmt::format("record {}", r), motivo};
+  }
+  return std::nullopt;
+}
+
+std::optional<Irriproducibile> differenza_piano(const std::optional<std::string>& atteso,
+                                                const std::optional<std::string>& trovato) {
+  if (atteso == trovato) return std::nullopt;
+  if (!atteso || !trovato) {
+    return Irriproducibile{"piano", atteso ? "la compilazione non scrive il piano" : "la compilazione scrive un piano"};
+  }
+  const auto a = model::vista_piano(*atteso);
+  const auto b = model::vista_piano(*trovato);
+  if (!a.valore || !b.valore) return Irriproducibile{differenza_byte("piano", *atteso, *trovato), ""};
+  if (a.valore->metri() != b.valore->metri()) {
+    return Irriproducibile{"piano", fmt::format("{} metri invece di {}", b.valore->metri(), a.valore->metri())};
+  }
+  for (int riga = 0; riga < 2; ++riga) {
+    auto x = a.valore->riga(riga);
+    auto y = b.valore->riga(riga);
+    for (std::size_t m = 0; !x.finito(); ++m) {
+      const auto ex = x.prossimo();
+      const auto ey = y.prossimo();
+      if (ex.tag == ey.tag && std::bit_cast<std::uint64_t>(ex.valore) == std::bit_cast<std::uint64_t>(ey.valore)) {
+        continue;
+      }
+      return Irriproducibile{fmt::format("metro {} del piano (riga {})", m, riga),
+                             fmt::format("tipo {} valore {} invece di tipo {} valore {}", ey.tag, ey.valore, ex.tag,
+                                         ex.valore)};
+    }
+  }
+  return Irriproducibile{differenza_byte("piano", *atteso, *trovato), ""};
+}
+
+}  // namespace
+
+std::optional<FileDelSet> compila_in_memoria(const std::string& linea, const std::string& servizio,
+                                             bool con_piano, const std::string& nome_scenario,
+                                             const std::string& numero_treno) {
+  platform::MemoryFileSystem fs;
+  fs.files()[percorso_linea] = linea;
+  fs.files()[percorso_servizio] = servizio;
+  model::DatiScenario dati;
+  dati.nome_scenario = nome_scenario;
+  dati.numero_treno = numero_treno;
+  FileDelSet set;
+  bool scritti = false;
+  const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
+    // In the compile's order: the plan when there is one, the stations, the cells.
+    scritti = file.size() >= 2;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+      platform::StringSink sink;
+      file[i].codifica(sink);
+      const std::size_t dalla_fine = file.size() - i;
+      if (dalla_fine == 1) {
+        set.celle = std::move(sink.bytes());
+      } else if (dalla_fine == 2) {
+        set.stazioni = std::move(sink.bytes());
+      } else {
+        set.piano = std::move(sink.bytes());
+      }
+    }
+  };
+  const auto errore = [](std::string_view) {};
+  const auto esito = compile::compila_scenario(dati, {&fs, percorso_linea, percorso_servizio}, con_piano ? 1 : 0,
+                                               scrivi_file, errore);
+  if (esito != model::EsitoMemorizza::file_scritti || !scritti) return std::nullopt;
+  return set;
+}
+
+std::optional<Irriproducibile> prima_differenza(const FileDelSet& atteso, const FileDelSet& trovato) {
+  if (auto d = differenza_stazioni(atteso.stazioni, trovato.stazioni)) return d;
+  if (auto d = differenza_celle(atteso.celle, trovato.celle)) return d;
+  return differenza_piano(atteso.piano, trovato.piano);
+}
+
+}  // namespace scenario::decompile

@@ -1,0 +1,281 @@
+#include "decompile/decompila.h"
+
+#include <array>
+
+#include <fmt/format.h>
+
+#include "decompile/ricostruzione.h"
+#include "model/aritmetica.h"
+#include "model/file_compilati.h"
+#include "route/progressive_ordina.h"
+#include "textio/cp1252.h"
+
+namespace scenario::decompile {
+
+void rifiuta(std::string luogo, std::string motivo) { throw Rifiuto{{std::move(luogo), std::move(motivo)}}; }
+std::string luogo_cella(std::int64_t indice) { return fmt::format("cella {} ({} m)", indice, indice * 50); }
+std::string luogo_record(int record) { return fmt::format("record {}", record); }
+
+void Sezione::riga(std::string testo) {
+  righe_.push_back(std::move(testo));
+  ultima_commento_ = false;
+}
+
+void Sezione::commento(std::string testo) {
+  // One field: a comma would make the next piece a keyword field.
+  for (char& c : testo) {
+    if (c == ',' || c == '\r' || c == '\n') c = ';';
+  }
+  if (ultima_commento_) {
+    righe_.back() += "; " + testo;
+  } else {
+    righe_.push_back("-- " + testo);
+  }
+  ultima_commento_ = true;
+}
+
+void Ricostruzione::scelta(Sezione& sezione, std::string testo) {
+  scelte.push_back(testo);
+  sezione.commento(std::move(testo));
+}
+
+namespace {
+
+using model::RecordStazione;
+
+// Every numeric member but those listed is 0 in record `numero`.
+void solo(const Ricostruzione& r, int numero, std::initializer_list<const char*> usati) {
+  const auto& rec = r.stazioni[static_cast<std::size_t>(numero)];
+  model::membri_numerici_record([&](const char* nome, auto membro) {
+    for (const char* u : usati) {
+      if (std::string_view(u) == nome) return;
+    }
+    if (rec.*membro != 0) {
+      rifiuta(luogo_record(numero), fmt::format("{} {}: nessuna riga scrive questo membro del blocco generale", nome,
+                                                static_cast<std::int64_t>(rec.*membro)));
+    }
+  });
+}
+
+using Terna = std::array<std::int32_t, 3>;
+Terna terna(const RecordStazione& r) { return {r.inizio_stazione, r.fine_stazione, r.posizione_stazione}; }
+
+// The three progressive lines (tre, due, uno) whose ordering gives records
+// 81 to 83: each way the entries can have come, tried with the compile's own
+// ordering.
+std::array<Terna, 3> progressive(const Ricostruzione& r) {
+  const std::array<Terna, 3> dopo = {terna(r.stazioni[81]), terna(r.stazioni[82]), terna(r.stazioni[83])};
+  std::array<int, 3> ordine = {0, 1, 2};
+  do {
+    std::array<Terna, 3> prima;
+    for (int i = 0; i < 3; ++i) {
+      prima[static_cast<std::size_t>(i)] = dopo[static_cast<std::size_t>(ordine[static_cast<std::size_t>(i)])];
+      auto& t = prima[static_cast<std::size_t>(i)];
+      if (t[2] == 1) t[1] = model::a_32(std::int64_t{t[1]} - 100, "progressiva");
+    }
+    model::DatiScenario prova;
+    for (int i = 0; i < 3; ++i) {
+      auto& rec = prova.tabella_stazioni[static_cast<std::size_t>(81 + i)];
+      const auto& t = prima[static_cast<std::size_t>(i)];
+      rec.inizio_stazione = t[0];
+      rec.fine_stazione = t[1];
+      rec.posizione_stazione = t[2];
+    }
+    route::progressive_ordina(prova);
+    bool uguali = true;
+    for (int i = 0; i < 3; ++i) uguali = uguali && terna(prova.tabella_stazioni[static_cast<std::size_t>(81 + i)]) == dopo[static_cast<std::size_t>(i)];
+    if (uguali) return prima;
+  } while (std::next_permutation(ordine.begin(), ordine.end()));
+  rifiuta("record 81", "le tre progressive chilometriche dei record 81-83 non vengono da nessun ordine di tre righe");
+}
+
+}  // namespace
+
+void ricostruisci_generale(Ricostruzione& r) {
+  const auto& s = r.stazioni;
+  if (!(s[0] == RecordStazione{})) rifiuta(luogo_record(0), "il record 0 non è vuoto: nessuna riga lo scrive");
+  solo(r, 81, {"inizio_stazione", "fine_stazione", "posizione_stazione"});
+  solo(r, 82, {"inizio_stazione", "fine_stazione", "posizione_stazione"});
+  solo(r, 83, {"inizio_stazione", "fine_stazione", "posizione_stazione"});
+  solo(r, 84, {"inizio_stazione", "fine_stazione", "posizione_stazione"});
+  solo(r, 85, {"inizio_stazione", "fine_stazione", "posizione_stazione", "terna_a1", "orario"});
+  solo(r, 86, {"inizio_stazione", "fine_stazione", "posizione_stazione", "terna_a1", "terna_b1", "terna_b2",
+               "terna_b3"});
+  for (int n = 81; n <= 84; ++n) {
+    if (!s[static_cast<std::size_t>(n)].nome_stazione.empty()) rifiuta(luogo_record(n), "un testo che nessuna riga scrive");
+  }
+
+  auto& g = r.generale_linea;
+  g.riga(fmt::format("lunghezza percorso, {}", r.lunghezza));
+  const auto p = progressive(r);
+  const char* nomi[] = {"tre", "due", "uno"};
+  for (int i = 2; i >= 0; --i) {
+    const auto& t = p[static_cast<std::size_t>(i)];
+    g.riga(fmt::format("progressiva chilometrica {}, {}, {}, {}", nomi[i], t[0], t[1], t[2]));
+  }
+  const auto& sfondi = s[model::record_sfondi];
+  g.riga(fmt::format("sfondo uno, {}", sfondi.inizio_stazione));
+  g.riga(fmt::format("sfondo due, {}", sfondi.posizione_stazione));
+  g.riga(fmt::format("sfondo tre, {}", sfondi.fine_stazione));
+  const auto& rip = s[model::record_servizio];
+  const std::int32_t codici = rip.posizione_stazione;
+  if (!(codici == 4 || codici == 9 || (codici == 0 && rip.fine_stazione == 0))) {
+    rifiuta(luogo_record(86), fmt::format("codici_ripetizione {} con fine_ripetizione {}: una riga dà 4 o 9, o 0 "
+                                          "con la fine 0",
+                                          codici, rip.fine_stazione));
+  }
+  g.riga(fmt::format("ripetizione segnali {} codici, {}, {}", codici == 9 ? 9 : 4, rip.inizio_stazione,
+                     rip.fine_stazione));
+
+  const auto& treno = s[model::record_treno];
+  auto& gs = r.generale_servizio;
+  gs.riga(fmt::format("numero vetture, {}", treno.posizione_stazione));
+  gs.riga(fmt::format("percentuale massa frenata, {}", treno.inizio_stazione));
+  gs.riga(fmt::format("sabbia, {}", rip.terna_a1));
+  gs.riga(fmt::format("orologio, {} {} {}", rip.terna_b1, rip.terna_b2, rip.terna_b3));
+}
+
+namespace {
+
+// The running fill of a profile, inverted: for every cell the byte wanted,
+// the lines (cell, byte) that leave it there. The fill starts at index 0
+// with byte 0; a line at cell c fills from the running index up to c - 1
+// (at least one cell, never N or beyond), the tail up to N - 3.
+std::vector<std::pair<std::int64_t, std::uint8_t>> linee_profilo(const std::vector<std::uint8_t>& voluti,
+                                                                  std::int64_t n) {
+  std::vector<std::pair<std::int64_t, std::uint8_t>> linee;
+  std::uint8_t corrente = 0;
+  const auto valore = [&](std::int64_t c) { return voluti[static_cast<std::size_t>(c)]; };
+  for (std::int64_t c = 0; c <= n - 3; ++c) {
+    if (valore(c) != corrente) {
+      linee.push_back({c, valore(c)});
+      corrente = valore(c);
+    }
+  }
+  // Cells N - 2 to N: each further line at N - 2 writes one more of them.
+  std::int64_t ultima = -1;
+  for (std::int64_t c = n - 2; c <= n; ++c) {
+    if (c >= 0 && valore(c) != 0) ultima = c;
+  }
+  if (ultima >= 0) {
+    for (std::int64_t c = n - 2; c <= ultima; ++c) linee.push_back({n - 2, valore(c)});
+  }
+  return linee;
+}
+
+}  // namespace
+
+void ricostruisci_profili(Ricostruzione& r) {
+  const auto n = r.ultima;
+  std::vector<std::uint8_t> pendenza, limite, aderenza;
+  for (const auto& c : r.celle) {
+    pendenza.push_back(c.valore_pendenza);
+    limite.push_back(c.limite_velocita);
+    aderenza.push_back(c.coeff_aderenza);
+  }
+  // A gradient line at cell c is written at 50 c: its byte is g + 100.
+  for (const auto& [c, b] : linee_profilo(pendenza, n)) {
+    r.pendenze.riga(fmt::format("pendenza, {}, {}", 50 * c, static_cast<int>(b) - 100));
+  }
+  for (const auto& [c, b] : linee_profilo(aderenza, n)) r.aderenze.riga(fmt::format("aderenza, {}, {}", 50 * c, b));
+  for (const auto& [c, b] : linee_profilo(limite, n)) r.velocita.riga(fmt::format("velocita, {}, {}", 50 * c, 5 * b));
+}
+
+namespace {
+
+std::string testo_decompilato(const Ricostruzione& r, bool linea, const SetCompilato& set) {
+  std::vector<std::string> righe;
+  righe.push_back(fmt::format("-- testo {} ricostruito da scenario decompila", linea ? "della linea" : "del servizio"));
+  const auto sezione = [&](const char* testa, const Sezione& s) {
+    righe.push_back(testa);
+    righe.insert(righe.end(), s.righe().begin(), s.righe().end());
+  };
+  if (linea) {
+    sezione("[generale]", r.generale_linea);
+    sezione("[curve]", r.curve);
+    sezione("[pendenze]", r.pendenze);
+    sezione("[montagne]", r.montagne);
+    sezione("[cartelli]", r.cartelli);
+    sezione("[indicazioni]", r.indicazioni);
+  } else {
+    sezione("[generale]", r.generale_servizio);
+    sezione("[aderenze]", r.aderenze);
+    sezione("[vel_limite]", r.velocita);
+    if (!r.rallentamenti_prima.vuota()) sezione("[rallentamenti]", r.rallentamenti_prima);
+    sezione("[stazioni]", r.sezione_stazioni);
+    sezione("[rallentamenti]", r.rallentamenti);
+    sezione("[segnali]", r.sezione_segnali);
+    sezione("[codici]", r.codici);
+  }
+  righe.push_back("[fine]");
+  (void)set;
+  std::string testo;
+  for (const auto& riga : righe) {
+    testo += riga;
+    testo += "\r\n";
+  }
+  return testo;
+}
+
+// The set decoded, checked against the route length it carries.
+Ricostruzione decodifica(const SetCompilato& set) {
+  Ricostruzione r;
+  auto celle = model::decodifica_celle(set.celle);
+  if (!celle.valore) rifiuta("file delle celle", celle.errore);
+  auto stazioni = model::decodifica_stazioni(set.stazioni);
+  if (!stazioni.valore) rifiuta("file delle stazioni", stazioni.errore);
+  r.celle = std::move(*celle.valore);
+  r.stazioni = *stazioni.valore;
+  r.lunghezza = r.stazioni[model::record_treno].fine_stazione;
+  if (r.lunghezza < 0 || r.lunghezza > 1'000'000) {
+    rifiuta(luogo_record(84), fmt::format("lunghezza del percorso {} m: la compilazione la rifiuta", r.lunghezza));
+  }
+  r.ultima = model::arrotonda(r.lunghezza + 7000, 50);
+  if (static_cast<std::int64_t>(r.celle.size()) != r.ultima + 1) {
+    rifiuta("file delle celle", fmt::format("{} celle, ma la lunghezza del record 84 ({} m) ne dà {}", r.celle.size(),
+                                            r.lunghezza, r.ultima + 1));
+  }
+  if (textio::try_to_cp1252(set.nome_scenario) != r.stazioni[model::record_sfondi].nome_stazione) {
+    rifiuta(luogo_record(85), "il nome dello scenario nel record non è quello dei file (--nome)");
+  }
+  if (textio::try_to_cp1252(set.numero_treno) != r.stazioni[model::record_servizio].nome_stazione) {
+    rifiuta(luogo_record(86), "il numero del treno nel record non è quello dei file (--treno)");
+  }
+  // The stamp and the code replace what cell 1 held, which the final checks
+  // want 0.
+  if (r.celle.size() > 1) r.celle[1].valore_1 = r.celle[1].valore_2 = 0;
+  return r;
+}
+
+}  // namespace
+
+EsitoDecompila decompila(const SetCompilato& set) {
+  EsitoDecompila esito;
+  try {
+    Ricostruzione r = decodifica(set);
+    r.con_piano = set.piano.has_value();
+    ricostruisci_generale(r);
+    if (set.piano) ricostruisci_piano(r, *set.piano);
+    ricostruisci_profili(r);
+    ricostruisci_montagne(r);
+    ricostruisci_oggetti_linea(r);
+    ricostruisci_servizio(r);
+    TestiDecompilati testi{testo_decompilato(r, true, set), testo_decompilato(r, false, set), r.con_piano,
+                           r.scelte};
+    // The texts are given only when they compile to these very bytes.
+    const auto di_nuovo =
+        compila_in_memoria(testi.linea, testi.servizio, testi.con_piano, set.nome_scenario, set.numero_treno);
+    FileDelSet atteso{std::string(set.celle), std::string(set.stazioni),
+                      set.piano ? std::optional<std::string>(*set.piano) : std::nullopt};
+    if (!di_nuovo) rifiuta("set", "i testi ricostruiti non si compilano in un set");
+    if (auto d = prima_differenza(atteso, *di_nuovo)) rifiuta(d->luogo, d->motivo);
+    esito.testi = std::move(testi);
+  } catch (const Rifiuto& r) {
+    esito.rifiuto = r.dove;
+  } catch (const model::ErroreEsecuzione& e) {
+    esito.rifiuto = Irriproducibile{"set", e.what()};
+  }
+  return esito;
+}
+
+}  // namespace scenario::decompile

@@ -1,0 +1,293 @@
+// The route text back from the set: curves from the plan, scenery from the
+// cells' scenery bytes and markers, speed boards and signs from their cells.
+#include <bit>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "decompile/ricostruzione.h"
+#include "model/aritmetica.h"
+#include "model/file_compilati.h"
+
+namespace scenario::decompile {
+namespace {
+
+using model::ProfiloLinea;
+
+bool stessi_bit(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool stessi_bit(const ProfiloLinea::Punto& a, const ProfiloLinea::Punto& b) {
+  return stessi_bit(a.riga0, b.riga0) && stessi_bit(a.riga1, b.riga1);
+}
+
+// A stretch of the plan made by one step: straight (classe 0) or a curve of
+// a class and side, metres primo to ultimo.
+struct Tratto {
+  int classe = 0;
+  bool sinistra = false;
+  std::int64_t primo = 0, ultimo = 0;
+};
+
+double k_di(int classe, bool sinistra) {
+  const double k = ProfiloLinea::curvature[classe - 1];
+  return sinistra ? -k : k;
+}
+
+// Which of the straight step and the twelve curved ones made P(m) from the
+// two points before, the step of the metre before tried first.
+std::optional<Tratto> passo_del_metro(const ProfiloLinea::Punto& p0, const ProfiloLinea::Punto& p1,
+                                      const ProfiloLinea::Punto& p, const Tratto& prima) {
+  const auto prova = [&](int classe, bool sinistra) {
+    const bool curva = classe != 0;
+    return stessi_bit(ProfiloLinea::passo(p0, p1, curva ? k_di(classe, sinistra) : 0.0, curva), p);
+  };
+  if (prova(prima.classe, prima.sinistra)) return Tratto{prima.classe, prima.sinistra};
+  if (prova(0, false)) return Tratto{};
+  for (int classe = 1; classe <= 6; ++classe) {
+    for (const bool sinistra : {false, true}) {
+      if (prova(classe, sinistra)) return Tratto{classe, sinistra};
+    }
+  }
+  return std::nullopt;
+}
+
+// The plan's metres as the compile's steps: every element's tag where the
+// compile puts it, every point the one step that made it.
+std::vector<Tratto> tratti_del_piano(const Ricostruzione& r, std::string_view bytes) {
+  const auto vista = model::vista_piano(bytes);
+  if (!vista.valore) rifiuta("piano", vista.errore);
+  const std::int64_t e = r.lunghezza + 7000;
+  if (static_cast<std::int64_t>(vista.valore->metri()) != e + 1) {
+    rifiuta("piano", fmt::format("{} metri per riga, ma la lunghezza del record 84 ne dà {}", vista.valore->metri(),
+                                 e + 1));
+  }
+  auto riga0 = vista.valore->riga(0);
+  auto riga1 = vista.valore->riga(1);
+  std::vector<Tratto> tratti;
+  ProfiloLinea::Punto p0{0, 0}, p1{0, 1};
+  Tratto corrente;
+  bool finito = false;
+  for (std::int64_t m = 0; m <= e; ++m) {
+    const auto a = riga0.prossimo();
+    const auto b = riga1.prossimo();
+    const auto dove = [&] { return fmt::format("metro {} del piano", m); };
+    if (m < 2) {
+      const bool giusti = a.tag == 2 && b.tag == 2 && a.valore == 0 && b.valore == static_cast<double>(m);
+      if (!giusti) rifiuta(dove(), "i primi due metri sono sempre (0, 0) e (0, 1), interi");
+      continue;
+    }
+    if (a.tag == 0 && b.tag == 0) {
+      finito = true;
+      continue;
+    }
+    if (finito || a.tag != 5 || b.tag != 5) {
+      rifiuta(dove(), fmt::format("tipi {} e {}: il piano ha punti calcolati (tipo 5) dal metro 2 di seguito, poi "
+                                  "vuoti (tipo 0)",
+                                  a.tag, b.tag));
+    }
+    const ProfiloLinea::Punto p{a.valore, b.valore};
+    const auto passo = passo_del_metro(p0, p1, p, corrente);
+    if (!passo) rifiuta(dove(), "il punto non viene dai due prima né in retta né in nessuna delle dodici curve");
+    if (tratti.empty() || passo->classe != corrente.classe || passo->sinistra != corrente.sinistra) {
+      tratti.push_back({passo->classe, passo->sinistra, m, m});
+    } else {
+      tratti.back().ultimo = m;
+    }
+    corrente = *passo;
+    p0 = p1;
+    p1 = p;
+  }
+  if (!tratti.empty() && tratti.back().ultimo < e - 2) {
+    rifiuta(fmt::format("metro {} del piano", tratti.back().ultimo + 1),
+            "il piano finisce prima del metro E - 2: viene da una compilazione rifiutata nella linea, che non so "
+            "ancora ricostruire");
+  }
+  return tratti;
+}
+
+}  // namespace
+
+void ricostruisci_piano(Ricostruzione& r, std::string_view piano) {
+  const auto tratti = tratti_del_piano(r, piano);
+  // A curve line's start passes the range test: s + 100 within the cells.
+  const std::int64_t inizio_massimo = 50 * r.ultima - 100;
+  for (std::size_t i = 0; i < tratti.size(); ++i) {
+    const Tratto& t = tratti[i];
+    if (t.classe == 0) continue;
+    std::int64_t s = t.primo - 1;
+    if (s > inizio_massimo) {
+      // After a curve the line may start earlier: its metres already made
+      // are not made again.
+      if (i == 0 || tratti[i - 1].classe == 0) {
+        rifiuta(fmt::format("metro {} del piano", t.primo),
+                fmt::format("una curva dopo una retta comincia a {} m, oltre l'inizio più lontano che una riga "
+                            "può scrivere ({} m)",
+                            s, inizio_massimo));
+      }
+      s = inizio_massimo;
+    }
+    if (t.ultimo > 1'000'000) {
+      rifiuta(fmt::format("metro {} del piano", t.ultimo), "le curve si fermano al metro 1000000 (codice 103)");
+    }
+    r.curve.riga(fmt::format("curva{}{}, {}, {}", t.sinistra ? "s" : "d", t.classe, s, t.ultimo - s));
+  }
+}
+
+namespace {
+
+struct Tratto_montagna {
+  std::int64_t a = 0, b = 0;  // cells
+  int tipo = 0;               // tipo_montagna
+  bool marcato = false;
+};
+
+bool allineata(std::int64_t cella, std::int64_t inizio) { return (cella - inizio) % 4 == 3; }
+
+// The stretches of one run of cells a to b of scenery type `tipo`: marked
+// ones where the markers fall every fourth cell from their start.
+void tratti_della_corsa(const Ricostruzione& r, std::int64_t a, std::int64_t b, int tipo,
+                        std::vector<Tratto_montagna>& tratti) {
+  const auto tipo_di = [&](std::int64_t c) { return r.celle[static_cast<std::size_t>(c)].tipo_cella; };
+  std::int64_t s = a;
+  while (s <= b) {
+    std::int64_t m = s;
+    while (m <= b && tipo_di(m) != model::cella_marca_montagna) ++m;
+    if (m > b) {
+      tratti.push_back({s, b, tipo, false});
+      return;
+    }
+    std::int64_t inizio = m - 3;
+    if (inizio < a) rifiuta(luogo_cella(m), "un segno di paesaggio troppo vicino all'inizio del suo paesaggio");
+    if (inizio > s) tratti.push_back({s, inizio - 1, tipo, false});
+    // Markers go into every fourth cell the stretch finds empty; an empty
+    // cell there, or a marker out of step, ends the stretch.
+    std::int64_t e = b;
+    for (std::int64_t x = inizio; x <= b; ++x) {
+      const bool al_passo = allineata(x, inizio);
+      if ((al_passo && tipo_di(x) == model::cella_vuota) ||
+          (!al_passo && tipo_di(x) == model::cella_marca_montagna)) {
+        e = x - 1;
+        break;
+      }
+    }
+    tratti.push_back({inizio, e, tipo, true});
+    s = e + 1;
+  }
+}
+
+}  // namespace
+
+void ricostruisci_montagne(Ricostruzione& r) {
+  std::vector<Tratto_montagna> tratti;
+  const auto n = static_cast<std::int64_t>(r.celle.size());
+  for (std::int64_t c = 0; c < n;) {
+    const int tipo = r.celle[static_cast<std::size_t>(c)].tipo_montagna;
+    std::int64_t fine = c;
+    while (fine + 1 < n && r.celle[static_cast<std::size_t>(fine + 1)].tipo_montagna == tipo) ++fine;
+    if (tipo != 0) {
+      tratti_della_corsa(r, c, fine, tipo, tratti);
+    } else {
+      for (std::int64_t x = c; x <= fine; ++x) {
+        if (r.celle[static_cast<std::size_t>(x)].tipo_cella == model::cella_marca_montagna) {
+          rifiuta(luogo_cella(x), "un segno di paesaggio in una cella senza paesaggio");
+        }
+      }
+    }
+    c = fine + 1;
+  }
+  std::int64_t fine_prima = 0;
+  int righe = 0;
+  for (std::size_t i = 0; i < tratti.size(); ++i) {
+    const auto& t = tratti[i];
+    const std::int64_t inizio = 50 * t.a;
+    if (inizio + 100 > 50 * r.ultima) {
+      rifiuta(luogo_cella(t.a), "un paesaggio che comincia oltre l'ultima posizione che una riga può scrivere");
+    }
+    // A stretch within 150 m of the one before takes type 3: an empty
+    // stretch between them keeps its own.
+    if (i > 0 && inizio - fine_prima <= 150 && t.tipo != 3) {
+      r.scelta(r.montagne, fmt::format("tratto vuoto: il paesaggio da {} m non prende il tipo 3 del paesaggio "
+                                       "vicino prima",
+                                       inizio));
+      r.montagne.riga("montagna, 0, -1000000, 0");
+      fine_prima = -1'000'000;
+      ++righe;
+    }
+    const std::int64_t fine = 50 * (t.b + 1);
+    r.montagne.riga(fmt::format("montagna, {}, {}, {}", inizio, fine, t.tipo + (t.marcato ? 10 : 0)));
+    fine_prima = fine;
+    ++righe;
+  }
+  if (righe > 80) {
+    rifiuta(luogo_cella(tratti.back().a),
+            fmt::format("il paesaggio vuole {} righe montagna, la compilazione ne prende al più 80", righe));
+  }
+}
+
+namespace {
+
+// A text field as the reader gives it back: no comma, no line end, no blank
+// in front.
+void testo_leggibile(const std::string& testo, const std::string& luogo) {
+  if (testo.find_first_of(",\n") != std::string::npos) {
+    rifiuta(luogo, "il testo ha una virgola o un a capo, che nessuna riga può scrivere");
+  }
+  if (!testo.empty() && (testo.front() == ' ' || testo.front() == '\t')) {
+    rifiuta(luogo, "il testo comincia con uno spazio, che la lettura di una riga toglie");
+  }
+}
+
+std::string riga_indicatore(std::int64_t cella, const model::Cella& c) {
+  const auto* t = model::tipo_cella(model::cella_indicatore_velocita);
+  std::vector<std::int64_t> v;
+  for (const auto& campo : t->campi) {
+    if (campo.chiave) v.push_back(model::valore_campo(campo, *t, static_cast<std::size_t>(cella), c));
+  }
+  // vas, vbs, vcs, strisces, vad, vbd, vcd, strisced
+  return fmt::format("indicatori_vmax, {}, {}, {}, {}, {}, {}, {}, {}, {}", 50 * (cella - 1), v[0], v[1], v[2],
+                     v[3], v[4], v[5], v[6], v[7]);
+}
+
+}  // namespace
+
+void ricostruisci_oggetti_linea(Ricostruzione& r) {
+  const auto n = static_cast<std::int64_t>(r.celle.size());
+  // The cells of each sign record.
+  std::map<int, std::int64_t> cartelli;
+  for (std::int64_t i = 0; i < n; ++i) {
+    const auto& c = r.celle[static_cast<std::size_t>(i)];
+    if (c.tipo_cella == model::cella_indicatore_velocita) {
+      if (i + 1 > r.ultima) rifiuta(luogo_cella(i), "un indicatore oltre l'ultima posizione che una riga può scrivere");
+      r.cartelli.riga(riga_indicatore(i, c));
+      r.spiegate.insert(i);
+    } else if (c.tipo_cella == model::cella_cartello) {
+      const int record = c.valore_1;
+      if (record < 1 || record > model::primo_record_cartelli) {
+        rifiuta(luogo_cella(i), fmt::format("un cartello con il record {}: i cartelli vanno dal record 80 in giù",
+                                            record));
+      }
+      if (!cartelli.emplace(record, i).second) {
+        rifiuta(luogo_cella(i), fmt::format("due cartelli con lo stesso record {}", record));
+      }
+      if (i + 1 > r.ultima) rifiuta(luogo_cella(i), "un cartello oltre l'ultima posizione che una riga può scrivere");
+      r.spiegate.insert(i);
+    }
+  }
+  if (cartelli.empty()) return;
+  // Signs take records 80 downwards in text order: every record from the
+  // lowest up to 80 is a sign's.
+  for (int record = model::primo_record_cartelli; record >= cartelli.begin()->first; --record) {
+    const auto& rec = r.stazioni[static_cast<std::size_t>(record)];
+    const auto luogo = luogo_record(record);
+    const auto trovato = cartelli.find(record);
+    if (trovato == cartelli.end()) {
+      rifiuta(luogo, "un record dei cartelli senza la cella del suo cartello");
+    }
+    model::RecordStazione solo_testo;
+    solo_testo.nome_stazione = rec.nome_stazione;
+    if (!(rec == solo_testo)) rifiuta(luogo, "il record di un cartello ha solo il testo");
+    testo_leggibile(rec.nome_stazione, luogo);
+    r.indicazioni.riga(fmt::format("cartello_indicatore, {}, {}", 50 * (trovato->second - 1), rec.nome_stazione));
+  }
+}
+
+}  // namespace scenario::decompile

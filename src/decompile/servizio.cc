@@ -1,0 +1,435 @@
+// The service text back from the set: stations from their records,
+// slowdowns, signals and abbattimento points from their cells, the points
+// the spacing pass added told apart from the text's own, and the order of
+// the lines that write repeat codes found by peeling the writers from the
+// last one to the first.
+#include <algorithm>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "decompile/ricostruzione.h"
+#include "model/aritmetica.h"
+#include "model/distanzia_segnali.h"
+
+namespace scenario::decompile {
+namespace {
+
+using model::Cella;
+
+const Cella& cella(const Ricostruzione& r, std::int64_t i) { return r.celle[static_cast<std::size_t>(i)]; }
+bool nella_tabella(const Ricostruzione& r, std::int64_t i) { return i >= 0 && i < static_cast<std::int64_t>(r.celle.size()); }
+
+// A line that writes repeat codes: a station (its approach codes) or a
+// signal (its four repeats, by its pair code).
+struct Scrittore {
+  bool stazione = false;
+  int record = 0;          // a station's
+  std::int64_t cella = 0;  // a signal's
+  std::vector<std::int64_t> coppie;  // a signal's possible pair codes
+  std::int64_t coppia = 0;           // the one chosen
+  bool ambiguo = false;
+  std::vector<std::pair<std::int64_t, std::uint8_t>> scritte;  // for a station
+
+  std::vector<std::pair<std::int64_t, std::uint8_t>> scritte_con(std::int64_t c) const {
+    if (stazione) return scritte;
+    std::vector<std::pair<std::int64_t, std::uint8_t>> v;
+    for (std::int64_t k = 1; k <= 4 && cella - 2 * k >= 0; ++k) {
+      v.push_back({cella - 2 * k, static_cast<std::uint8_t>(c * 10 + k)});
+    }
+    return v;
+  }
+};
+
+struct Servizio {
+  Ricostruzione& r;
+  std::vector<std::string> righe_stazioni;  // by record, 1 first
+  std::map<std::int64_t, std::string> righe_segnali;
+  std::vector<Scrittore> scrittori;
+  // Stopping points by cell, and what each one's hidden object explains.
+  std::map<std::int64_t, int> fermate;
+
+  void stazioni();
+  void rallentamenti();
+  void segnali();
+  void abbattimenti();
+  void fermate_nascoste();
+  void ordina_ripetizioni();
+  void resto();
+};
+
+std::string riga_stazione(const model::RecordStazione& s, std::int64_t lunghezza, int opzione_c,
+                          int opzione_b) {
+  const std::int32_t o = s.orario;
+  return fmt::format("stazione, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}",
+                     s.posizione_stazione, s.tipo_stazione, lunghezza, s.opzione_a, opzione_b, opzione_c, s.terna_a1,
+                     s.terna_a2, s.terna_a3, s.terna_b1, s.terna_b2, s.terna_b3, s.sosta, o / 3600, o % 3600 / 60,
+                     o % 60, s.nome_stazione);
+}
+
+void Servizio::stazioni() {
+  int ultima = 0;
+  for (int n = 1; n < model::record_progressiva_tre; ++n) {
+    auto senza_testo = r.stazioni[static_cast<std::size_t>(n)];
+    senza_testo.nome_stazione.clear();
+    if (senza_testo == model::RecordStazione{}) break;
+    ultima = n;
+  }
+  for (int n = 1; n <= ultima; ++n) {
+    const auto& s = r.stazioni[static_cast<std::size_t>(n)];
+    const auto luogo = luogo_record(n);
+    if (s.nome_stazione.find_first_of(",\n") != std::string::npos ||
+        (!s.nome_stazione.empty() && (s.nome_stazione[0] == ' ' || s.nome_stazione[0] == '\t'))) {
+      rifiuta(luogo, "il nome della stazione ha una virgola, un a capo o uno spazio in testa");
+    }
+    const std::int64_t p = s.posizione_stazione;
+    std::int64_t lunghezza = 0;
+    int opzione_c = s.opzione_c;
+    const bool tipo_5_8 = s.tipo_stazione >= 5 && s.tipo_stazione <= 8;
+    if (tipo_5_8) {
+      lunghezza = p - s.inizio_stazione;
+    } else {
+      lunghezza = 2 * (p - s.inizio_stazione);
+      // The first station's opzione_c is cleared after its zone used it.
+      if (n == 1 && s.fine_stazione - (p + lunghezza / 2) == 50) {
+        opzione_c = 1;
+        r.scelta(r.sezione_stazioni, fmt::format("stazione del record 1: opzione_c 1 allunga la zona di 50 m; la "
+                                                  "compilazione la azzera nel record"));
+      }
+    }
+    righe_stazioni.push_back(riga_stazione(s, lunghezza, opzione_c, s.opzione_b));
+    Scrittore w;
+    w.stazione = true;
+    w.record = n;
+    if (s.tipo_stazione >= 25) {
+      scrittori.push_back(std::move(w));
+      continue;
+    }
+    const std::int64_t fermata = model::arrotonda(std::int64_t{s.fine_stazione} - 50, 50);
+    if (!nella_tabella(r, fermata) || cella(r, fermata).tipo_cella != model::cella_fermata ||
+        cella(r, fermata).valore_1 != n) {
+      rifiuta(luogo, fmt::format("il punto di fermata della stazione non è nella cella {}", fermata));
+    }
+    fermate[fermata] = n;
+    r.spiegate.insert(fermata);
+    if (s.tipo_stazione != 5 && s.tipo_stazione != 6) {
+      for (std::int64_t k = 1; k <= 4; ++k) {
+        if (std::int64_t{s.fine_stazione} - 50 * (k + 1) > 50) {
+          w.scritte.push_back({model::arrotonda(std::int64_t{s.fine_stazione} - 50 * (k + 1), 50),
+                               static_cast<std::uint8_t>(80 + k)});
+        }
+      }
+    }
+    scrittori.push_back(std::move(w));
+  }
+  for (int n = ultima + 1; n < model::record_progressiva_tre; ++n) {
+    const auto& s = r.stazioni[static_cast<std::size_t>(n)];
+    if (!s.nome_stazione.empty() && !std::any_of(r.celle.begin(), r.celle.end(), [&](const Cella& c) {
+          return c.tipo_cella == model::cella_cartello && c.valore_1 == n;
+        })) {
+      rifiuta(luogo_record(n), "un testo in un record che non è di una stazione né di un cartello");
+    }
+  }
+}
+
+// A cell a slowdown wants of kind `tipo` with values v1 and v2, or a
+// stopping point that overwrote such a cell (it keeps v2 and what else the
+// cell held, all 0).
+enum class Trovata { no, si, nascosta };
+Trovata cerca(const Ricostruzione& r, std::int64_t i, std::uint8_t tipo, std::int64_t v1, std::int64_t v2) {
+  if (!nella_tabella(r, i)) return Trovata::no;
+  const auto& c = cella(r, i);
+  if (c.tipo_cella == tipo && c.valore_1 == v1 && c.valore_2 == v2 && !r.spiegate.count(i)) return Trovata::si;
+  if (c.tipo_cella == model::cella_fermata && c.valore_2 == v2 && c.valore_3 == 0 && c.valore_4 == 0 &&
+      c.tempo_segnale == 0 && !r.fermate_con_nascosto.count(i)) {
+    return Trovata::nascosta;
+  }
+  return Trovata::no;
+}
+
+void Servizio::rallentamenti() {
+  const auto n = static_cast<std::int64_t>(r.celle.size());
+  for (std::int64_t is = 0; is < n; ++is) {
+    const auto& inizio = cella(r, is);
+    if (inizio.tipo_cella != model::cella_inizio_rallentamento) continue;
+    const std::int64_t v = inizio.valore_1, d_v = inizio.valore_2, f_tt = inizio.valore_3;
+    if (is + 1 > r.ultima) rifiuta(luogo_cella(is), "un rallentamento oltre l'ultima posizione che una riga può scrivere");
+    // The end board: the nearest after the start with the same values.
+    std::int64_t ie = is;
+    for (std::int64_t j = is + 1; j < n; ++j) {
+      const auto& c = cella(r, j);
+      if (c.tipo_cella == model::cella_fine_rallentamento && c.valore_1 == v && c.valore_2 == d_v &&
+          c.valore_3 == f_tt && !r.spiegate.count(j)) {
+        ie = j;
+        break;
+      }
+    }
+    r.spiegate.insert(is);
+    r.spiegate.insert(ie);
+    bool nascosto = false;
+    int f_ta = 0;
+    if (is >= 32) {
+      // Beyond 1500 m: a warning board 24 cells ahead and maybe four pre-warning cells.
+      const std::int64_t iw = is - 24;
+      const auto avviso = cerca(r, iw, model::cella_avviso_rallentamento, v, d_v);
+      if (avviso == Trovata::no) {
+        rifiuta(luogo_cella(iw), fmt::format("manca il cartello d'avviso del rallentamento della cella {}", is));
+      }
+      nascosto = avviso == Trovata::nascosta;
+      if (avviso == Trovata::nascosta) r.fermate_con_nascosto.insert(iw);
+      r.spiegate.insert(iw);
+      const std::int64_t h = iw - 1;
+      if (nella_tabella(r, h) && cella(r, h).tipo_cella == model::cella_preavviso_rallentamento) f_ta = 1;
+      for (std::int64_t k = 0; f_ta && k < 4; ++k) {
+        const auto pre = cerca(r, h - k, model::cella_preavviso_rallentamento, k + 1, d_v != 0 ? k + 1 : 0);
+        if (pre == Trovata::no) {
+          rifiuta(luogo_cella(h - k), fmt::format("manca la cella di preavviso {} del rallentamento della cella {}",
+                                                  k + 1, is));
+        }
+        if (pre == Trovata::nascosta) {
+          nascosto = true;
+          r.fermate_con_nascosto.insert(h - k);
+        }
+        r.spiegate.insert(h - k);
+      }
+    }
+    auto& sezione = nascosto ? r.rallentamenti_prima : r.rallentamenti;
+    if (nascosto) {
+      r.scelta(sezione, fmt::format("il rallentamento della cella {} viene prima delle stazioni: un punto di "
+                                    "fermata copre una sua cella",
+                                    is));
+    }
+    sezione.riga(fmt::format("rallentamento, {}, {}, {}, {}, {}, {}", 50 * (is - 1), v, 50 * (ie - is), f_tt, f_ta,
+                             d_v));
+  }
+}
+
+void Servizio::segnali() {
+  const auto n = static_cast<std::int64_t>(r.celle.size());
+  for (std::int64_t i = 0; i < n; ++i) {
+    const auto& c = cella(r, i);
+    if (c.tipo_cella != model::cella_segnale) continue;
+    if (i + 1 > r.ultima) rifiuta(luogo_cella(i), "un segnale oltre l'ultima posizione che una riga può scrivere");
+    Scrittore w;
+    w.cella = i;
+    // valore_4 is rapp × 10 + the pair code, and the repeat codes want the
+    // pair code × 10 + k in a byte: up to three ways.
+    for (std::int64_t coppia = 0; coppia <= 25; ++coppia) {
+      if ((c.valore_4 - coppia) % 10 == 0) w.coppie.push_back(coppia);
+    }
+    if (w.coppie.empty()) rifiuta(luogo_cella(i), "valore_4 non lascia un codice di coppia da 0 a 25");
+    r.spiegate.insert(i);
+    scrittori.push_back(std::move(w));
+  }
+}
+
+std::string riga_segnale(const Ricostruzione& r, const Scrittore& w) {
+  const auto& c = cella(r, w.cella);
+  const auto f = model::Forma::cifre;
+  const std::int64_t rapp = (c.valore_4 - w.coppia) / 10;
+  std::int64_t sx = w.coppia / 3, dx = w.coppia % 3, tempo = 0;
+  if (c.tempo_segnale != 0) {
+    // The time is kept only with sx 2, and 1 to 100 become 101.
+    sx = 2;
+    dx = w.coppia - 6;
+    tempo = c.tempo_segnale >= 101 ? c.tempo_segnale : c.tempo_segnale + 256;
+  }
+  return fmt::format("segnale, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}", 50 * (w.cella - 1), sx,
+                     model::parte_alta(f, c.valore_1), model::parte_alta(f, c.valore_2),
+                     model::parte_alta(f, c.valore_3), rapp, dx, model::parte_bassa(f, c.valore_1),
+                     model::parte_bassa(f, c.valore_2), model::parte_bassa(f, c.valore_3), tempo);
+}
+
+// The points the spacing pass adds, told apart from the text's: the pass run
+// again on the cells without them must put back exactly those.
+void Servizio::abbattimenti() {
+  const auto n = static_cast<std::int64_t>(r.celle.size());
+  std::set<std::int64_t> del_passo;
+  for (std::int64_t i = 0; i < n; ++i) {
+    const auto& c = cella(r, i);
+    if (c.tipo_cella == model::cella_abbattimento && c.valore_1 == 180 && c.valore_2 == 0 && c.valore_3 == 0 &&
+        c.valore_4 == 0 && c.tempo_segnale == 0) {
+      del_passo.insert(i);
+    }
+  }
+  for (;;) {
+    model::DatiScenario d;
+    d.celle_percorso.celle() = r.celle;
+    for (const auto i : del_passo) {
+      auto& c = d.celle_percorso.celle()[static_cast<std::size_t>(i)];
+      c.tipo_cella = model::cella_vuota;
+      c.valore_1 = 0;
+    }
+    model::distanzia_segnali(d);
+    const auto& dopo = d.celle_percorso.celle();
+    std::vector<std::int64_t> non_messi;
+    for (const auto i : del_passo) {
+      if (dopo[static_cast<std::size_t>(i)].tipo_cella != model::cella_abbattimento) non_messi.push_back(i);
+    }
+    if (non_messi.empty()) {
+      for (std::int64_t i = 0; i < n; ++i) {
+        const auto& a = dopo[static_cast<std::size_t>(i)];
+        const auto& b = cella(r, i);
+        if (a.tipo_cella != b.tipo_cella || a.valore_1 != b.valore_1) {
+          rifiuta(luogo_cella(i), fmt::format("il passo di distanziamento vi lascerebbe tipo_cella {} e valore_1 {}",
+                                              a.tipo_cella, a.valore_1));
+        }
+      }
+      break;
+    }
+    for (const auto i : non_messi) del_passo.erase(i);
+  }
+  for (std::int64_t i = 0; i < n; ++i) {
+    const auto& c = cella(r, i);
+    const bool testo = c.tipo_cella == model::cella_abbattimento_nullo ||
+                       (c.tipo_cella == model::cella_abbattimento && !del_passo.count(i));
+    if (del_passo.count(i)) r.spiegate.insert(i);
+    if (!testo) continue;
+    if (i + 2 > r.ultima) rifiuta(luogo_cella(i), "un punto di abbattimento oltre l'ultima posizione che una riga può scrivere");
+    // A value above 0 is kept as its low 16 bits; 0 or less marks a point without one.
+    std::int64_t valore = 0;
+    if (c.tipo_cella == model::cella_abbattimento) valore = c.valore_1 > 0 ? c.valore_1 : c.valore_1 + 65536;
+    r.codici.riga(fmt::format("abbattimento, {}, {}", 50 * i, valore));
+    r.spiegate.insert(i);
+  }
+}
+
+// What a stopping point kept of the object it overwrote, rebuilt as a speed
+// board of the route text (its values 2 to 4 are any 16-bit values).
+void Servizio::fermate_nascoste() {
+  for (const auto& [i, record] : fermate) {
+    const auto& c = cella(r, i);
+    if (r.fermate_con_nascosto.count(i)) continue;
+    if (c.valore_2 == 0 && c.valore_3 == 0 && c.valore_4 == 0 && c.tempo_segnale == 0) continue;
+    if (c.tempo_segnale != 0) {
+      rifiuta(luogo_cella(i), "un punto di fermata che copre un segnale con il suo tempo: non so ancora ricostruirlo");
+    }
+    if (i + 1 > r.ultima) rifiuta(luogo_cella(i), "valori sotto un punto di fermata oltre l'ultima posizione");
+    model::Cella nascosto = c;
+    nascosto.tipo_cella = model::cella_indicatore_velocita;
+    nascosto.valore_1 = 0;
+    r.scelta(r.cartelli, fmt::format("cella {}: un indicatore nascosto dal punto di fermata della stazione {} ne "
+                                     "lascia valore_2 {} valore_3 {} valore_4 {}",
+                                     i, record, c.valore_2, c.valore_3, c.valore_4));
+    const auto* t = model::tipo_cella(model::cella_indicatore_velocita);
+    std::vector<std::int64_t> v;
+    for (const auto& campo : t->campi) {
+      if (campo.chiave) v.push_back(model::valore_campo(campo, *t, static_cast<std::size_t>(i), nascosto));
+    }
+    r.cartelli.riga(fmt::format("indicatori_vmax, {}, {}, {}, {}, {}, {}, {}, {}, {}", 50 * (i - 1), v[0], v[1],
+                                v[2], v[3], v[4], v[5], v[6], v[7]));
+  }
+}
+
+// Repeat codes: the last writer wins. The last line in the text must find
+// every one of its codes in the cells; take it away and the same holds for
+// the one before, and so on. The stations keep their record order, and the
+// built-in order (stations, then signals by position) is kept wherever it
+// gives the cells.
+void Servizio::ordina_ripetizioni() {
+  std::set<std::int64_t> coperte;
+  std::vector<std::size_t> restano(scrittori.size());
+  for (std::size_t i = 0; i < restano.size(); ++i) restano[i] = i;
+  std::vector<std::size_t> dal_fondo;
+  const auto ripetizione = [&](std::int64_t c) { return cella(r, c).ripetizione; };
+  const auto coerente = [&](const Scrittore& w, std::int64_t coppia) {
+    for (const auto& [c, valore] : w.scritte_con(coppia)) {
+      if (!coperte.count(c) && ripetizione(c) != valore) return false;
+    }
+    return true;
+  };
+  while (!restano.empty()) {
+    bool preso = false;
+    int ultima_stazione = 0;
+    for (const auto i : restano) {
+      if (scrittori[i].stazione) ultima_stazione = std::max(ultima_stazione, scrittori[i].record);
+    }
+    for (std::size_t k = restano.size(); k-- > 0 && !preso;) {
+      auto& w = scrittori[restano[k]];
+      if (w.stazione && w.record != ultima_stazione) continue;
+      std::vector<std::int64_t> possibili;
+      if (w.stazione) {
+        if (coerente(w, 0)) possibili.push_back(0);
+      } else {
+        for (const auto coppia : w.coppie) {
+          if (coerente(w, coppia)) possibili.push_back(coppia);
+        }
+      }
+      if (possibili.empty()) continue;
+      w.coppia = possibili.front();
+      w.ambiguo = possibili.size() > 1;
+      for (const auto& [c, valore] : w.scritte_con(w.coppia)) coperte.insert(c);
+      dal_fondo.push_back(restano[k]);
+      restano.erase(restano.begin() + static_cast<std::ptrdiff_t>(k));
+      preso = true;
+    }
+    if (!preso) {
+      const auto& w = scrittori[restano.back()];
+      for (const auto& [c, valore] : w.scritte_con(w.stazione ? 0 : w.coppie.front())) {
+        if (!coperte.count(c) && ripetizione(c) != valore) {
+          rifiuta(luogo_cella(c), fmt::format("ripetizione {}: nessun ordine delle righe lascia qui il codice della "
+                                              "riga che lo scrive per ultima",
+                                              ripetizione(c)));
+        }
+      }
+      rifiuta("set", "nessun ordine delle righe dà i codici di ripetizione");
+    }
+  }
+  for (std::int64_t c = 0; c < static_cast<std::int64_t>(r.celle.size()); ++c) {
+    if (ripetizione(c) != 0 && !coperte.count(c)) {
+      rifiuta(luogo_cella(c), fmt::format("ripetizione {} che nessuna riga scrive", ripetizione(c)));
+    }
+  }
+  // In text order: up to the last station under [stazioni], the rest under [segnali].
+  std::reverse(dal_fondo.begin(), dal_fondo.end());
+  std::size_t dopo_le_stazioni = 0;
+  for (std::size_t k = 0; k < dal_fondo.size(); ++k) {
+    if (scrittori[dal_fondo[k]].stazione) dopo_le_stazioni = k + 1;
+  }
+  for (std::size_t k = 0; k < dal_fondo.size(); ++k) {
+    const auto& w = scrittori[dal_fondo[k]];
+    auto& sezione = k < dopo_le_stazioni ? r.sezione_stazioni : r.sezione_segnali;
+    if (w.stazione) {
+      sezione.riga(righe_stazioni[static_cast<std::size_t>(w.record - 1)]);
+      continue;
+    }
+    if (k < dopo_le_stazioni) {
+      r.scelta(sezione, fmt::format("il segnale della cella {} viene prima di una stazione che ne riscrive i "
+                                    "codici di ripetizione",
+                                    w.cella));
+    }
+    if (w.ambiguo) {
+      r.scelta(sezione, fmt::format("segnale della cella {}: codice_coppia {} fra più possibili (i suoi codici "
+                                    "di ripetizione sono coperti)",
+                                    w.cella, w.coppia));
+    }
+    sezione.riga(riga_segnale(r, w));
+  }
+}
+
+// Every object the set holds has its line now: anything left is a kind no
+// line places.
+void Servizio::resto() {
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(r.celle.size()); ++i) {
+    const auto tipo = cella(r, i).tipo_cella;
+    if (tipo == model::cella_vuota || tipo == model::cella_marca_montagna || r.spiegate.count(i)) continue;
+    const char* nome = model::nome_tipo_cella(tipo);
+    rifiuta(luogo_cella(i), nome ? fmt::format("{} che nessuna riga spiega", model::oggetto_tipo_cella(tipo))
+                                 : fmt::format("tipo_cella {}, che nessuna riga scrive", tipo));
+  }
+}
+
+}  // namespace
+
+void ricostruisci_servizio(Ricostruzione& r) {
+  Servizio s{r, {}, {}, {}, {}};
+  s.stazioni();
+  s.rallentamenti();
+  s.segnali();
+  s.abbattimenti();
+  s.fermate_nascoste();
+  s.ordina_ripetizioni();
+  s.resto();
+}
+
+}  // namespace scenario::decompile
