@@ -27,9 +27,11 @@ std::optional<Irriproducibile> differenza_celle(std::string_view atteso, std::st
   if (atteso == trovato) return std::nullopt;
   const auto a = model::decodifica_celle(atteso);
   const auto b = model::decodifica_celle(trovato);
-  if (!a.valore || !b.valore) return Irriproducibile{differenza_byte("file delle celle", atteso, trovato), ""};
+  if (!a.valore || !b.valore)
+    return Irriproducibile{differenza_byte("file delle celle", atteso, trovato), ""};
   if (a.valore->size() != b.valore->size()) {
-    return Irriproducibile{"file delle celle", fmt::format("{} celle invece di {}", b.valore->size(), a.valore->size())};
+    return Irriproducibile{"file delle celle",
+                           fmt::format("{} celle invece di {}", b.valore->size(), a.valore->size())};
   }
   for (std::size_t i = 0; i < a.valore->size(); ++i) {
     const auto& x = (*a.valore)[i];
@@ -38,7 +40,8 @@ std::optional<Irriproducibile> differenza_celle(std::string_view atteso, std::st
     std::string motivo;
     model::membri_cella([&](const char* nome, auto membro) {
       if (motivo.empty() && x.*membro != y.*membro) {
-        motivo = fmt::format("{} {} invece di {}", nome, static_cast<int>(y.*membro), static_cast<int>(x.*membro));
+        motivo =
+            fmt::format("{} {} invece di {}", nome, static_cast<int>(y.*membro), static_cast<int>(x.*membro));
       }
     });
     return Irriproducibile{fmt::format("cella {} ({} m)", i, i * 50), motivo};
@@ -76,13 +79,15 @@ std::optional<Irriproducibile> differenza_piano(const std::optional<std::string>
                                                 const std::optional<std::string>& trovato) {
   if (atteso == trovato) return std::nullopt;
   if (!atteso || !trovato) {
-    return Irriproducibile{"piano", atteso ? "la compilazione non scrive il piano" : "la compilazione scrive un piano"};
+    return Irriproducibile{
+        "piano", atteso ? "la compilazione non scrive il piano" : "la compilazione scrive un piano"};
   }
   const auto a = model::vista_piano(*atteso);
   const auto b = model::vista_piano(*trovato);
   if (!a.valore || !b.valore) return Irriproducibile{differenza_byte("piano", *atteso, *trovato), ""};
   if (a.valore->metri() != b.valore->metri()) {
-    return Irriproducibile{"piano", fmt::format("{} metri invece di {}", b.valore->metri(), a.valore->metri())};
+    return Irriproducibile{"piano",
+                           fmt::format("{} metri invece di {}", b.valore->metri(), a.valore->metri())};
   }
   for (int riga = 0; riga < 2; ++riga) {
     auto x = a.valore->riga(riga);
@@ -90,12 +95,13 @@ std::optional<Irriproducibile> differenza_piano(const std::optional<std::string>
     for (std::size_t m = 0; !x.finito(); ++m) {
       const auto ex = x.prossimo();
       const auto ey = y.prossimo();
-      if (ex.tag == ey.tag && std::bit_cast<std::uint64_t>(ex.valore) == std::bit_cast<std::uint64_t>(ey.valore)) {
+      if (ex.tag == ey.tag &&
+          std::bit_cast<std::uint64_t>(ex.valore) == std::bit_cast<std::uint64_t>(ey.valore)) {
         continue;
       }
-      return Irriproducibile{fmt::format("metro {} del piano (riga {})", m, riga),
-                             fmt::format("tipo {} valore {} invece di tipo {} valore {}", ey.tag, ey.valore, ex.tag,
-                                         ex.valore)};
+      return Irriproducibile{
+          fmt::format("metro {} del piano (riga {})", m, riga),
+          fmt::format("tipo {} valore {} invece di tipo {} valore {}", ey.tag, ey.valore, ex.tag, ex.valore)};
     }
   }
   return Irriproducibile{differenza_byte("piano", *atteso, *trovato), ""};
@@ -131,8 +137,8 @@ std::optional<FileDelSet> compila_in_memoria(const std::string& linea, const std
     }
   };
   const auto errore = [](std::string_view) {};
-  const auto esito = compile::compila_scenario(dati, {&fs, percorso_linea, percorso_servizio}, con_piano ? 1 : 0,
-                                               scrivi_file, errore);
+  const auto esito = compile::compila_scenario(dati, {&fs, percorso_linea, percorso_servizio},
+                                               con_piano ? 1 : 0, scrivi_file, errore);
   if (esito != model::EsitoMemorizza::file_scritti || !scritti) return std::nullopt;
   return set;
 }

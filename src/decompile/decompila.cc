@@ -51,8 +51,9 @@ void solo(const Ricostruzione& r, int numero, std::initializer_list<const char*>
       if (std::string_view(u) == nome) return;
     }
     if (rec.*membro != 0) {
-      rifiuta(luogo_record(numero), fmt::format("{} {}: nessuna riga scrive questo membro del blocco generale", nome,
-                                                static_cast<std::int64_t>(rec.*membro)));
+      rifiuta(luogo_record(numero),
+              fmt::format("{} {}: nessuna riga scrive questo membro del blocco generale", nome,
+                          static_cast<std::int64_t>(rec.*membro)));
     }
   });
 }
@@ -69,7 +70,8 @@ std::array<Terna, 3> progressive(const Ricostruzione& r) {
   do {
     std::array<Terna, 3> prima;
     for (int i = 0; i < 3; ++i) {
-      prima[static_cast<std::size_t>(i)] = dopo[static_cast<std::size_t>(ordine[static_cast<std::size_t>(i)])];
+      prima[static_cast<std::size_t>(i)] =
+          dopo[static_cast<std::size_t>(ordine[static_cast<std::size_t>(i)])];
       auto& t = prima[static_cast<std::size_t>(i)];
       if (t[2] == 1) t[1] = model::a_32(std::int64_t{t[1]} - 100, "progressiva");
     }
@@ -83,26 +85,32 @@ std::array<Terna, 3> progressive(const Ricostruzione& r) {
     }
     route::progressive_ordina(prova);
     bool uguali = true;
-    for (int i = 0; i < 3; ++i) uguali = uguali && terna(prova.tabella_stazioni[static_cast<std::size_t>(81 + i)]) == dopo[static_cast<std::size_t>(i)];
+    for (int i = 0; i < 3; ++i)
+      uguali = uguali && terna(prova.tabella_stazioni[static_cast<std::size_t>(81 + i)]) ==
+                             dopo[static_cast<std::size_t>(i)];
     if (uguali) return prima;
   } while (std::next_permutation(ordine.begin(), ordine.end()));
-  rifiuta("record 81", "le tre progressive chilometriche dei record 81-83 non vengono da nessun ordine di tre righe");
+  rifiuta("record 81",
+          "le tre progressive chilometriche dei record 81-83 non vengono da nessun ordine di tre righe");
 }
 
 }  // namespace
 
 void ricostruisci_generale(Ricostruzione& r) {
   const auto& s = r.stazioni;
-  if (!(s[0] == RecordStazione{})) rifiuta(luogo_record(0), "il record 0 non è vuoto: nessuna riga lo scrive");
+  if (!(s[0] == RecordStazione{}))
+    rifiuta(luogo_record(0), "il record 0 non è vuoto: nessuna riga lo scrive");
   solo(r, 81, {"inizio_stazione", "fine_stazione", "posizione_stazione"});
   solo(r, 82, {"inizio_stazione", "fine_stazione", "posizione_stazione"});
   solo(r, 83, {"inizio_stazione", "fine_stazione", "posizione_stazione"});
   solo(r, 84, {"inizio_stazione", "fine_stazione", "posizione_stazione"});
   solo(r, 85, {"inizio_stazione", "fine_stazione", "posizione_stazione", "terna_a1", "orario"});
-  solo(r, 86, {"inizio_stazione", "fine_stazione", "posizione_stazione", "terna_a1", "terna_b1", "terna_b2",
-               "terna_b3"});
+  solo(r, 86,
+       {"inizio_stazione", "fine_stazione", "posizione_stazione", "terna_a1", "terna_b1", "terna_b2",
+        "terna_b3"});
   for (int n = 81; n <= 84; ++n) {
-    if (!s[static_cast<std::size_t>(n)].nome_stazione.empty()) rifiuta(luogo_record(n), "un testo che nessuna riga scrive");
+    if (!s[static_cast<std::size_t>(n)].nome_stazione.empty())
+      rifiuta(luogo_record(n), "un testo che nessuna riga scrive");
   }
 
   auto& g = r.generale_linea;
@@ -120,9 +128,10 @@ void ricostruisci_generale(Ricostruzione& r) {
   const auto& rip = s[model::record_servizio];
   const std::int32_t codici = rip.posizione_stazione;
   if (!(codici == 4 || codici == 9 || (codici == 0 && rip.fine_stazione == 0))) {
-    rifiuta(luogo_record(86), fmt::format("codici_ripetizione {} con fine_ripetizione {}: una riga dà 4 o 9, o 0 "
-                                          "con la fine 0",
-                                          codici, rip.fine_stazione));
+    rifiuta(luogo_record(86),
+            fmt::format("codici_ripetizione {} con fine_ripetizione {}: una riga dà 4 o 9, o 0 "
+                        "con la fine 0",
+                        codici, rip.fine_stazione));
   }
   g.riga(fmt::format("ripetizione segnali {} codici, {}, {}", codici == 9 ? 9 : 4, rip.inizio_stazione,
                      rip.fine_stazione));
@@ -142,7 +151,7 @@ namespace {
 // with byte 0; a line at cell c fills from the running index up to c - 1
 // (at least one cell, never N or beyond), the tail up to N - 3.
 std::vector<std::pair<std::int64_t, std::uint8_t>> linee_profilo(const std::vector<std::uint8_t>& voluti,
-                                                                  std::int64_t n) {
+                                                                 std::int64_t n) {
   std::vector<std::pair<std::int64_t, std::uint8_t>> linee;
   std::uint8_t corrente = 0;
   const auto valore = [&](std::int64_t c) { return voluti[static_cast<std::size_t>(c)]; };
@@ -177,15 +186,18 @@ void ricostruisci_profili(Ricostruzione& r) {
   for (const auto& [c, b] : linee_profilo(pendenza, n)) {
     r.pendenze.riga(fmt::format("pendenza, {}, {}", 50 * c, static_cast<int>(b) - 100));
   }
-  for (const auto& [c, b] : linee_profilo(aderenza, n)) r.aderenze.riga(fmt::format("aderenza, {}, {}", 50 * c, b));
-  for (const auto& [c, b] : linee_profilo(limite, n)) r.velocita.riga(fmt::format("velocita, {}, {}", 50 * c, 5 * b));
+  for (const auto& [c, b] : linee_profilo(aderenza, n))
+    r.aderenze.riga(fmt::format("aderenza, {}, {}", 50 * c, b));
+  for (const auto& [c, b] : linee_profilo(limite, n))
+    r.velocita.riga(fmt::format("velocita, {}, {}", 50 * c, 5 * b));
 }
 
 namespace {
 
 std::string testo_decompilato(const Ricostruzione& r, bool linea, const SetCompilato& set) {
   std::vector<std::string> righe;
-  righe.push_back(fmt::format("-- testo {} ricostruito da scenario decompila", linea ? "della linea" : "del servizio"));
+  righe.push_back(
+      fmt::format("-- testo {} ricostruito da scenario decompila", linea ? "della linea" : "del servizio"));
   const auto sezione = [&](const char* testa, const Sezione& s) {
     righe.push_back(testa);
     righe.insert(righe.end(), s.righe().begin(), s.righe().end());
@@ -228,12 +240,13 @@ Ricostruzione decodifica(const SetCompilato& set) {
   r.stazioni = *stazioni.valore;
   r.lunghezza = r.stazioni[model::record_treno].fine_stazione;
   if (r.lunghezza < 0 || r.lunghezza > 1'000'000) {
-    rifiuta(luogo_record(84), fmt::format("lunghezza del percorso {} m: la compilazione la rifiuta", r.lunghezza));
+    rifiuta(luogo_record(84),
+            fmt::format("lunghezza del percorso {} m: la compilazione la rifiuta", r.lunghezza));
   }
   r.ultima = model::arrotonda(r.lunghezza + 7000, 50);
   if (static_cast<std::int64_t>(r.celle.size()) != r.ultima + 1) {
-    rifiuta("file delle celle", fmt::format("{} celle, ma la lunghezza del record 84 ({} m) ne dà {}", r.celle.size(),
-                                            r.lunghezza, r.ultima + 1));
+    rifiuta("file delle celle", fmt::format("{} celle, ma la lunghezza del record 84 ({} m) ne dà {}",
+                                            r.celle.size(), r.lunghezza, r.ultima + 1));
   }
   if (textio::try_to_cp1252(set.nome_scenario) != r.stazioni[model::record_sfondi].nome_stazione) {
     rifiuta(luogo_record(85), "il nome dello scenario nel record non è quello dei file (--nome)");

@@ -35,7 +35,8 @@ struct FileDelSet {
 
 // A place of a set and why no text gives it, in the author's terms.
 struct Irriproducibile {
-  std::string luogo;   // "cella 305 (15250 m)", "record 3", "metro 1201 del piano", "byte 14 del file delle celle"
+  std::string
+      luogo;  // "cella 305 (15250 m)", "record 3", "metro 1201 del piano", "byte 14 del file delle celle"
   std::string motivo;  // Italian, one sentence
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <map>
 #include <random>
 
 #include "model/file_compilati.h"
@@ -17,12 +19,14 @@ const std::string nome{model::nome_scenario_predefinito};
 const std::string treno{model::numero_treno_predefinito};
 
 // The set two texts compile to, or nullopt when the compile writes none.
-std::optional<FileDelSet> compilato(const std::string& linea, const std::string& servizio, bool con_piano = true) {
+std::optional<FileDelSet> compilato(const std::string& linea, const std::string& servizio,
+                                    bool con_piano = true) {
   return compila_in_memoria(linea, servizio, con_piano, nome, treno);
 }
 
 SetCompilato set_di(const FileDelSet& f) {
-  return {f.celle, f.stazioni, f.piano ? std::optional<std::string_view>(*f.piano) : std::nullopt, nome, treno};
+  return {f.celle, f.stazioni, f.piano ? std::optional<std::string_view>(*f.piano) : std::nullopt, nome,
+          treno};
 }
 
 // Decompiles `f` and, when texts come back, compiles them on their own: the
@@ -35,7 +39,8 @@ EsitoDecompila giro(const FileDelSet& f) {
     EXPECT_TRUE(di_nuovo.has_value());
     if (di_nuovo) {
       const auto d = prima_differenza(f, *di_nuovo);
-      EXPECT_FALSE(d.has_value()) << d->luogo << ": " << d->motivo << "\n" << esito.testi->linea << esito.testi->servizio;
+      EXPECT_FALSE(d.has_value()) << d->luogo << ": " << d->motivo << "\n"
+                                  << esito.testi->linea << esito.testi->servizio;
     }
   }
   return esito;
@@ -44,12 +49,123 @@ EsitoDecompila giro(const FileDelSet& f) {
 TEST(Decompila, TheBuiltInSetComesBackWithAndWithoutThePlan) {
   for (const bool con_piano : {true, false}) {
     SCOPED_TRACE(con_piano ? "con piano" : "senza piano");
-    const auto f = compilato(testing::testo_linea_predefinito(), testing::testo_servizio_predefinito(), con_piano);
+    const auto f =
+        compilato(testing::testo_linea_predefinito(), testing::testo_servizio_predefinito(), con_piano);
     ASSERT_TRUE(f);
     const auto esito = giro(*f);
     ASSERT_TRUE(esito.testi) << esito.rifiuto->luogo << ": " << esito.rifiuto->motivo;
     EXPECT_EQ(esito.testi->con_piano, con_piano);
   }
+}
+
+}  // namespace
+}  // namespace scenario::decompile
+
+namespace scenario::decompile {
+namespace {
+
+std::vector<std::string> linee_di(const std::string& testo) {
+  std::vector<std::string> v;
+  std::size_t da = 0;
+  for (auto a = testo.find("\r\n"); a != std::string::npos; a = testo.find("\r\n", da)) {
+    v.push_back(testo.substr(da, a - da));
+    da = a + 2;
+  }
+  return v;
+}
+
+std::string testo_di(const std::vector<std::string>& linee) {
+  std::string t;
+  for (const auto& l : linee) t += l + "\r\n";
+  return t;
+}
+
+// One seeded change to a text: a number of a line moved, a line doubled,
+// dropped, or one of a few object lines added.
+std::string mutato(const std::string& testo, bool linea, std::mt19937& caso) {
+  auto linee = linee_di(testo);
+  const auto a_caso = [&](int n) { return static_cast<int>(caso() % static_cast<unsigned>(n)); };
+  const std::size_t i = static_cast<std::size_t>(1 + a_caso(static_cast<int>(linee.size()) - 1));
+  switch (a_caso(5)) {
+    case 0:
+    case 1: {
+      auto& l = linee[i];
+      std::vector<std::size_t> cifre;
+      for (std::size_t k = 0; k < l.size(); ++k) {
+        if (std::isdigit(static_cast<unsigned char>(l[k])) &&
+            (k == 0 || !std::isdigit(static_cast<unsigned char>(l[k - 1]))))
+          cifre.push_back(k);
+      }
+      if (cifre.empty()) break;
+      const auto k = cifre[static_cast<std::size_t>(a_caso(static_cast<int>(cifre.size())))];
+      std::size_t fine = k;
+      while (fine < l.size() && std::isdigit(static_cast<unsigned char>(l[fine]))) ++fine;
+      const long valore = std::stol(l.substr(k, fine - k));
+      const long nuovo = a_caso(2) ? valore + 50 * (1 + a_caso(4)) : std::max(0L, valore - 1 - a_caso(60));
+      l.replace(k, fine - k, std::to_string(nuovo));
+      break;
+    }
+    case 2: linee.insert(linee.begin() + static_cast<std::ptrdiff_t>(i), linee[i]); break;
+    case 3: linee.erase(linee.begin() + static_cast<std::ptrdiff_t>(i)); break;
+    default: {
+      const int p = 50 * a_caso(800);
+      const std::string nuove_linea[] = {
+          "montagna, " + std::to_string(p) + ", " + std::to_string(p + 50 * a_caso(60)) + ", " +
+              std::to_string(a_caso(15)),
+          "cartello_indicatore, " + std::to_string(p) + ", NUOVO",
+          "indicatori_vmax, " + std::to_string(p) + ", 60, 65, 70, 1, 40, 45, 50, 2",
+          "pendenza, " + std::to_string(p) + ", " + std::to_string(a_caso(30) - 15)};
+      const std::string nuove_servizio[] = {
+          "abbattimento, " + std::to_string(p) + ", " + std::to_string(a_caso(300)),
+          "segnale, " + std::to_string(p) + ", 2, 3, 1, 1, 0, 2, 2, 1, 1, " + std::to_string(a_caso(256)),
+          "rallentamento, " + std::to_string(p) + ", 40, " + std::to_string(50 * a_caso(30)) + ", 1, 1, " +
+              std::to_string(a_caso(3)),
+          "velocita, " + std::to_string(p) + ", " + std::to_string(5 * a_caso(30)),
+          "aderenza, " + std::to_string(p) + ", " + std::to_string(70 + a_caso(30))};
+      linee.insert(linee.end() - 1, linea ? nuove_linea[a_caso(4)] : nuove_servizio[a_caso(5)]);
+    }
+  }
+  return testo_di(linee);
+}
+
+TEST(Decompila, SeededMutationsOfTheBuiltInTextsComeBackOrAreRefusedWithTheirPlace) {
+  std::mt19937 caso(24);
+  int tornati = 0, rifiutati = 0, puliti_rifiutati = 0;
+  std::map<std::string, int> motivi;
+  for (int prova = 0; prova < 300; ++prova) {
+    std::string linea = testing::testo_linea_predefinito();
+    std::string servizio = testing::testo_servizio_predefinito();
+    for (int volte = 1 + static_cast<int>(caso() % 4); volte > 0; --volte) {
+      if (caso() % 2) {
+        linea = mutato(linea, true, caso);
+      } else {
+        servizio = mutato(servizio, false, caso);
+      }
+    }
+    const bool con_piano = caso() % 4 != 0;
+    const auto r = testing::compila(linea, servizio, con_piano ? 1 : 0);
+    const auto f = compilato(linea, servizio, con_piano);
+    if (!f) continue;
+    const auto esito = giro(*f);
+    if (esito.testi) {
+      ++tornati;
+    } else {
+      ++rifiutati;
+      EXPECT_FALSE(esito.rifiuto->luogo.empty());
+      if (std::getenv("DECOMPILA_TUTTI"))
+        std::cerr << "codice " << r.dati.codice_errore << " " << esito.rifiuto->luogo << ": "
+                  << esito.rifiuto->motivo << "\n";
+      if (r.dati.codice_errore == 0) {
+        ++puliti_rifiutati;
+        ++motivi[esito.rifiuto->motivo];
+        if (std::getenv("DECOMPILA_MOSTRA"))
+          std::cerr << esito.rifiuto->luogo << ": " << esito.rifiuto->motivo << "\n" << linea << servizio;
+      }
+    }
+  }
+  for (const auto& [m, n] : motivi) std::cerr << n << " x " << m << "\n";
+  std::cerr << tornati << " tornati, " << rifiutati << " rifiutati, di cui " << puliti_rifiutati
+            << " puliti\n";
 }
 
 }  // namespace

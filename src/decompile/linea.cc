@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "decompile/differenze.h"
 #include "decompile/ricostruzione.h"
 #include "model/aritmetica.h"
 #include "model/file_compilati.h"
@@ -14,18 +15,18 @@ namespace {
 
 using model::ProfiloLinea;
 
-bool stessi_bit(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool stessi_bit(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 bool stessi_bit(const ProfiloLinea::Punto& a, const ProfiloLinea::Punto& b) {
   return stessi_bit(a.riga0, b.riga0) && stessi_bit(a.riga1, b.riga1);
 }
 
-// A stretch of the plan made by one step: straight (classe 0) or a curve of
-// a class and side, metres primo to ultimo.
-struct Tratto {
-  int classe = 0;
+struct Passo {
+  int classe = 0;  // 0: straight
   bool sinistra = false;
-  std::int64_t primo = 0, ultimo = 0;
 };
+using Tratto = TrattoPiano;
 
 double k_di(int classe, bool sinistra) {
   const double k = ProfiloLinea::curvature[classe - 1];
@@ -34,17 +35,17 @@ double k_di(int classe, bool sinistra) {
 
 // Which of the straight step and the twelve curved ones made P(m) from the
 // two points before, the step of the metre before tried first.
-std::optional<Tratto> passo_del_metro(const ProfiloLinea::Punto& p0, const ProfiloLinea::Punto& p1,
-                                      const ProfiloLinea::Punto& p, const Tratto& prima) {
+std::optional<Passo> passo_del_metro(const ProfiloLinea::Punto& p0, const ProfiloLinea::Punto& p1,
+                                     const ProfiloLinea::Punto& p, const Passo& prima) {
   const auto prova = [&](int classe, bool sinistra) {
     const bool curva = classe != 0;
     return stessi_bit(ProfiloLinea::passo(p0, p1, curva ? k_di(classe, sinistra) : 0.0, curva), p);
   };
-  if (prova(prima.classe, prima.sinistra)) return Tratto{prima.classe, prima.sinistra};
-  if (prova(0, false)) return Tratto{};
+  if (prova(prima.classe, prima.sinistra)) return prima;
+  if (prova(0, false)) return Passo{};
   for (int classe = 1; classe <= 6; ++classe) {
     for (const bool sinistra : {false, true}) {
-      if (prova(classe, sinistra)) return Tratto{classe, sinistra};
+      if (prova(classe, sinistra)) return Passo{classe, sinistra};
     }
   }
   return std::nullopt;
@@ -52,19 +53,19 @@ std::optional<Tratto> passo_del_metro(const ProfiloLinea::Punto& p0, const Profi
 
 // The plan's metres as the compile's steps: every element's tag where the
 // compile puts it, every point the one step that made it.
-std::vector<Tratto> tratti_del_piano(const Ricostruzione& r, std::string_view bytes) {
+std::vector<Tratto> tratti_del_piano(std::string_view bytes, std::optional<std::int64_t> ultimo_metro) {
   const auto vista = model::vista_piano(bytes);
   if (!vista.valore) rifiuta("piano", vista.errore);
-  const std::int64_t e = r.lunghezza + 7000;
+  const std::int64_t e = ultimo_metro.value_or(static_cast<std::int64_t>(vista.valore->metri()) - 1);
   if (static_cast<std::int64_t>(vista.valore->metri()) != e + 1) {
-    rifiuta("piano", fmt::format("{} metri per riga, ma la lunghezza del record 84 ne dà {}", vista.valore->metri(),
-                                 e + 1));
+    rifiuta("piano", fmt::format("{} metri per riga, ma la lunghezza del record 84 ne dà {}",
+                                 vista.valore->metri(), e + 1));
   }
   auto riga0 = vista.valore->riga(0);
   auto riga1 = vista.valore->riga(1);
   std::vector<Tratto> tratti;
   ProfiloLinea::Punto p0{0, 0}, p1{0, 1};
-  Tratto corrente;
+  Passo corrente;
   bool finito = false;
   for (std::int64_t m = 0; m <= e; ++m) {
     const auto a = riga0.prossimo();
@@ -80,15 +81,17 @@ std::vector<Tratto> tratti_del_piano(const Ricostruzione& r, std::string_view by
       continue;
     }
     if (finito || a.tag != 5 || b.tag != 5) {
-      rifiuta(dove(), fmt::format("tipi {} e {}: il piano ha punti calcolati (tipo 5) dal metro 2 di seguito, poi "
-                                  "vuoti (tipo 0)",
-                                  a.tag, b.tag));
+      rifiuta(dove(),
+              fmt::format("tipi {} e {}: il piano ha punti calcolati (tipo 5) dal metro 2 di seguito, poi "
+                          "vuoti (tipo 0)",
+                          a.tag, b.tag));
     }
     const ProfiloLinea::Punto p{a.valore, b.valore};
     const auto passo = passo_del_metro(p0, p1, p, corrente);
-    if (!passo) rifiuta(dove(), "il punto non viene dai due prima né in retta né in nessuna delle dodici curve");
+    if (!passo)
+      rifiuta(dove(), "il punto non viene dai due prima né in retta né in nessuna delle dodici curve");
     if (tratti.empty() || passo->classe != corrente.classe || passo->sinistra != corrente.sinistra) {
-      tratti.push_back({passo->classe, passo->sinistra, m, m});
+      tratti.push_back({m, m, passo->classe, passo->sinistra});
     } else {
       tratti.back().ultimo = m;
     }
@@ -96,18 +99,28 @@ std::vector<Tratto> tratti_del_piano(const Ricostruzione& r, std::string_view by
     p0 = p1;
     p1 = p;
   }
-  if (!tratti.empty() && tratti.back().ultimo < e - 2) {
-    rifiuta(fmt::format("metro {} del piano", tratti.back().ultimo + 1),
-            "il piano finisce prima del metro E - 2: viene da una compilazione rifiutata nella linea, che non so "
-            "ancora ricostruire");
-  }
   return tratti;
 }
 
 }  // namespace
 
+std::optional<std::vector<TrattoPiano>> tratti_piano(std::string_view piano) {
+  try {
+    return tratti_del_piano(piano, std::nullopt);
+  } catch (const Rifiuto&) {
+    return std::nullopt;
+  }
+}
+
 void ricostruisci_piano(Ricostruzione& r, std::string_view piano) {
-  const auto tratti = tratti_del_piano(r, piano);
+  const std::int64_t e = r.lunghezza + 7000;
+  const auto tratti = tratti_del_piano(piano, e);
+  if (!tratti.empty() && tratti.back().ultimo < e - 2) {
+    rifiuta(
+        fmt::format("metro {} del piano", tratti.back().ultimo + 1),
+        "il piano finisce prima del metro E - 2: viene da una compilazione rifiutata nella linea, che non so "
+        "ancora ricostruire");
+  }
   // A curve line's start passes the range test: s + 100 within the cells.
   const std::int64_t inizio_massimo = 50 * r.ultima - 100;
   for (std::size_t i = 0; i < tratti.size(); ++i) {
@@ -118,15 +131,17 @@ void ricostruisci_piano(Ricostruzione& r, std::string_view piano) {
       // After a curve the line may start earlier: its metres already made
       // are not made again.
       if (i == 0 || tratti[i - 1].classe == 0) {
-        rifiuta(fmt::format("metro {} del piano", t.primo),
-                fmt::format("una curva dopo una retta comincia a {} m, oltre l'inizio più lontano che una riga "
-                            "può scrivere ({} m)",
-                            s, inizio_massimo));
+        rifiuta(
+            fmt::format("metro {} del piano", t.primo),
+            fmt::format("una curva dopo una retta comincia a {} m, oltre l'inizio più lontano che una riga "
+                        "può scrivere ({} m)",
+                        s, inizio_massimo));
       }
       s = inizio_massimo;
     }
     if (t.ultimo > 1'000'000) {
-      rifiuta(fmt::format("metro {} del piano", t.ultimo), "le curve si fermano al metro 1000000 (codice 103)");
+      rifiuta(fmt::format("metro {} del piano", t.ultimo),
+              "le curve si fermano al metro 1000000 (codice 103)");
     }
     r.curve.riga(fmt::format("curva{}{}, {}, {}", t.sinistra ? "s" : "d", t.classe, s, t.ultimo - s));
   }
@@ -156,7 +171,8 @@ void tratti_della_corsa(const Ricostruzione& r, std::int64_t a, std::int64_t b, 
       return;
     }
     std::int64_t inizio = m - 3;
-    if (inizio < a) rifiuta(luogo_cella(m), "un segno di paesaggio troppo vicino all'inizio del suo paesaggio");
+    if (inizio < a)
+      rifiuta(luogo_cella(m), "un segno di paesaggio troppo vicino all'inizio del suo paesaggio");
     if (inizio > s) tratti.push_back({s, inizio - 1, tipo, false});
     // Markers go into every fourth cell the stretch finds empty; an empty
     // cell there, or a marker out of step, ends the stretch.
@@ -200,14 +216,16 @@ void ricostruisci_montagne(Ricostruzione& r) {
     const auto& t = tratti[i];
     const std::int64_t inizio = 50 * t.a;
     if (inizio + 100 > 50 * r.ultima) {
-      rifiuta(luogo_cella(t.a), "un paesaggio che comincia oltre l'ultima posizione che una riga può scrivere");
+      rifiuta(luogo_cella(t.a),
+              "un paesaggio che comincia oltre l'ultima posizione che una riga può scrivere");
     }
     // A stretch within 150 m of the one before takes type 3: an empty
     // stretch between them keeps its own.
     if (i > 0 && inizio - fine_prima <= 150 && t.tipo != 3) {
-      r.scelta(r.montagne, fmt::format("tratto vuoto: il paesaggio da {} m non prende il tipo 3 del paesaggio "
-                                       "vicino prima",
-                                       inizio));
+      r.scelta(r.montagne,
+               fmt::format("tratto vuoto: il paesaggio da {} m non prende il tipo 3 del paesaggio "
+                           "vicino prima",
+                           inizio));
       r.montagne.riga("montagna, 0, -1000000, 0");
       fine_prima = -1'000'000;
       ++righe;
@@ -243,8 +261,8 @@ std::string riga_indicatore(std::int64_t cella, const model::Cella& c) {
     if (campo.chiave) v.push_back(model::valore_campo(campo, *t, static_cast<std::size_t>(cella), c));
   }
   // vas, vbs, vcs, strisces, vad, vbd, vcd, strisced
-  return fmt::format("indicatori_vmax, {}, {}, {}, {}, {}, {}, {}, {}, {}", 50 * (cella - 1), v[0], v[1], v[2],
-                     v[3], v[4], v[5], v[6], v[7]);
+  return fmt::format("indicatori_vmax, {}, {}, {}, {}, {}, {}, {}, {}, {}", 50 * (cella - 1), v[0], v[1],
+                     v[2], v[3], v[4], v[5], v[6], v[7]);
 }
 
 }  // namespace
@@ -256,19 +274,21 @@ void ricostruisci_oggetti_linea(Ricostruzione& r) {
   for (std::int64_t i = 0; i < n; ++i) {
     const auto& c = r.celle[static_cast<std::size_t>(i)];
     if (c.tipo_cella == model::cella_indicatore_velocita) {
-      if (i + 1 > r.ultima) rifiuta(luogo_cella(i), "un indicatore oltre l'ultima posizione che una riga può scrivere");
+      if (i + 1 > r.ultima)
+        rifiuta(luogo_cella(i), "un indicatore oltre l'ultima posizione che una riga può scrivere");
       r.cartelli.riga(riga_indicatore(i, c));
       r.spiegate.insert(i);
     } else if (c.tipo_cella == model::cella_cartello) {
       const int record = c.valore_1;
       if (record < 1 || record > model::primo_record_cartelli) {
-        rifiuta(luogo_cella(i), fmt::format("un cartello con il record {}: i cartelli vanno dal record 80 in giù",
-                                            record));
+        rifiuta(luogo_cella(i),
+                fmt::format("un cartello con il record {}: i cartelli vanno dal record 80 in giù", record));
       }
       if (!cartelli.emplace(record, i).second) {
         rifiuta(luogo_cella(i), fmt::format("due cartelli con lo stesso record {}", record));
       }
-      if (i + 1 > r.ultima) rifiuta(luogo_cella(i), "un cartello oltre l'ultima posizione che una riga può scrivere");
+      if (i + 1 > r.ultima)
+        rifiuta(luogo_cella(i), "un cartello oltre l'ultima posizione che una riga può scrivere");
       r.spiegate.insert(i);
     }
   }
@@ -286,7 +306,8 @@ void ricostruisci_oggetti_linea(Ricostruzione& r) {
     solo_testo.nome_stazione = rec.nome_stazione;
     if (!(rec == solo_testo)) rifiuta(luogo, "il record di un cartello ha solo il testo");
     testo_leggibile(rec.nome_stazione, luogo);
-    r.indicazioni.riga(fmt::format("cartello_indicatore, {}, {}", 50 * (trovato->second - 1), rec.nome_stazione));
+    r.indicazioni.riga(
+        fmt::format("cartello_indicatore, {}, {}", 50 * (trovato->second - 1), rec.nome_stazione));
   }
 }
 

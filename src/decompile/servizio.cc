@@ -18,14 +18,16 @@ namespace {
 using model::Cella;
 
 const Cella& cella(const Ricostruzione& r, std::int64_t i) { return r.celle[static_cast<std::size_t>(i)]; }
-bool nella_tabella(const Ricostruzione& r, std::int64_t i) { return i >= 0 && i < static_cast<std::int64_t>(r.celle.size()); }
+bool nella_tabella(const Ricostruzione& r, std::int64_t i) {
+  return i >= 0 && i < static_cast<std::int64_t>(r.celle.size());
+}
 
 // A line that writes repeat codes: a station (its approach codes) or a
 // signal (its four repeats, by its pair code).
 struct Scrittore {
   bool stazione = false;
-  int record = 0;          // a station's
-  std::int64_t cella = 0;  // a signal's
+  int record = 0;                    // a station's
+  std::int64_t cella = 0;            // a signal's
   std::vector<std::int64_t> coppie;  // a signal's possible pair codes
   std::int64_t coppia = 0;           // the one chosen
   bool ambiguo = false;
@@ -62,9 +64,9 @@ std::string riga_stazione(const model::RecordStazione& s, std::int64_t lunghezza
                           int opzione_b) {
   const std::int32_t o = s.orario;
   return fmt::format("stazione, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}",
-                     s.posizione_stazione, s.tipo_stazione, lunghezza, s.opzione_a, opzione_b, opzione_c, s.terna_a1,
-                     s.terna_a2, s.terna_a3, s.terna_b1, s.terna_b2, s.terna_b3, s.sosta, o / 3600, o % 3600 / 60,
-                     o % 60, s.nome_stazione);
+                     s.posizione_stazione, s.tipo_stazione, lunghezza, s.opzione_a, opzione_b, opzione_c,
+                     s.terna_a1, s.terna_a2, s.terna_a3, s.terna_b1, s.terna_b2, s.terna_b3, s.sosta,
+                     o / 3600, o % 3600 / 60, o % 60, s.nome_stazione);
 }
 
 void Servizio::stazioni() {
@@ -93,8 +95,9 @@ void Servizio::stazioni() {
       // The first station's opzione_c is cleared after its zone used it.
       if (n == 1 && s.fine_stazione - (p + lunghezza / 2) == 50) {
         opzione_c = 1;
-        r.scelta(r.sezione_stazioni, fmt::format("stazione del record 1: opzione_c 1 allunga la zona di 50 m; la "
-                                                  "compilazione la azzera nel record"));
+        r.scelta(r.sezione_stazioni,
+                 fmt::format("stazione del record 1: opzione_c 1 allunga la zona di 50 m; la "
+                             "compilazione la azzera nel record"));
       }
     }
     righe_stazioni.push_back(riga_stazione(s, lunghezza, opzione_c, s.opzione_b));
@@ -139,7 +142,8 @@ enum class Trovata { no, si, nascosta };
 Trovata cerca(const Ricostruzione& r, std::int64_t i, std::uint8_t tipo, std::int64_t v1, std::int64_t v2) {
   if (!nella_tabella(r, i)) return Trovata::no;
   const auto& c = cella(r, i);
-  if (c.tipo_cella == tipo && c.valore_1 == v1 && c.valore_2 == v2 && !r.spiegate.count(i)) return Trovata::si;
+  if (c.tipo_cella == tipo && c.valore_1 == v1 && c.valore_2 == v2 && !r.spiegate.count(i))
+    return Trovata::si;
   if (c.tipo_cella == model::cella_fermata && c.valore_2 == v2 && c.valore_3 == 0 && c.valore_4 == 0 &&
       c.tempo_segnale == 0 && !r.fermate_con_nascosto.count(i)) {
     return Trovata::nascosta;
@@ -153,7 +157,8 @@ void Servizio::rallentamenti() {
     const auto& inizio = cella(r, is);
     if (inizio.tipo_cella != model::cella_inizio_rallentamento) continue;
     const std::int64_t v = inizio.valore_1, d_v = inizio.valore_2, f_tt = inizio.valore_3;
-    if (is + 1 > r.ultima) rifiuta(luogo_cella(is), "un rallentamento oltre l'ultima posizione che una riga può scrivere");
+    if (is + 1 > r.ultima)
+      rifiuta(luogo_cella(is), "un rallentamento oltre l'ultima posizione che una riga può scrivere");
     // The end board: the nearest after the start with the same values.
     std::int64_t ie = is;
     for (std::int64_t j = is + 1; j < n; ++j) {
@@ -173,7 +178,8 @@ void Servizio::rallentamenti() {
       const std::int64_t iw = is - 24;
       const auto avviso = cerca(r, iw, model::cella_avviso_rallentamento, v, d_v);
       if (avviso == Trovata::no) {
-        rifiuta(luogo_cella(iw), fmt::format("manca il cartello d'avviso del rallentamento della cella {}", is));
+        rifiuta(luogo_cella(iw),
+                fmt::format("manca il cartello d'avviso del rallentamento della cella {}", is));
       }
       nascosto = avviso == Trovata::nascosta;
       if (avviso == Trovata::nascosta) r.fermate_con_nascosto.insert(iw);
@@ -183,8 +189,8 @@ void Servizio::rallentamenti() {
       for (std::int64_t k = 0; f_ta && k < 4; ++k) {
         const auto pre = cerca(r, h - k, model::cella_preavviso_rallentamento, k + 1, d_v != 0 ? k + 1 : 0);
         if (pre == Trovata::no) {
-          rifiuta(luogo_cella(h - k), fmt::format("manca la cella di preavviso {} del rallentamento della cella {}",
-                                                  k + 1, is));
+          rifiuta(luogo_cella(h - k),
+                  fmt::format("manca la cella di preavviso {} del rallentamento della cella {}", k + 1, is));
         }
         if (pre == Trovata::nascosta) {
           nascosto = true;
@@ -199,8 +205,8 @@ void Servizio::rallentamenti() {
                                     "fermata copre una sua cella",
                                     is));
     }
-    sezione.riga(fmt::format("rallentamento, {}, {}, {}, {}, {}, {}", 50 * (is - 1), v, 50 * (ie - is), f_tt, f_ta,
-                             d_v));
+    sezione.riga(fmt::format("rallentamento, {}, {}, {}, {}, {}, {}", 50 * (is - 1), v, 50 * (ie - is), f_tt,
+                             f_ta, d_v));
   }
 }
 
@@ -209,7 +215,8 @@ void Servizio::segnali() {
   for (std::int64_t i = 0; i < n; ++i) {
     const auto& c = cella(r, i);
     if (c.tipo_cella != model::cella_segnale) continue;
-    if (i + 1 > r.ultima) rifiuta(luogo_cella(i), "un segnale oltre l'ultima posizione che una riga può scrivere");
+    if (i + 1 > r.ultima)
+      rifiuta(luogo_cella(i), "un segnale oltre l'ultima posizione che una riga può scrivere");
     Scrittore w;
     w.cella = i;
     // valore_4 is rapp × 10 + the pair code, and the repeat codes want the
@@ -247,8 +254,8 @@ void Servizio::abbattimenti() {
   std::set<std::int64_t> del_passo;
   for (std::int64_t i = 0; i < n; ++i) {
     const auto& c = cella(r, i);
-    if (c.tipo_cella == model::cella_abbattimento && c.valore_1 == 180 && c.valore_2 == 0 && c.valore_3 == 0 &&
-        c.valore_4 == 0 && c.tempo_segnale == 0) {
+    if (c.tipo_cella == model::cella_abbattimento && c.valore_1 == 180 && c.valore_2 == 0 &&
+        c.valore_3 == 0 && c.valore_4 == 0 && c.tempo_segnale == 0) {
       del_passo.insert(i);
     }
   }
@@ -271,8 +278,9 @@ void Servizio::abbattimenti() {
         const auto& a = dopo[static_cast<std::size_t>(i)];
         const auto& b = cella(r, i);
         if (a.tipo_cella != b.tipo_cella || a.valore_1 != b.valore_1) {
-          rifiuta(luogo_cella(i), fmt::format("il passo di distanziamento vi lascerebbe tipo_cella {} e valore_1 {}",
-                                              a.tipo_cella, a.valore_1));
+          rifiuta(luogo_cella(i),
+                  fmt::format("il passo di distanziamento vi lascerebbe tipo_cella {} e valore_1 {}",
+                              a.tipo_cella, a.valore_1));
         }
       }
       break;
@@ -285,7 +293,8 @@ void Servizio::abbattimenti() {
                        (c.tipo_cella == model::cella_abbattimento && !del_passo.count(i));
     if (del_passo.count(i)) r.spiegate.insert(i);
     if (!testo) continue;
-    if (i + 2 > r.ultima) rifiuta(luogo_cella(i), "un punto di abbattimento oltre l'ultima posizione che una riga può scrivere");
+    if (i + 2 > r.ultima)
+      rifiuta(luogo_cella(i), "un punto di abbattimento oltre l'ultima posizione che una riga può scrivere");
     // A value above 0 is kept as its low 16 bits; 0 or less marks a point without one.
     std::int64_t valore = 0;
     if (c.tipo_cella == model::cella_abbattimento) valore = c.valore_1 > 0 ? c.valore_1 : c.valore_1 + 65536;
@@ -302,22 +311,25 @@ void Servizio::fermate_nascoste() {
     if (r.fermate_con_nascosto.count(i)) continue;
     if (c.valore_2 == 0 && c.valore_3 == 0 && c.valore_4 == 0 && c.tempo_segnale == 0) continue;
     if (c.tempo_segnale != 0) {
-      rifiuta(luogo_cella(i), "un punto di fermata che copre un segnale con il suo tempo: non so ancora ricostruirlo");
+      rifiuta(luogo_cella(i),
+              "un punto di fermata che copre un segnale con il suo tempo: non so ancora ricostruirlo");
     }
-    if (i + 1 > r.ultima) rifiuta(luogo_cella(i), "valori sotto un punto di fermata oltre l'ultima posizione");
+    if (i + 1 > r.ultima)
+      rifiuta(luogo_cella(i), "valori sotto un punto di fermata oltre l'ultima posizione");
     model::Cella nascosto = c;
     nascosto.tipo_cella = model::cella_indicatore_velocita;
     nascosto.valore_1 = 0;
-    r.scelta(r.cartelli, fmt::format("cella {}: un indicatore nascosto dal punto di fermata della stazione {} ne "
-                                     "lascia valore_2 {} valore_3 {} valore_4 {}",
-                                     i, record, c.valore_2, c.valore_3, c.valore_4));
+    r.scelta(r.cartelli,
+             fmt::format("cella {}: un indicatore nascosto dal punto di fermata della stazione {} ne "
+                         "lascia valore_2 {} valore_3 {} valore_4 {}",
+                         i, record, c.valore_2, c.valore_3, c.valore_4));
     const auto* t = model::tipo_cella(model::cella_indicatore_velocita);
     std::vector<std::int64_t> v;
     for (const auto& campo : t->campi) {
       if (campo.chiave) v.push_back(model::valore_campo(campo, *t, static_cast<std::size_t>(i), nascosto));
     }
-    r.cartelli.riga(fmt::format("indicatori_vmax, {}, {}, {}, {}, {}, {}, {}, {}, {}", 50 * (i - 1), v[0], v[1],
-                                v[2], v[3], v[4], v[5], v[6], v[7]));
+    r.cartelli.riga(fmt::format("indicatori_vmax, {}, {}, {}, {}, {}, {}, {}, {}, {}", 50 * (i - 1), v[0],
+                                v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
   }
 }
 
@@ -367,9 +379,10 @@ void Servizio::ordina_ripetizioni() {
       const auto& w = scrittori[restano.back()];
       for (const auto& [c, valore] : w.scritte_con(w.stazione ? 0 : w.coppie.front())) {
         if (!coperte.count(c) && ripetizione(c) != valore) {
-          rifiuta(luogo_cella(c), fmt::format("ripetizione {}: nessun ordine delle righe lascia qui il codice della "
-                                              "riga che lo scrive per ultima",
-                                              ripetizione(c)));
+          rifiuta(luogo_cella(c),
+                  fmt::format("ripetizione {}: nessun ordine delle righe lascia qui il codice della "
+                              "riga che lo scrive per ultima",
+                              ripetizione(c)));
         }
       }
       rifiuta("set", "nessun ordine delle righe dà i codici di ripetizione");
@@ -399,9 +412,10 @@ void Servizio::ordina_ripetizioni() {
                                     w.cella));
     }
     if (w.ambiguo) {
-      r.scelta(sezione, fmt::format("segnale della cella {}: codice_coppia {} fra più possibili (i suoi codici "
-                                    "di ripetizione sono coperti)",
-                                    w.cella, w.coppia));
+      r.scelta(sezione,
+               fmt::format("segnale della cella {}: codice_coppia {} fra più possibili (i suoi codici "
+                           "di ripetizione sono coperti)",
+                           w.cella, w.coppia));
     }
     sezione.riga(riga_segnale(r, w));
   }

@@ -50,6 +50,21 @@ const Sottocomando sottocomandi[] = {
       {platform::exit_refused, "JSON non valido o incoerente, con il suo percorso: nulla è scritto"},
       {platform::exit_file_failure, "errore del file system"},
       {platform::exit_usage, "uso errato"}}},
+    {"decompila",
+     "Ridà i due testi di un set compilato: testi che si compilano negli stessi byte",
+     registra_decompila,
+     {{platform::exit_ok, "testi scritti, verificati compilandoli"},
+      {platform::exit_refused,
+       "una cella, un record, un metro del piano o un byte che nessun testo dà: nulla è scritto"},
+      {platform::exit_file_failure, "file illeggibile o errore del file system"},
+      {platform::exit_usage, "uso errato"}}},
+    {"confronta",
+     "Dice in che cosa differiscono due set compilati, o quel che compilano due coppie di testi",
+     registra_confronta,
+     {{platform::exit_ok, "gli stessi byte"},
+      {platform::exit_refused, "differiscono: una riga per differenza"},
+      {platform::exit_file_failure, "file mancante o illeggibile"},
+      {platform::exit_usage, "uso errato"}}},
     {"verifica",
      "Verifica un set di file compilati come lo vuole il simulatore",
      registra_verifica,
@@ -184,7 +199,8 @@ std::unique_ptr<cli::Command> riga_di_comando(Azione& azione) {
   auto app = std::make_unique<cli::Command>(
       "scenario",
       "Lo strumento degli autori: compila e controlla i propri testi, spiega codici e avvisi, verifica, "
-      "legge e riscrive i file compilati, mostra la linea e serve gli editor.",
+      "legge e riscrive i file compilati, ne ridà i testi e li confronta, mostra la linea e serve gli "
+      "editor.",
       std::vector<cli::ExitStatus>{{platform::exit_ok, "aiuto o versione mostrati"},
                                    {platform::exit_usage, "uso errato"}});
   app->require_subcommand(1);

@@ -51,6 +51,8 @@ Azione registra_testi(CLI::App& comando);
 Azione registra_spiega(CLI::App& comando);
 Azione registra_verifica(CLI::App& comando);
 Azione registra_codifica(CLI::App& comando);
+Azione registra_decompila(CLI::App& comando);
+Azione registra_confronta(CLI::App& comando);
 Azione registra_lsp(CLI::App& comando);
 
 // Arguments that parse but ask for what cannot be done, found once the
