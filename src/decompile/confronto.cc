@@ -107,39 +107,94 @@ std::optional<Irriproducibile> differenza_piano(const std::optional<std::string>
   return Irriproducibile{differenza_byte("piano", *atteso, *trovato), ""};
 }
 
-}  // namespace
+// A sink that only checks: the bytes it is given against the ones wanted.
+class SinkConfronto : public platform::ByteSink {
+ public:
+  explicit SinkConfronto(std::string_view atteso) : atteso_(atteso) {}
+  void append(std::string_view bytes) override {
+    if (uguali_ &&
+        (bytes.size() > atteso_.size() - visti_ || atteso_.compare(visti_, bytes.size(), bytes) != 0)) {
+      uguali_ = false;
+    }
+    visti_ += bytes.size();
+  }
+  bool uguali() const { return uguali_ && visti_ == atteso_.size(); }
 
-std::optional<FileDelSet> compila_in_memoria(const std::string& linea, const std::string& servizio,
-                                             bool con_piano, const std::string& nome_scenario,
-                                             const std::string& numero_treno) {
+ private:
+  std::string_view atteso_;
+  std::size_t visti_ = 0;
+  bool uguali_ = true;
+};
+
+// The compile of the two texts, its files handed to `scrivi` in its order:
+// the plan when there is one, the stations, the cells. False when it writes
+// none.
+bool compila(const std::string& linea, const std::string& servizio, bool con_piano,
+             const std::string& nome_scenario, const std::string& numero_treno,
+             const compile::ScriviFile& scrivi) {
   platform::MemoryFileSystem fs;
   fs.files()[percorso_linea] = linea;
   fs.files()[percorso_servizio] = servizio;
   model::DatiScenario dati;
   dati.nome_scenario = nome_scenario;
   dati.numero_treno = numero_treno;
-  FileDelSet set;
   bool scritti = false;
-  const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
-    // In the compile's order: the plan when there is one, the stations, the cells.
-    scritti = file.size() >= 2;
-    for (std::size_t i = 0; i < file.size(); ++i) {
-      platform::StringSink sink;
-      file[i].codifica(sink);
-      const std::size_t dalla_fine = file.size() - i;
-      if (dalla_fine == 1) {
-        set.celle = std::move(sink.bytes());
-      } else if (dalla_fine == 2) {
-        set.stazioni = std::move(sink.bytes());
-      } else {
-        set.piano = std::move(sink.bytes());
-      }
-    }
-  };
   const auto errore = [](std::string_view) {};
-  const auto esito = compile::compila_scenario(dati, {&fs, percorso_linea, percorso_servizio},
-                                               con_piano ? 1 : 0, scrivi_file, errore);
-  if (esito != model::EsitoMemorizza::file_scritti || !scritti) return std::nullopt;
+  const auto esito = compile::compila_scenario(
+      dati, {&fs, percorso_linea, percorso_servizio}, con_piano ? 1 : 0,
+      [&](const std::vector<model::FileCompilato>& file) {
+        scritti = file.size() >= 2;
+        if (scritti) scrivi(file);
+      },
+      errore);
+  return esito == model::EsitoMemorizza::file_scritti && scritti;
+}
+
+}  // namespace
+
+std::optional<Irriproducibile> verifica_in_memoria(const std::string& linea, const std::string& servizio,
+                                                   const SetCompilato& set) {
+  bool uguali = false;
+  const bool con_piano = set.piano.has_value();
+  const bool scritti = compila(
+      linea, servizio, con_piano, set.nome_scenario, set.numero_treno,
+      [&](const std::vector<model::FileCompilato>& file) {
+        const std::size_t n = file.size();
+        if (n != (con_piano ? 3u : 2u)) return;
+        uguali = true;
+        for (std::size_t i = 0; i < n; ++i) {
+          const std::size_t dalla_fine = n - i;
+          SinkConfronto sink(dalla_fine == 1 ? set.celle : dalla_fine == 2 ? set.stazioni : *set.piano);
+          file[i].codifica(sink);
+          uguali = uguali && sink.uguali();
+        }
+      });
+  if (!scritti) return Irriproducibile{"set", "i testi ricostruiti non si compilano in un set"};
+  if (uguali) return std::nullopt;
+  // Only now the bytes themselves, to say where they differ.
+  const auto di_nuovo = compila_in_memoria(linea, servizio, con_piano, set.nome_scenario, set.numero_treno);
+  const FileDelSet atteso{std::string(set.celle), std::string(set.stazioni),
+                          set.piano ? std::optional<std::string>(*set.piano) : std::nullopt};
+  if (auto d = prima_differenza(atteso, *di_nuovo)) return d;
+  return Irriproducibile{"set", "i testi ricostruiti danno altri file"};
+}
+
+std::optional<FileDelSet> compila_in_memoria(const std::string& linea, const std::string& servizio,
+                                             bool con_piano, const std::string& nome_scenario,
+                                             const std::string& numero_treno) {
+  FileDelSet set;
+  const bool scritti = compila(
+      linea, servizio, con_piano, nome_scenario, numero_treno,
+      [&](const std::vector<model::FileCompilato>& file) {
+        for (std::size_t i = 0; i < file.size(); ++i) {
+          platform::StringSink sink;
+          file[i].codifica(sink);
+          const std::size_t dalla_fine = file.size() - i;
+          auto& dove = dalla_fine == 1 ? set.celle : dalla_fine == 2 ? set.stazioni : set.piano.emplace();
+          dove = std::move(sink.bytes());
+        }
+      });
+  if (!scritti) return std::nullopt;
   return set;
 }
 

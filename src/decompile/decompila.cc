@@ -276,12 +276,7 @@ EsitoDecompila decompila(const SetCompilato& set) {
     TestiDecompilati testi{testo_decompilato(r, true, set), testo_decompilato(r, false, set), r.con_piano,
                            r.scelte};
     // The texts are given only when they compile to these very bytes.
-    const auto di_nuovo =
-        compila_in_memoria(testi.linea, testi.servizio, testi.con_piano, set.nome_scenario, set.numero_treno);
-    FileDelSet atteso{std::string(set.celle), std::string(set.stazioni),
-                      set.piano ? std::optional<std::string>(*set.piano) : std::nullopt};
-    if (!di_nuovo) rifiuta("set", "i testi ricostruiti non si compilano in un set");
-    if (auto d = prima_differenza(atteso, *di_nuovo)) rifiuta(d->luogo, d->motivo);
+    if (auto d = verifica_in_memoria(testi.linea, testi.servizio, set)) rifiuta(d->luogo, d->motivo);
     esito.testi = std::move(testi);
   } catch (const Rifiuto& r) {
     esito.rifiuto = r.dove;

@@ -62,6 +62,12 @@ std::optional<FileDelSet> compila_in_memoria(const std::string& linea, const std
                                              bool con_piano, const std::string& nome_scenario,
                                              const std::string& numero_treno);
 
+// Compiles the two texts in memory and checks their files against `set`
+// as they are made: nullopt when they are its very bytes, else the first
+// place where they differ.
+std::optional<Irriproducibile> verifica_in_memoria(const std::string& linea, const std::string& servizio,
+                                                   const SetCompilato& set);
+
 // The first place where two sets differ, in the author's terms (a cell and
 // its member, a record and its member, a plan metre and row, or a byte);
 // nullopt when they are the same bytes.

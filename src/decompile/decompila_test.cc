@@ -130,9 +130,8 @@ std::string mutato(const std::string& testo, bool linea, std::mt19937& caso) {
 
 TEST(Decompila, SeededMutationsOfTheBuiltInTextsComeBackOrAreRefusedWithTheirPlace) {
   std::mt19937 caso(24);
-  int tornati = 0, rifiutati = 0, puliti_rifiutati = 0;
-  std::map<std::string, int> motivi;
-  for (int prova = 0; prova < 300; ++prova) {
+  int tornati = 0, rifiutati = 0;
+  for (int prova = 0; prova < 200; ++prova) {
     std::string linea = testing::testo_linea_predefinito();
     std::string servizio = testing::testo_servizio_predefinito();
     for (int volte = 1 + static_cast<int>(caso() % 4); volte > 0; --volte) {
@@ -152,20 +151,50 @@ TEST(Decompila, SeededMutationsOfTheBuiltInTextsComeBackOrAreRefusedWithTheirPla
     } else {
       ++rifiutati;
       EXPECT_FALSE(esito.rifiuto->luogo.empty());
-      if (std::getenv("DECOMPILA_TUTTI"))
-        std::cerr << "codice " << r.dati.codice_errore << " " << esito.rifiuto->luogo << ": "
-                  << esito.rifiuto->motivo << "\n";
-      if (r.dati.codice_errore == 0) {
-        ++puliti_rifiutati;
-        ++motivi[esito.rifiuto->motivo];
-        if (std::getenv("DECOMPILA_MOSTRA"))
-          std::cerr << esito.rifiuto->luogo << ": " << esito.rifiuto->motivo << "\n" << linea << servizio;
-      }
+      // A set from a compile without a refusal always comes back.
+      EXPECT_NE(r.dati.codice_errore, 0) << esito.rifiuto->luogo << ": " << esito.rifiuto->motivo << "\n"
+                                         << linea << servizio;
     }
   }
-  for (const auto& [m, n] : motivi) std::cerr << n << " x " << m << "\n";
-  std::cerr << tornati << " tornati, " << rifiutati << " rifiutati, di cui " << puliti_rifiutati
-            << " puliti\n";
+  // Most mutations still compile cleanly, some are refused.
+  EXPECT_GT(tornati, 150);
+  EXPECT_GT(rifiutati, 0);
+}
+
+}  // namespace
+}  // namespace scenario::decompile
+
+namespace scenario::decompile {
+namespace {
+
+TEST(Decompila, TheLargestScenarioComesBack) {
+  testing::CartellaTemporanea cartella;
+  testing::scrivi_scenario_massimo(cartella.percorso().string());
+  const auto f = compilato(cartella.leggi("linea.txt"), cartella.leggi("servizio.txt"));
+  ASSERT_TRUE(f);
+  const auto esito = giro(*f);
+  ASSERT_TRUE(esito.testi) << esito.rifiuto->luogo << ": " << esito.rifiuto->motivo;
+}
+
+// One bit flipped in a clean set: texts that give the flipped bytes, or the
+// place no text gives; never texts that give other bytes (giro checks).
+TEST(Decompila, AFlippedBitComesBackOrIsRefusedWithItsPlace) {
+  const auto pulito = compilato(testing::testo_linea_predefinito(), testing::testo_servizio_predefinito());
+  ASSERT_TRUE(pulito);
+  std::mt19937 caso(8);
+  int tornati = 0;
+  for (int prova = 0; prova < 240; ++prova) {
+    FileDelSet f = *pulito;
+    std::string& file = prova % 3 == 0 ? f.celle : prova % 3 == 1 ? f.stazioni : *f.piano;
+    const std::size_t byte = caso() % file.size();
+    file[byte] = static_cast<char>(file[byte] ^ (1 << (caso() % 8)));
+    const auto esito = giro(f);
+    if (esito.testi) ++tornati;
+    if (esito.rifiuto) {
+      EXPECT_FALSE(esito.rifiuto->luogo.empty());
+    }
+  }
+  EXPECT_GT(tornati, 0);
 }
 
 }  // namespace

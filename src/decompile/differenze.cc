@@ -42,8 +42,10 @@ void per_byte(std::vector<Differenza>& d, const char* file, std::string_view a, 
 
 // Cells: an object that changed kind as one line, each other member that
 // changed as one line per run of cells with the same change.
-void celle(std::vector<Differenza>& d, const std::vector<model::Cella>& a, const std::vector<model::Cella>& b) {
-  if (a.size() != b.size()) d.push_back({"file delle celle", "celle", std::to_string(a.size()), std::to_string(b.size())});
+void celle(std::vector<Differenza>& d, const std::vector<model::Cella>& a,
+           const std::vector<model::Cella>& b) {
+  if (a.size() != b.size())
+    d.push_back({"file delle celle", "celle", std::to_string(a.size()), std::to_string(b.size())});
   struct Cambio {
     std::string cosa;
     std::int64_t prima, dopo;
@@ -51,9 +53,10 @@ void celle(std::vector<Differenza>& d, const std::vector<model::Cella>& a, const
   };
   std::vector<Cambio> aperti;
   const auto chiudi = [&](const Cambio& c) {
-    const auto luogo = c.da == c.a ? fmt::format("cella {} ({})", c.da, km(50 * static_cast<std::int64_t>(c.da)))
-                                   : fmt::format("celle {}-{} ({}-{})", c.da, c.a, km(50 * static_cast<std::int64_t>(c.da)),
-                                                 km(50 * static_cast<std::int64_t>(c.a) + 50));
+    const auto luogo =
+        c.da == c.a ? fmt::format("cella {} ({})", c.da, km(50 * static_cast<std::int64_t>(c.da)))
+                    : fmt::format("celle {}-{} ({}-{})", c.da, c.a, km(50 * static_cast<std::int64_t>(c.da)),
+                                  km(50 * static_cast<std::int64_t>(c.a) + 50));
     d.push_back({luogo, c.cosa, std::to_string(c.prima), std::to_string(c.dopo)});
   };
   const std::size_t n = std::min(a.size(), b.size());
@@ -67,7 +70,8 @@ void celle(std::vector<Differenza>& d, const std::vector<model::Cella>& a, const
     }
     model::membri_cella([&](const char* membro, auto p) {
       if (std::string_view(membro) == "tipo_cella" || x.*p == y.*p) return;
-      const bool dell_oggetto = std::string_view(membro).rfind("valore_", 0) == 0 && std::string_view(membro) != "valore_pendenza";
+      const bool dell_oggetto =
+          std::string_view(membro).rfind("valore_", 0) == 0 && std::string_view(membro) != "valore_pendenza";
       const std::string cosa = dell_oggetto || std::string_view(membro) == "tempo_segnale"
                                    ? fmt::format("{} {}", nome_breve(y.tipo_cella), membro)
                                    : std::string(membro);
@@ -104,8 +108,8 @@ void record(std::vector<Differenza>& d, const model::TabellaStazioni& a, const m
     const int n = static_cast<int>(r);
     const std::string nome = y.nome_stazione.empty() ? x.nome_stazione : y.nome_stazione;
     std::string luogo = n >= model::record_progressiva_tre ? "blocco generale"
-                        : n >= 1 && n <= model::primo_record_cartelli && x.tipo_stazione == 0 && y.tipo_stazione == 0 &&
-                                x.posizione_stazione == 0 && y.posizione_stazione == 0
+                        : n >= 1 && n <= model::primo_record_cartelli && x.tipo_stazione == 0 &&
+                                y.tipo_stazione == 0 && x.posizione_stazione == 0 && y.posizione_stazione == 0
                             ? fmt::format("cartello {} (record {})", testo(nome), n)
                             : fmt::format("stazione {} (record {})", testo(nome), n);
     model::membri_record([&](const char* membro, auto p) {
@@ -135,7 +139,8 @@ std::string curva(const TrattoPiano& t) {
 
 // The plans metre by metre as the steps that made them: each run of metres
 // made by other steps is one line.
-void piano(std::vector<Differenza>& d, const std::optional<std::string>& a, const std::optional<std::string>& b) {
+void piano(std::vector<Differenza>& d, const std::optional<std::string>& a,
+           const std::optional<std::string>& b) {
   if (a == b) return;
   if (!a || !b) {
     d.push_back({"piano", "file", a ? "presente" : "assente", b ? "presente" : "assente"});
@@ -147,8 +152,11 @@ void piano(std::vector<Differenza>& d, const std::optional<std::string>& a, cons
     per_byte(d, "piano", *a, *b);
     return;
   }
-  const auto fine = [](const std::vector<TrattoPiano>& t) { return t.empty() ? std::int64_t{1} : t.back().ultimo; };
-  if (fine(*ta) != fine(*tb)) d.push_back({"piano", "ultimo metro calcolato", std::to_string(fine(*ta)), std::to_string(fine(*tb))});
+  const auto fine = [](const std::vector<TrattoPiano>& t) {
+    return t.empty() ? std::int64_t{1} : t.back().ultimo;
+  };
+  if (fine(*ta) != fine(*tb))
+    d.push_back({"piano", "ultimo metro calcolato", std::to_string(fine(*ta)), std::to_string(fine(*tb))});
   std::size_t i = 0, j = 0;
   std::int64_t m = 2;
   const std::int64_t ultimo = std::min(fine(*ta), fine(*tb));

@@ -25,19 +25,21 @@ struct OpzioniConfronta {
 };
 
 // A file that must be there, no larger than its kind allows.
-std::string leggi(platform::FileSystem& fs, const std::string& percorso, std::size_t limite, const char* cosa) {
+std::string leggi(platform::FileSystem& fs, const std::string& percorso, std::size_t limite,
+                  const char* cosa) {
   auto bytes = fs.read_at_most(percorso, limite);
   if (!bytes) throw UsoErrato(fmt::format("{} '{}' è più grande di quanto si compila", cosa, percorso));
   return std::move(*bytes);
 }
 
-decompile::FileDelSet set_compilato(Contesto& contesto, const OpzioniConfronta& o, const std::string& cartella) {
+decompile::FileDelSet set_compilato(Contesto& contesto, const OpzioniConfronta& o,
+                                    const std::string& cartella) {
   auto& p = contesto.piattaforma;
   auto& fs = p.file_system();
   const auto& n = o.nomi;
   decompile::FileDelSet set;
-  set.celle = leggi(fs, p.join(cartella, model::nome_file_celle(n.nome, n.treno)), byte_massimi(TipoFile::celle),
-                    "il file delle celle");
+  set.celle = leggi(fs, p.join(cartella, model::nome_file_celle(n.nome, n.treno)),
+                    byte_massimi(TipoFile::celle), "il file delle celle");
   set.stazioni = leggi(fs, p.join(cartella, model::nome_file_stazioni(n.nome, n.treno)),
                        byte_massimi(TipoFile::stazioni), "il file delle stazioni");
   const auto piano = p.join(cartella, model::nome_file_piano(n.nome));
@@ -46,7 +48,8 @@ decompile::FileDelSet set_compilato(Contesto& contesto, const OpzioniConfronta& 
 }
 
 // The set two texts compile to, as `scenario compila` would write it.
-decompile::FileDelSet set_dei_testi(Contesto& contesto, const OpzioniConfronta& o, const std::string& cartella) {
+decompile::FileDelSet set_dei_testi(Contesto& contesto, const OpzioniConfronta& o,
+                                    const std::string& cartella) {
   auto& p = contesto.piattaforma;
   auto& fs = p.file_system();
   const auto& n = o.nomi;
@@ -68,7 +71,8 @@ int confronta(const OpzioniConfronta& o, Contesto& contesto) {
   const auto differenze = decompile::differenze(a, b);
   for (const auto& d : differenze) {
     if (o.diagnostica == "json") {
-      const nlohmann::ordered_json j = {{"luogo", d.luogo}, {"cosa", d.cosa}, {"prima", d.prima}, {"dopo", d.dopo}};
+      const nlohmann::ordered_json j = {
+          {"luogo", d.luogo}, {"cosa", d.cosa}, {"prima", d.prima}, {"dopo", d.dopo}};
       contesto.out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     } else {
       contesto.out << decompile::in_testo(d) << "\n";
@@ -93,7 +97,8 @@ Azione registra_confronta(CLI::App& comando) {
       ->capture_default_str();
   comando.footer(
       "Una riga per differenza: celle e oggetti, record delle stazioni e dei cartelli per nome, il blocco "
-      "generale per membro, il piano per curva, le dimensioni. Esce con 0 se i set sono gli stessi byte, con 1 "
+      "generale per membro, il piano per curva, le dimensioni. Esce con 0 se i set sono gli stessi byte, con "
+      "1 "
       "se differiscono.");
   return [opzioni](Contesto& contesto) { return confronta(*opzioni, contesto); };
 }

@@ -57,8 +57,8 @@ std::vector<Nomi> set_nella_cartella(Contesto& contesto, const std::string& cart
        it.increment(errore), ++visti) {
     const std::string nome_file = utf8_di(it->path().filename());
     if (nome_file.size() < 4 || nome_file.compare(nome_file.size() - 4, 4, ".sim") != 0) continue;
-    const auto bytes = leggi(contesto.piattaforma.file_system(), contesto.piattaforma.join(cartella, nome_file),
-                             TipoFile::stazioni);
+    const auto bytes = leggi(contesto.piattaforma.file_system(),
+                             contesto.piattaforma.join(cartella, nome_file), TipoFile::stazioni);
     if (!bytes) continue;
     const auto stazioni = model::decodifica_stazioni(*bytes);
     if (!stazioni.valore) continue;
@@ -83,13 +83,16 @@ int decompila(OpzioniDecompila& o, Contesto& contesto) {
     const auto trovati = set_nella_cartella(contesto, o.cartella);
     std::vector<Nomi> adatti;
     for (const auto& n : trovati) {
-      if ((o.nome->count() == 0 || n.nome == o.nomi.nome) && (o.treno->count() == 0 || n.treno == o.nomi.treno)) {
+      if ((o.nome->count() == 0 || n.nome == o.nomi.nome) &&
+          (o.treno->count() == 0 || n.treno == o.nomi.treno)) {
         adatti.push_back(n);
       }
     }
-    if (adatti.size() > 1) throw UsoErrato(o.cartella + " tiene più set compilati: dì quale con --nome e --treno");
+    if (adatti.size() > 1)
+      throw UsoErrato(o.cartella + " tiene più set compilati: dì quale con --nome e --treno");
     if (adatti.empty()) {
-      contesto.err << "scenario decompila: " << o.cartella << ": nessun set compilato (un file .sim con i nomi dei "
+      contesto.err << "scenario decompila: " << o.cartella
+                   << ": nessun set compilato (un file .sim con i nomi dei "
                    << "suoi record 85 e 86)\n";
       return platform::exit_refused;
     }
@@ -102,21 +105,23 @@ int decompila(OpzioniDecompila& o, Contesto& contesto) {
   const std::string linea = piattaforma.join(o.uscita, model::nome_file_linea_txt(n.nome));
   const std::string servizio = piattaforma.join(o.uscita, model::nome_file_servizio_txt(n.nome, n.treno));
   verifica_uscite(fs,
-                  {{file_celle, "il file delle celle"}, {file_stazioni, "il file delle stazioni"},
+                  {{file_celle, "il file delle celle"},
+                   {file_stazioni, "il file delle stazioni"},
                    {file_piano, "il piano"}},
                   {{linea, "il testo della linea"}, {servizio, "il testo del servizio"}});
 
   const auto celle = leggi(fs, file_celle, TipoFile::celle);
   const auto stazioni = leggi(fs, file_stazioni, TipoFile::stazioni);
   const auto piano = leggi(fs, file_piano, TipoFile::piano);
-  for (const auto& [bytes, percorso] : {std::pair{&celle, &file_celle}, std::pair{&stazioni, &file_stazioni}}) {
+  for (const auto& [bytes, percorso] :
+       {std::pair{&celle, &file_celle}, std::pair{&stazioni, &file_stazioni}}) {
     if (!*bytes) {
       contesto.err << "scenario decompila: " << *percorso << ": manca\n";
       return platform::exit_refused;
     }
   }
-  const decompile::SetCompilato set{*celle, *stazioni,
-                                    piano ? std::optional<std::string_view>(*piano) : std::nullopt, n.nome, n.treno};
+  const decompile::SetCompilato set{
+      *celle, *stazioni, piano ? std::optional<std::string_view>(*piano) : std::nullopt, n.nome, n.treno};
   const auto esito = decompile::decompila(set);
   if (!esito.testi) {
     contesto.err << "scenario decompila: " << o.cartella << ": " << esito.rifiuto->luogo << ": "
@@ -130,9 +135,9 @@ int decompila(OpzioniDecompila& o, Contesto& contesto) {
   for (const auto& scelta : testi.scelte) contesto.out << "scelta: " << scelta << "\n";
   contesto.out << "scritto: " << linea << "\n"
                << "scritto: " << servizio << "\n"
-               << "li compila nello stesso set: scenario compila --linea " << tra_apici(linea) << " --servizio "
-               << tra_apici(servizio) << " --nome " << tra_apici(n.nome) << " --treno " << tra_apici(n.treno)
-               << (testi.con_piano ? "" : " --senza-piano") << " --uscita CARTELLA\n";
+               << "li compila nello stesso set: scenario compila --linea " << tra_apici(linea)
+               << " --servizio " << tra_apici(servizio) << " --nome " << tra_apici(n.nome) << " --treno "
+               << tra_apici(n.treno) << (testi.con_piano ? "" : " --senza-piano") << " --uscita CARTELLA\n";
   return platform::exit_ok;
 }
 
@@ -150,7 +155,8 @@ Azione registra_decompila(CLI::App& comando) {
   opzioni->treno = comando.get_option("--treno");
   comando.footer(
       "I testi sono scritti solo se la loro compilazione ridà ogni byte del set; altrimenti il comando dice "
-      "quale cella, record, metro del piano o byte nessun testo può dare, ed esce con 1 senza scrivere nulla. "
+      "quale cella, record, metro del piano o byte nessun testo può dare, ed esce con 1 senza scrivere "
+      "nulla. "
       "Senza il piano nella cartella i testi si compilano con --senza-piano.");
   return [opzioni](Contesto& contesto) { return decompila(*opzioni, contesto); };
 }
