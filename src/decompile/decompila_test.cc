@@ -1,4 +1,5 @@
 #include "decompile/decompila.h"
+#include "decompile/differenze.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,65 @@ TEST(Decompila, AFlippedBitComesBackOrIsRefusedWithItsPlace) {
     }
   }
   EXPECT_GT(tornati, 0);
+}
+
+}  // namespace
+}  // namespace scenario::decompile
+
+namespace scenario::decompile {
+namespace {
+
+std::string sostituito(std::string testo, const std::string& da, const std::string& a) {
+  const auto at = testo.find(da);
+  EXPECT_NE(at, std::string::npos) << da;
+  if (at != std::string::npos) testo.replace(at, da.size(), a);
+  return testo;
+}
+
+TEST(Differenze, APairOfSetsThatDifferInOneThingSaysThatThingInTheAuthorsTerms) {
+  const auto linea = testing::testo_linea_predefinito();
+  const auto servizio = testing::testo_servizio_predefinito();
+  const auto base = *compilato(linea, servizio);
+  const struct {
+    const char* caso;
+    std::string linea, servizio;
+    std::vector<std::string> attese;
+  } casi[] = {
+      {"uguali", linea, servizio, {}},
+      {"un oggetto",
+       linea,
+       sostituito(servizio, "segnale,   15200,   2, 3, 1,", "segnale,   15200,   2, 3, 2,"),
+       {"cella 305 (km 15,250): segnale valore_2 11 → 21"}},
+      {"il nome di una stazione",
+       linea,
+       sostituito(servizio, "VELA PONENTALE", "VELA PONENTE"),
+       {"stazione «VELA PONENTALE» (record 1): nome_stazione «VELA PONENTALE» → «VELA PONENTE»"}},
+      {"un valore di stazione",
+       linea,
+       sostituito(servizio, "2,1,1,    0,  10,33, 0, COLLE OMBRA", "2,1,1,    5,  10,33, 0, COLLE OMBRA"),
+       {"stazione «COLLE OMBRA» (record 8): sosta 0 → 5"}},
+      {"una curva",
+       sostituito(linea, "curvas3,  12200,  700", "curvas4,  12200,  700"),
+       servizio,
+       {"metri 12200-12900: curva classe 3 a sinistra → curva classe 4 a sinistra"}},
+      {"un membro generale",
+       linea,
+       sostituito(servizio, "sabbia,    150", "sabbia,    160"),
+       {"blocco generale: sabbia_treno 150 → 160"}},
+      {"un profilo",
+       linea,
+       sostituito(servizio, "velocita,   16250,   100", "velocita,   16250,   95"),
+       {"celle 325-498 (km 16,250-km 24,950): limite_velocita 20 → 19"}},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.caso);
+    const auto altro = compilato(c.linea, c.servizio);
+    ASSERT_TRUE(altro);
+    std::vector<std::string> trovate;
+    for (const auto& d : differenze(base, *altro)) trovate.push_back(in_testo(d));
+    EXPECT_EQ(trovate, c.attese);
+    EXPECT_EQ(trovate.empty(), base == *altro);
+  }
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ void record(std::vector<Differenza>& d, const model::TabellaStazioni& a, const m
     const auto& y = b[r];
     if (x == y) continue;
     const int n = static_cast<int>(r);
-    const std::string nome = y.nome_stazione.empty() ? x.nome_stazione : y.nome_stazione;
+    const std::string nome = x.nome_stazione.empty() ? y.nome_stazione : x.nome_stazione;
     std::string luogo = n >= model::record_progressiva_tre ? "blocco generale"
                         : n >= 1 && n <= model::primo_record_cartelli && x.tipo_stazione == 0 &&
                                 y.tipo_stazione == 0 && x.posizione_stazione == 0 && y.posizione_stazione == 0
@@ -165,7 +165,7 @@ void piano(std::vector<Differenza>& d, const std::optional<std::string>& a,
     const auto& y = (*tb)[j];
     const std::int64_t fino = std::min(x.ultimo, y.ultimo);
     if (x.classe != y.classe || x.sinistra != y.sinistra) {
-      d.push_back({fmt::format("metri {}-{}", m - 1, fino), "piano", curva(x), curva(y)});
+      d.push_back({fmt::format("metri {}-{}", m - 1, fino), "", curva(x), curva(y)});
     }
     m = fino + 1;
     if (x.ultimo == fino) ++i;
@@ -178,6 +178,7 @@ void piano(std::vector<Differenza>& d, const std::optional<std::string>& a,
 }  // namespace
 
 std::string in_testo(const Differenza& d) {
+  if (d.cosa.empty()) return fmt::format("{}: {} → {}", d.luogo, d.prima, d.dopo);
   return fmt::format("{}: {} {} → {}", d.luogo, d.cosa, d.prima, d.dopo);
 }
 
