@@ -254,18 +254,22 @@ void testo_leggibile(const std::string& testo, const std::string& luogo) {
   }
 }
 
+}  // namespace
+
 std::string riga_indicatore(std::int64_t cella, const model::Cella& c) {
   const auto* t = model::tipo_cella(model::cella_indicatore_velocita);
-  std::vector<std::int64_t> v;
+  std::string riga = fmt::format("indicatori_vmax, {}", 50 * (cella - 1));
+  // vas, vbs, vcs, strisces, vad, vbd, vcd, strisced: a right-side speed of
+  // 0 as the empty field the built-in text writes.
   for (const auto& campo : t->campi) {
-    if (campo.chiave) v.push_back(model::valore_campo(campo, *t, static_cast<std::size_t>(cella), c));
+    if (!campo.chiave) break;
+    const auto v = model::valore_campo(campo, *t, static_cast<std::size_t>(cella), c);
+    const bool destra = campo.parte == model::Parte::basso &&
+                        t->valori[static_cast<std::size_t>(campo.valore - 1)].forma == model::Forma::velocita;
+    riga += destra && v == 0 ? std::string(", ") : fmt::format(", {}", v);
   }
-  // vas, vbs, vcs, strisces, vad, vbd, vcd, strisced
-  return fmt::format("indicatori_vmax, {}, {}, {}, {}, {}, {}, {}, {}, {}", 50 * (cella - 1), v[0], v[1],
-                     v[2], v[3], v[4], v[5], v[6], v[7]);
+  return riga;
 }
-
-}  // namespace
 
 void ricostruisci_oggetti_linea(Ricostruzione& r) {
   const auto n = static_cast<std::int64_t>(r.celle.size());

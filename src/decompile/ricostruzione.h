@@ -60,6 +60,9 @@ struct Ricostruzione {
   void scelta(Sezione& sezione, std::string testo);
 };
 
+// The line of the speed board of cell `cella`.
+std::string riga_indicatore(std::int64_t cella, const model::Cella& c);
+
 // The steps, in the order the decompiler runs them.
 void ricostruisci_generale(Ricostruzione& r);
 void ricostruisci_piano(Ricostruzione& r, std::string_view piano);

@@ -323,13 +323,7 @@ void Servizio::fermate_nascoste() {
              fmt::format("cella {}: un indicatore nascosto dal punto di fermata della stazione {} ne "
                          "lascia valore_2 {} valore_3 {} valore_4 {}",
                          i, record, c.valore_2, c.valore_3, c.valore_4));
-    const auto* t = model::tipo_cella(model::cella_indicatore_velocita);
-    std::vector<std::int64_t> v;
-    for (const auto& campo : t->campi) {
-      if (campo.chiave) v.push_back(model::valore_campo(campo, *t, static_cast<std::size_t>(i), nascosto));
-    }
-    r.cartelli.riga(fmt::format("indicatori_vmax, {}, {}, {}, {}, {}, {}, {}, {}, {}", 50 * (i - 1), v[0],
-                                v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
+    r.cartelli.riga(riga_indicatore(i, nascosto));
   }
 }
 

@@ -23,8 +23,13 @@ void compila_in(const CartellaTemporanea& c, const std::string& sotto, const std
                 bool senza_piano = false) {
   c.scrivi(sotto + "/" + linea_txt, testing::testo_linea_predefinito());
   c.scrivi(sotto + "/" + servizio_txt, servizio);
-  std::vector<std::string> args = {"compila", "--linea", c / (sotto + "/" + linea_txt), "--servizio",
-                                   c / (sotto + "/" + servizio_txt), "--uscita", c / (sotto + "/set")};
+  std::vector<std::string> args = {"compila",
+                                   "--linea",
+                                   c / (sotto + "/" + linea_txt),
+                                   "--servizio",
+                                   c / (sotto + "/" + servizio_txt),
+                                   "--uscita",
+                                   c / (sotto + "/set")};
   if (senza_piano) args.push_back("--senza-piano");
   ASSERT_EQ(scenario(args).stato, 0);
 }
@@ -37,12 +42,14 @@ TEST(DecompilaComando, GivesBackTextsThatCompileToTheSameSetAndSaysHow) {
     const auto esito = scenario({"decompila", c / "a/set", "--uscita", c / "testi"});
     ASSERT_EQ(esito.stato, 0) << esito.err;
     EXPECT_EQ(esito.err, "");
-    EXPECT_NE(esito.out.find("scritto: " + c / ("testi/" + linea_txt) + "\n"), std::string::npos) << esito.out;
+    EXPECT_NE(esito.out.find("scritto: " + c / ("testi/" + linea_txt) + "\n"), std::string::npos)
+        << esito.out;
     EXPECT_NE(esito.out.find("scritto: " + c / ("testi/" + servizio_txt) + "\n"), std::string::npos);
     EXPECT_EQ(esito.out.find("--senza-piano") != std::string::npos, senza_piano) << esito.out;
     // The command it prints, run: the same set, which confronta finds equal.
-    std::vector<std::string> args = {"compila", "--linea", c / ("testi/" + linea_txt), "--servizio",
-                                     c / ("testi/" + servizio_txt), "--uscita", c / "di_nuovo"};
+    std::vector<std::string> args = {
+        "compila",  "--linea",     c / ("testi/" + linea_txt), "--servizio", c / ("testi/" + servizio_txt),
+        "--uscita", c / "di_nuovo"};
     if (senza_piano) args.push_back("--senza-piano");
     ASSERT_EQ(scenario(args).stato, 0);
     const auto uguali = scenario({"confronta", c / "a/set", c / "di_nuovo"});
@@ -94,7 +101,8 @@ TEST(ConfrontaComando, SaysEachDifferenceAndExitsOneAsDiffDoes) {
   const auto json = scenario({"confronta", c / "a/set", c / "b/set", "--diagnostica", "json"});
   EXPECT_EQ(json.stato, 1);
   EXPECT_EQ(nlohmann::json::parse(json.out),
-            nlohmann::json::parse(R"({"luogo":"blocco generale","cosa":"sabbia_treno","prima":"150","dopo":"160"})"));
+            nlohmann::json::parse(
+                R"({"luogo":"blocco generale","cosa":"sabbia_treno","prima":"150","dopo":"160"})"));
   // The texts themselves, by what they compile to.
   const auto testi = scenario({"confronta", "--testi", c / "a", c / "b"});
   EXPECT_EQ(testi.stato, 1);
