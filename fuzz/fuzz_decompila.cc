@@ -30,23 +30,24 @@ const std::string treno{model::numero_treno_predefinito};
 const decompile::FileDelSet& set_predefinito(bool con_piano) {
   static const auto compila = [](bool piano) {
     return *decompile::compila_in_memoria(textio::testo_tabella_righe(route::tabella_linea()),
-                                          textio::testo_tabella_righe(service::tabella_treno()), piano, nome, treno);
+                                          textio::testo_tabella_righe(service::tabella_treno()), piano, nome,
+                                          treno);
   };
   static const decompile::FileDelSet con = compila(true), senza = compila(false);
   return con_piano ? con : senza;
 }
 
 void decompila(const decompile::FileDelSet& f) {
-  const decompile::SetCompilato set{f.celle, f.stazioni,
-                                    f.piano ? std::optional<std::string_view>(*f.piano) : std::nullopt, nome, treno};
+  const decompile::SetCompilato set{
+      f.celle, f.stazioni, f.piano ? std::optional<std::string_view>(*f.piano) : std::nullopt, nome, treno};
   const auto esito = decompile::decompila(set);
   richiedi(esito.testi.has_value() != esito.rifiuto.has_value());
   if (esito.rifiuto) {
     richiedi(!esito.rifiuto->luogo.empty() && !esito.rifiuto->motivo.empty());
     return;
   }
-  const auto di_nuovo =
-      decompile::compila_in_memoria(esito.testi->linea, esito.testi->servizio, esito.testi->con_piano, nome, treno);
+  const auto di_nuovo = decompile::compila_in_memoria(esito.testi->linea, esito.testi->servizio,
+                                                      esito.testi->con_piano, nome, treno);
   richiedi(di_nuovo.has_value() && *di_nuovo == f);
 }
 

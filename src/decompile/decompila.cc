@@ -1,5 +1,6 @@
 #include "decompile/decompila.h"
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
@@ -115,7 +116,21 @@ void ricostruisci_generale(Ricostruzione& r) {
 
   auto& g = r.generale_linea;
   g.riga(fmt::format("lunghezza percorso, {}", r.lunghezza));
-  const auto p = progressive(r);
+  // Stopped in the general section, the compile never ordered them.
+  const std::array<Terna, 3> come_lette{terna(s[81]), terna(s[82]), terna(s[83])};
+  std::array<Terna, 3> p = come_lette;
+  if (r.fermata != Ricostruzione::Fermata::generale) {
+    try {
+      p = progressive(r);
+    } catch (const Rifiuto&) {
+      // Without a plan to tell, empty cells and unordered progressives are
+      // a compile that stopped in the general section.
+      const bool vuote = std::all_of(r.celle.begin(), r.celle.end(),
+                                     [](const model::Cella& c) { return c == model::Cella{}; });
+      if (r.con_piano || !vuote) throw;
+      r.fermata = Ricostruzione::Fermata::generale;
+    }
+  }
   const char* nomi[] = {"tre", "due", "uno"};
   for (int i = 2; i >= 0; --i) {
     const auto& t = p[static_cast<std::size_t>(i)];
@@ -148,12 +163,12 @@ namespace {
 
 // The running fill of a profile, inverted: for every cell the byte wanted,
 // the lines (cell, byte) that leave it there. The fill starts at index 0
-// with byte 0; a line at cell c fills from the running index up to c - 1
+// with byte `iniziale` (the gradient's 0 is 100); a line at cell c fills from the running index up to c - 1
 // (at least one cell, never N or beyond), the tail up to N - 3.
 std::vector<std::pair<std::int64_t, std::uint8_t>> linee_profilo(const std::vector<std::uint8_t>& voluti,
-                                                                 std::int64_t n) {
+                                                                 std::int64_t n, std::uint8_t iniziale) {
   std::vector<std::pair<std::int64_t, std::uint8_t>> linee;
-  std::uint8_t corrente = 0;
+  std::uint8_t corrente = iniziale;
   const auto valore = [&](std::int64_t c) { return voluti[static_cast<std::size_t>(c)]; };
   for (std::int64_t c = 0; c <= n - 3; ++c) {
     if (valore(c) != corrente) {
@@ -172,6 +187,32 @@ std::vector<std::pair<std::int64_t, std::uint8_t>> linee_profilo(const std::vect
   return linee;
 }
 
+// The same for a compile that stopped in the route text: no tail, the last
+// line's fill ends the cells written.
+std::vector<std::pair<std::int64_t, std::uint8_t>> linee_profilo_fermato(
+    const std::vector<std::uint8_t>& voluti, std::int64_t n, std::uint8_t iniziale) {
+  std::vector<std::pair<std::int64_t, std::uint8_t>> linee;
+  const auto valore = [&](std::int64_t c) { return voluti[static_cast<std::size_t>(c)]; };
+  std::int64_t e = n;
+  while (e >= 0 && valore(e) == 0) --e;
+  if (e < 0) return linee;
+  std::uint8_t corrente = iniziale;
+  for (std::int64_t c = 0; c <= std::min(e, n - 3); ++c) {
+    if (valore(c) != corrente) {
+      linee.push_back({c, valore(c)});
+      corrente = valore(c);
+    }
+  }
+  if (e <= n - 3) {
+    linee.push_back({e + 1, corrente});
+    return linee;
+  }
+  // Past N - 3 each line at N - 2 writes one more cell.
+  for (std::int64_t c = n - 2; c <= e; ++c) linee.push_back({n - 2, valore(c)});
+  linee.push_back({n - 2, valore(e)});
+  return linee;
+}
+
 }  // namespace
 
 void ricostruisci_profili(Ricostruzione& r) {
@@ -183,16 +224,28 @@ void ricostruisci_profili(Ricostruzione& r) {
     aderenza.push_back(c.coeff_aderenza);
   }
   // A gradient line at cell c is written at 50 c: its byte is g + 100.
-  for (const auto& [c, b] : linee_profilo(pendenza, n)) {
+  const bool fermata = r.fermata == Ricostruzione::Fermata::linea;
+  if (fermata) {
+    r.scelta(r.pendenze,
+             "la compilazione si è fermata nel testo della linea: le pendenze finiscono con "
+             "l'ultima riga letta");
+  }
+  for (const auto& [c, b] :
+       fermata ? linee_profilo_fermato(pendenza, n, 100) : linee_profilo(pendenza, n, 100)) {
     r.pendenze.riga(fmt::format("pendenza, {}, {}", 50 * c, static_cast<int>(b) - 100));
   }
-  for (const auto& [c, b] : linee_profilo(aderenza, n))
+  for (const auto& [c, b] : linee_profilo(aderenza, n, 0))
     r.aderenze.riga(fmt::format("aderenza, {}, {}", 50 * c, b));
-  for (const auto& [c, b] : linee_profilo(limite, n))
+  for (const auto& [c, b] : linee_profilo(limite, n, 0))
     r.velocita.riga(fmt::format("velocita, {}, {}", 50 * c, 5 * b));
 }
 
 namespace {
+
+// Lines whose value does not fit its width: the read fails and the compile
+// leaves through its failure exit (code 25), as a refusal leaves the tables.
+constexpr std::string_view riga_ferma_generale = "sfondo uno, 99999999999";
+constexpr std::string_view riga_ferma_linea = "pendenza, 99999999999, 0";
 
 std::string testo_decompilato(const Ricostruzione& r, bool linea, const SetCompilato& set) {
   std::vector<std::string> righe;
@@ -202,13 +255,28 @@ std::string testo_decompilato(const Ricostruzione& r, bool linea, const SetCompi
     righe.push_back(testa);
     righe.insert(righe.end(), s.righe().begin(), s.righe().end());
   };
-  if (linea) {
+  using Fermata = Ricostruzione::Fermata;
+  if (linea && r.fermata == Fermata::generale) {
     sezione("[generale]", r.generale_linea);
-    sezione("[curve]", r.curve);
+    righe.push_back("-- qui si è fermata la compilazione che ha scritto il set: una lettura che non riesce");
+    righe.push_back(std::string(riga_ferma_generale));
+  } else if (linea) {
+    sezione("[generale]", r.generale_linea);
+    // A compile that stopped made its curves last: they may be what stopped it.
+    if (r.fermata == Fermata::nessuna) sezione("[curve]", r.curve);
     sezione("[pendenze]", r.pendenze);
     sezione("[montagne]", r.montagne);
     sezione("[cartelli]", r.cartelli);
     sezione("[indicazioni]", r.indicazioni);
+    if (r.fermata == Fermata::linea) {
+      sezione("[curve]", r.curve);
+      righe.push_back(
+          "-- qui si è fermata la compilazione che ha scritto il set: una lettura che non riesce");
+      righe.push_back(std::string(riga_ferma_linea));
+    }
+  } else if (r.fermata != Fermata::nessuna) {
+    righe.push_back("-- mai letto: la compilazione si ferma nel testo della linea");
+    sezione("[generale]", r.generale_servizio);
   } else {
     sezione("[generale]", r.generale_servizio);
     sezione("[aderenze]", r.aderenze);
@@ -218,8 +286,17 @@ std::string testo_decompilato(const Ricostruzione& r, bool linea, const SetCompi
     sezione("[rallentamenti]", r.rallentamenti);
     sezione("[segnali]", r.sezione_segnali);
     sezione("[codici]", r.codici);
+    if (!r.riga_fermo_servizio.empty() && !r.fermo_dopo_la_fine) {
+      righe.push_back("-- qui si è fermata la compilazione che ha scritto il set");
+      righe.push_back(r.riga_fermo_servizio);
+    }
   }
   righe.push_back("[fine]");
+  if (!linea && !r.riga_fermo_servizio.empty() && r.fermo_dopo_la_fine) {
+    righe.push_back(
+        "-- qui si è fermata la compilazione che ha scritto il set: la riga finisce con il testo");
+    righe.push_back(r.riga_fermo_servizio);
+  }
   (void)set;
   std::string testo;
   for (const auto& riga : righe) {
@@ -267,12 +344,21 @@ EsitoDecompila decompila(const SetCompilato& set) {
   try {
     Ricostruzione r = decodifica(set);
     r.con_piano = set.piano.has_value();
-    ricostruisci_generale(r);
     if (set.piano) ricostruisci_piano(r, *set.piano);
-    ricostruisci_profili(r);
-    ricostruisci_montagne(r);
-    ricostruisci_oggetti_linea(r);
-    ricostruisci_servizio(r);
+    ricostruisci_generale(r);
+    if (r.fermata == Ricostruzione::Fermata::generale) {
+      const auto vuota = std::all_of(r.celle.begin(), r.celle.end(),
+                                     [](const model::Cella& c) { return c == model::Cella{}; });
+      if (!vuota)
+        rifiuta("file delle celle",
+                "il piano vuoto dice che la compilazione si è fermata nella sezione [generale], ma le celle "
+                "non sono vuote");
+    } else {
+      ricostruisci_profili(r);
+      ricostruisci_montagne(r);
+      ricostruisci_oggetti_linea(r);
+      if (r.fermata == Ricostruzione::Fermata::nessuna) ricostruisci_servizio(r);
+    }
     TestiDecompilati testi{testo_decompilato(r, true, set), testo_decompilato(r, false, set), r.con_piano,
                            r.scelte};
     // The texts are given only when they compile to these very bytes.

@@ -110,20 +110,23 @@ std::string mutato(const std::string& testo, bool linea, std::mt19937& caso) {
     case 3: linee.erase(linee.begin() + static_cast<std::ptrdiff_t>(i)); break;
     default: {
       const int p = 50 * a_caso(800);
+      const auto n = [&](int quanti) { return std::to_string(a_caso(quanti)); };
+      const std::string ps = std::to_string(p);
       const std::string nuove_linea[] = {
-          "montagna, " + std::to_string(p) + ", " + std::to_string(p + 50 * a_caso(60)) + ", " +
-              std::to_string(a_caso(15)),
-          "cartello_indicatore, " + std::to_string(p) + ", NUOVO",
-          "indicatori_vmax, " + std::to_string(p) + ", 60, 65, 70, 1, 40, 45, 50, 2",
-          "pendenza, " + std::to_string(p) + ", " + std::to_string(a_caso(30) - 15)};
+          "montagna, " + ps + ", " + std::to_string(p + 50 * a_caso(60)) + ", " + n(15),
+          "cartello_indicatore, " + ps + ", NUOVO " + n(9),
+          "indicatori_vmax, " + ps + ", 60, 65, 70, " + n(3) + ", 40, 45, 50, " + n(3),
+          "pendenza, " + ps + ", " + std::to_string(a_caso(30) - 15),
+          "curva" + std::string(a_caso(2) ? "s" : "d") + n(8) + ", " + ps + ", " + n(900)};
       const std::string nuove_servizio[] = {
-          "abbattimento, " + std::to_string(p) + ", " + std::to_string(a_caso(300)),
-          "segnale, " + std::to_string(p) + ", 2, 3, 1, 1, 0, 2, 2, 1, 1, " + std::to_string(a_caso(256)),
-          "rallentamento, " + std::to_string(p) + ", 40, " + std::to_string(50 * a_caso(30)) + ", 1, 1, " +
-              std::to_string(a_caso(3)),
-          "velocita, " + std::to_string(p) + ", " + std::to_string(5 * a_caso(30)),
-          "aderenza, " + std::to_string(p) + ", " + std::to_string(70 + a_caso(30))};
-      linee.insert(linee.end() - 1, linea ? nuove_linea[a_caso(4)] : nuove_servizio[a_caso(5)]);
+          "abbattimento, " + ps + ", " + std::to_string(a_caso(400) - 100),
+          "segnale, " + ps + ", " + n(10) + ", 3, 1, 1, " + n(3) + ", " + n(4) + ", 2, 1, 1, " + n(256),
+          "rallentamento, " + ps + ", 40, " + std::to_string(50 * a_caso(30)) + ", 1, " + n(2) + ", " + n(3),
+          "velocita, " + ps + ", " + std::to_string(5 * a_caso(30)),
+          "aderenza, " + ps + ", " + std::to_string(70 + a_caso(30)),
+          "stazione, " + ps + ", " + n(30) + ", " + std::to_string(100 * a_caso(8)) + ", 1, 1, " + n(2) +
+              ", 0,0,0, 1,1,1, 30, 11, " + n(60) + ", 0, NUOVA"};
+      linee.insert(linee.end() - 1, linea ? nuove_linea[a_caso(5)] : nuove_servizio[a_caso(6)]);
     }
   }
   return testo_di(linee);
@@ -131,8 +134,9 @@ std::string mutato(const std::string& testo, bool linea, std::mt19937& caso) {
 
 TEST(Decompila, SeededMutationsOfTheBuiltInTextsComeBackOrAreRefusedWithTheirPlace) {
   std::mt19937 caso(24);
-  int tornati = 0, rifiutati = 0;
-  for (int prova = 0; prova < 200; ++prova) {
+  int tornati = 0, rifiutati = 0, da_rifiuti = 0;
+  const char* prove = std::getenv("DECOMPILA_PROVE");
+  for (int prova = 0; prova < (prove ? std::atoi(prove) : 200); ++prova) {
     std::string linea = testing::testo_linea_predefinito();
     std::string servizio = testing::testo_servizio_predefinito();
     for (int volte = 1 + static_cast<int>(caso() % 4); volte > 0; --volte) {
@@ -149,17 +153,18 @@ TEST(Decompila, SeededMutationsOfTheBuiltInTextsComeBackOrAreRefusedWithTheirPla
     const auto esito = giro(*f);
     if (esito.testi) {
       ++tornati;
+      da_rifiuti += r.dati.codice_errore != 0;
     } else {
       ++rifiutati;
-      EXPECT_FALSE(esito.rifiuto->luogo.empty());
-      // A set from a compile without a refusal always comes back.
-      EXPECT_NE(r.dati.codice_errore, 0) << esito.rifiuto->luogo << ": " << esito.rifiuto->motivo << "\n"
-                                         << linea << servizio;
+      // Some pair of texts gives this set: these.
+      ADD_FAILURE() << "codice " << r.dati.codice_errore << ": " << esito.rifiuto->luogo << ": "
+                    << esito.rifiuto->motivo << "\n"
+                    << (std::getenv("DECOMPILA_MOSTRA") ? linea + servizio : std::string());
     }
   }
-  // Most mutations still compile cleanly, some are refused.
-  EXPECT_GT(tornati, 150);
-  EXPECT_GT(rifiutati, 0);
+  if (std::getenv("DECOMPILA_MOSTRA")) std::cerr << tornati << " tornati, " << rifiutati << " rifiutati\n";
+  // Sets from refused compiles among them.
+  EXPECT_GT(da_rifiuti, 10);
 }
 
 }  // namespace

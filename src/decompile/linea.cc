@@ -1,5 +1,6 @@
 // The route text back from the set: curves from the plan, scenery from the
 // cells' scenery bytes and markers, speed boards and signs from their cells.
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -114,18 +115,44 @@ std::optional<std::vector<TrattoPiano>> tratti_piano(std::string_view piano) {
 
 void ricostruisci_piano(Ricostruzione& r, std::string_view piano) {
   const std::int64_t e = r.lunghezza + 7000;
-  const auto tratti = tratti_del_piano(piano, e);
-  if (!tratti.empty() && tratti.back().ultimo < e - 2) {
-    rifiuta(
-        fmt::format("metro {} del piano", tratti.back().ultimo + 1),
-        "il piano finisce prima del metro E - 2: viene da una compilazione rifiutata nella linea, che non so "
-        "ancora ricostruire");
+  const auto vista = model::vista_piano(piano);
+  // A plan of empty elements only: the compile stopped in the general
+  // section, before the plan's first points.
+  if (vista.valore && static_cast<std::int64_t>(vista.valore->metri()) == e + 1) {
+    auto riga0 = vista.valore->riga(0);
+    auto riga1 = vista.valore->riga(1);
+    if (!riga0.finito() && riga0.prossimo().tag == 0 && riga1.prossimo().tag == 0) {
+      for (std::int64_t m = 1; m <= e; ++m) {
+        if (riga0.prossimo().tag != 0 || riga1.prossimo().tag != 0) {
+          rifiuta(fmt::format("metro {} del piano", m), "un punto dopo il metro 0 vuoto");
+        }
+      }
+      r.fermata = Ricostruzione::Fermata::generale;
+      return;
+    }
   }
+  const auto tratti = tratti_del_piano(piano, e);
+  r.ultimo_metro_piano = tratti.empty() ? 1 : tratti.back().ultimo;
+  if (r.ultimo_metro_piano < e - 2) r.fermata = Ricostruzione::Fermata::linea;
   // A curve line's start passes the range test: s + 100 within the cells.
   const std::int64_t inizio_massimo = 50 * r.ultima - 100;
   for (std::size_t i = 0; i < tratti.size(); ++i) {
     const Tratto& t = tratti[i];
-    if (t.classe == 0) continue;
+    if (t.classe == 0) {
+      // The plan of a compile that stopped ends where its last line left it:
+      // a curve line of no length makes the straight metres up to its start.
+      if (i + 1 == tratti.size() && r.fermata == Ricostruzione::Fermata::linea) {
+        if (t.ultimo > inizio_massimo) {
+          rifiuta(fmt::format("metro {} del piano", t.ultimo),
+                  "il piano di una compilazione fermata finisce in retta oltre l'inizio più lontano che una "
+                  "riga può scrivere");
+        }
+        r.scelta(r.curve,
+                 fmt::format("il piano finisce al metro {}: una curva lunga 0 vi porta la retta", t.ultimo));
+        r.curve.riga(fmt::format("curvad1, {}, 0", t.ultimo));
+      }
+      continue;
+    }
     std::int64_t s = t.primo - 1;
     if (s > inizio_massimo) {
       // After a curve the line may start earlier: its metres already made
@@ -296,13 +323,43 @@ void ricostruisci_oggetti_linea(Ricostruzione& r) {
       r.spiegate.insert(i);
     }
   }
-  if (cartelli.empty()) return;
+  // A record with a text above the stations is a sign's too, its cell
+  // maybe overwritten.
+  int stazioni = 0;
+  while (stazioni + 1 < model::primo_record_cartelli) {
+    auto senza_testo = r.stazioni[static_cast<std::size_t>(stazioni + 1)];
+    senza_testo.nome_stazione.clear();
+    if (senza_testo == model::RecordStazione{}) break;
+    ++stazioni;
+  }
+  int piu_basso = cartelli.empty() ? model::primo_record_cartelli + 1 : cartelli.begin()->first;
+  for (int n = stazioni + 1; n <= model::primo_record_cartelli; ++n) {
+    if (!r.stazioni[static_cast<std::size_t>(n)].nome_stazione.empty()) piu_basso = std::min(piu_basso, n);
+  }
   // Signs take records 80 downwards in text order: every record from the
   // lowest up to 80 is a sign's.
-  for (int record = model::primo_record_cartelli; record >= cartelli.begin()->first; --record) {
+  for (int record = model::primo_record_cartelli; record >= piu_basso; --record) {
+    r.record_cartelli.insert(record);
     const auto& rec = r.stazioni[static_cast<std::size_t>(record)];
     const auto luogo = luogo_record(record);
-    const auto trovato = cartelli.find(record);
+    auto trovato = cartelli.find(record);
+    if (trovato == cartelli.end()) {
+      // A stopping point placed later overwrote the sign's kind and record,
+      // and keeps the rest of the cell, all 0.
+      for (std::int64_t i = 0; i < n && trovato == cartelli.end(); ++i) {
+        const auto& c = r.celle[static_cast<std::size_t>(i)];
+        const bool vuota = c.valore_2 == 0 && c.valore_3 == 0 && c.valore_4 == 0 && c.tempo_segnale == 0;
+        if (c.tipo_cella == model::cella_fermata && vuota && !r.fermate_con_nascosto.count(i) &&
+            i + 1 <= r.ultima) {
+          r.fermate_con_nascosto.insert(i);
+          trovato = cartelli.emplace(record, i).first;
+          r.scelta(r.indicazioni,
+                   fmt::format("il cartello del record {} stava nella cella {}, poi coperta da un "
+                               "punto di fermata",
+                               record, i));
+        }
+      }
+    }
     if (trovato == cartelli.end()) {
       rifiuta(luogo, "un record dei cartelli senza la cella del suo cartello");
     }

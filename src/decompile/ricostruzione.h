@@ -44,6 +44,15 @@ struct Ricostruzione {
   std::int64_t ultima = 0;  // N
   std::int64_t lunghezza = 0;
   bool con_piano = false;
+  // Where the compile that wrote the set stopped, when it stopped before
+  // the end of the route text: in its general section (the plan never got
+  // its first points) or in its object part (the plan ends before E - 2).
+  enum class Fermata { nessuna, generale, linea } fermata = Fermata::nessuna;
+  std::int64_t ultimo_metro_piano = 0;  // the last metre with a point
+  // The service line that stopped the compile, read last (after "[fine]"
+  // when it ends the text short of its name).
+  std::string riga_fermo_servizio;
+  bool fermo_dopo_la_fine = false;
 
   // Route text.
   Sezione generale_linea, curve, pendenze, montagne, cartelli, indicazioni;
@@ -55,6 +64,7 @@ struct Ricostruzione {
   std::set<std::int64_t> spiegate;
   // Stopping points that already hide an object of the rebuilt lines.
   std::set<std::int64_t> fermate_con_nascosto;
+  std::set<int> record_cartelli;
   std::vector<std::string> scelte;
 
   void scelta(Sezione& sezione, std::string testo);

@@ -43,8 +43,16 @@ struct Scrittore {
   }
 };
 
+// The line that stopped the compile: the last one read.
+struct Fermo {
+  std::string riga;
+  bool dopo_la_fine = false;             // the line ends the text, after "[fine]"
+  std::optional<std::size_t> scrittore;  // when the line also wrote repeat codes
+};
+
 struct Servizio {
   Ricostruzione& r;
+  std::optional<Fermo> fermo;
   std::vector<std::string> righe_stazioni;  // by record, 1 first
   std::map<std::int64_t, std::string> righe_segnali;
   std::vector<Scrittore> scrittori;
@@ -58,6 +66,7 @@ struct Servizio {
   void fermate_nascoste();
   void ordina_ripetizioni();
   void resto();
+  void fine();
 };
 
 std::string riga_stazione(const model::RecordStazione& s, std::int64_t lunghezza, int opzione_c,
@@ -69,6 +78,56 @@ std::string riga_stazione(const model::RecordStazione& s, std::int64_t lunghezza
                      o / 3600, o % 3600 / 60, o % 60, s.nome_stazione);
 }
 
+// A station record as its whole line leaves it: the zone its kind and
+// length give, the options the compile clears cleared.
+bool record_intero(const model::RecordStazione& s, int n, std::int64_t lunghezza) {
+  const std::int64_t p = s.posizione_stazione;
+  if (p % 50 != 0 || lunghezza % 100 != 0) return false;
+  const bool tipo_5_8 = s.tipo_stazione >= 5 && s.tipo_stazione <= 8;
+  if (tipo_5_8 && s.opzione_c != 0) return false;
+  if ((n == 1 || lunghezza < 600) && s.opzione_b != 0) return false;
+  if (n == 1 && s.opzione_c != 0) return false;
+  std::int64_t fine = 0;
+  if (s.tipo_stazione == 5 || s.tipo_stazione == 6) {
+    fine = p + 150;
+  } else if (tipo_5_8) {
+    fine = p + lunghezza;
+  } else {
+    const std::int64_t resto = s.fine_stazione - (p + lunghezza / 2);
+    return resto == 0 ? (n == 1 || s.opzione_c == 0) : resto == 50 && (n == 1 || s.opzione_c != 0);
+  }
+  return s.fine_stazione == fine;
+}
+
+// The line of a station whose read failed after its last stored member:
+// the fields read, then one that does not fit its width. Nullopt when no
+// such cut gives the record.
+std::optional<std::string> riga_tagliata(const model::RecordStazione& s, bool& dopo_la_fine) {
+  if (s.inizio_stazione != 0 || s.fine_stazione != 0) return std::nullopt;
+  // The fields in line order: the record member each fills, and a value too
+  // wide for it.
+  const std::int64_t o = s.orario;
+  const std::int64_t valori[] = {
+      s.posizione_stazione, s.tipo_stazione, 0,          s.opzione_a, s.opzione_b, s.opzione_c, s.terna_a1,
+      s.terna_a2,           s.terna_a3,      s.terna_b1, s.terna_b2,  s.terna_b3,  s.sosta,     o / 3600,
+      o % 3600 / 60,        o % 60};
+  const char* troppo[] = {"99999999999", "256",         "99999999999", "256",        "256",   "256",
+                          "32768",       "32768",       "256",         "32768",      "32768", "32768",
+                          "256",         "99999999999", "99999999999", "99999999999"};
+  if (!s.nome_stazione.empty()) return std::nullopt;
+  std::size_t ultimo = 0;
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (valori[i] != 0) ultimo = i;
+  }
+  // The time is stored only once all three are read: the cut is then at the name.
+  if (o != 0) ultimo = 15;
+  std::string riga = "stazione";
+  for (std::size_t i = 0; i <= ultimo; ++i) riga += fmt::format(", {}", valori[i]);
+  dopo_la_fine = ultimo == 15;
+  if (!dopo_la_fine) riga += fmt::format(", {}", troppo[ultimo + 1]);
+  return riga;
+}
+
 void Servizio::stazioni() {
   int ultima = 0;
   for (int n = 1; n < model::record_progressiva_tre; ++n) {
@@ -76,6 +135,11 @@ void Servizio::stazioni() {
     senza_testo.nome_stazione.clear();
     if (senza_testo == model::RecordStazione{}) break;
     ultima = n;
+  }
+  int piu_basso_cartelli = model::primo_record_cartelli + 1;
+  for (const auto& c : r.celle) {
+    if (c.tipo_cella == model::cella_cartello)
+      piu_basso_cartelli = std::min<int>(piu_basso_cartelli, c.valore_1);
   }
   for (int n = 1; n <= ultima; ++n) {
     const auto& s = r.stazioni[static_cast<std::size_t>(n)];
@@ -85,51 +149,76 @@ void Servizio::stazioni() {
       rifiuta(luogo, "il nome della stazione ha una virgola, un a capo o uno spazio in testa");
     }
     const std::int64_t p = s.posizione_stazione;
-    std::int64_t lunghezza = 0;
-    int opzione_c = s.opzione_c;
     const bool tipo_5_8 = s.tipo_stazione >= 5 && s.tipo_stazione <= 8;
-    if (tipo_5_8) {
-      lunghezza = p - s.inizio_stazione;
-    } else {
-      lunghezza = 2 * (p - s.inizio_stazione);
-      // The first station's opzione_c is cleared after its zone used it.
-      if (n == 1 && s.fine_stazione - (p + lunghezza / 2) == 50) {
-        opzione_c = 1;
-        r.scelta(r.sezione_stazioni,
-                 fmt::format("stazione del record 1: opzione_c 1 allunga la zona di 50 m; la "
-                             "compilazione la azzera nel record"));
-      }
+    const std::int64_t lunghezza = tipo_5_8 ? p - s.inizio_stazione : 2 * (p - s.inizio_stazione);
+    const bool ultima_stazione = n == ultima;
+    if (!record_intero(s, n, lunghezza)) {
+      // Only the last station can be cut short: its line stopped the compile.
+      bool dopo = false;
+      const auto tagliata = ultima_stazione ? riga_tagliata(s, dopo) : std::nullopt;
+      if (!tagliata) rifiuta(luogo, "la zona e le opzioni non sono quelle che una riga della stazione dà");
+      r.scelta(r.sezione_stazioni, fmt::format("la stazione del record {} ha fermato la compilazione a metà "
+                                               "della sua riga: la riga finale si ferma allo stesso campo",
+                                               n));
+      fermo = Fermo{*tagliata, dopo, std::nullopt};
+      continue;
     }
-    righe_stazioni.push_back(riga_stazione(s, lunghezza, opzione_c, s.opzione_b));
+    int opzione_c = s.opzione_c;
+    // The first station's opzione_c is cleared after its zone used it.
+    if (!tipo_5_8 && n == 1 && s.fine_stazione - (p + lunghezza / 2) == 50) {
+      opzione_c = 1;
+      r.scelta(r.sezione_stazioni,
+               fmt::format("stazione del record 1: opzione_c 1 allunga la zona di 50 m; la "
+                           "compilazione la azzera nel record"));
+    }
+    const std::string riga = riga_stazione(s, lunghezza, opzione_c, s.opzione_b);
+    righe_stazioni.push_back(riga);
     Scrittore w;
     w.stazione = true;
     w.record = n;
-    if (s.tipo_stazione >= 25) {
-      scrittori.push_back(std::move(w));
-      continue;
-    }
     const std::int64_t fermata = model::arrotonda(std::int64_t{s.fine_stazione} - 50, 50);
-    if (!nella_tabella(r, fermata) || cella(r, fermata).tipo_cella != model::cella_fermata ||
-        cella(r, fermata).valore_1 != n) {
-      rifiuta(luogo, fmt::format("il punto di fermata della stazione non è nella cella {}", fermata));
-    }
-    fermate[fermata] = n;
-    r.spiegate.insert(fermata);
-    if (s.tipo_stazione != 5 && s.tipo_stazione != 6) {
-      for (std::int64_t k = 1; k <= 4; ++k) {
-        if (std::int64_t{s.fine_stazione} - 50 * (k + 1) > 50) {
-          w.scritte.push_back({model::arrotonda(std::int64_t{s.fine_stazione} - 50 * (k + 1), 50),
-                               static_cast<std::uint8_t>(80 + k)});
+    // A stopping point before cell 2 or past the last cell (code 24), a zone
+    // too near the one before (22), the records run out (10): the last
+    // station's line stopped the compile.
+    const bool senza_fermata = s.tipo_stazione < 25 && (s.fine_stazione - 50 <= 50 || fermata > r.ultima);
+    const bool ferma = senza_fermata ||
+                       (n > 1 && std::int64_t{s.inizio_stazione} - 350 <
+                                     r.stazioni[static_cast<std::size_t>(n - 1)].fine_stazione) ||
+                       n + 1 >= piu_basso_cartelli - 1;
+    if (ferma && !ultima_stazione)
+      rifiuta(luogo, "una stazione che la compilazione rifiuta prima dell'ultima");
+    if (s.tipo_stazione < 25 && !senza_fermata) {
+      // The last station, stopped with code 22, may have put its stopping
+      // point over this one's.
+      const auto& ultima_s = r.stazioni[static_cast<std::size_t>(ultima)];
+      const bool coperta = n < ultima && cella(r, fermata).valore_1 == ultima &&
+                           model::arrotonda(std::int64_t{ultima_s.fine_stazione} - 50, 50) == fermata;
+      if (!nella_tabella(r, fermata) || cella(r, fermata).tipo_cella != model::cella_fermata ||
+          (cella(r, fermata).valore_1 != n && !coperta)) {
+        rifiuta(luogo, fmt::format("il punto di fermata della stazione non è nella cella {}", fermata));
+      }
+      fermate[fermata] = n;
+      r.spiegate.insert(fermata);
+      if (s.tipo_stazione != 5 && s.tipo_stazione != 6) {
+        for (std::int64_t k = 1; k <= 4; ++k) {
+          if (std::int64_t{s.fine_stazione} - 50 * (k + 1) > 50) {
+            w.scritte.push_back({model::arrotonda(std::int64_t{s.fine_stazione} - 50 * (k + 1), 50),
+                                 static_cast<std::uint8_t>(80 + k)});
+          }
         }
       }
+    }
+    if (ferma) {
+      r.scelta(r.sezione_stazioni, fmt::format("la stazione del record {} ha fermato la compilazione: la sua "
+                                               "riga è l'ultima",
+                                               n));
+      fermo = Fermo{riga, false, scrittori.size()};
     }
     scrittori.push_back(std::move(w));
   }
   for (int n = ultima + 1; n < model::record_progressiva_tre; ++n) {
     const auto& s = r.stazioni[static_cast<std::size_t>(n)];
-    if (!s.nome_stazione.empty() && !std::any_of(r.celle.begin(), r.celle.end(), [&](const Cella& c) {
-          return c.tipo_cella == model::cella_cartello && c.valore_1 == n;
-        })) {
+    if (!s.nome_stazione.empty() && !r.record_cartelli.count(n)) {
       rifiuta(luogo_record(n), "un testo in un record che non è di una stazione né di un cartello");
     }
   }
@@ -210,6 +299,8 @@ void Servizio::rallentamenti() {
   }
 }
 
+std::string riga_segnale(const Ricostruzione& r, const Scrittore& w);
+
 void Servizio::segnali() {
   const auto n = static_cast<std::int64_t>(r.celle.size());
   for (std::int64_t i = 0; i < n; ++i) {
@@ -224,8 +315,27 @@ void Servizio::segnali() {
     for (std::int64_t coppia = 0; coppia <= 25; ++coppia) {
       if ((c.valore_4 - coppia) % 10 == 0) w.coppie.push_back(coppia);
     }
-    if (w.coppie.empty()) rifiuta(luogo_cella(i), "valore_4 non lascia un codice di coppia da 0 a 25");
     r.spiegate.insert(i);
+    // A pair code above 25 leaves a repeat code out of its byte: the signal
+    // is placed and the read of its repeats fails, which stops the compile.
+    bool ripetute = false, vuote = true;
+    for (std::int64_t k = 1; k <= 4 && i - 2 * k >= 0; ++k) {
+      ripetute = true;
+      vuote = vuote && cella(r, i - 2 * k).ripetizione == 0;
+    }
+    if (ripetute && vuote) {
+      for (std::int64_t coppia = 26; coppia <= 35 && !fermo; ++coppia) {
+        if ((c.valore_4 - coppia) % 10 != 0) continue;
+        w.coppia = coppia;
+        r.scelta(r.sezione_segnali, fmt::format("il segnale della cella {} non ha codici di ripetizione: con "
+                                                "codice_coppia {} ferma la compilazione",
+                                                i, coppia));
+        if (fermo) rifiuta(luogo_cella(i), "due righe che fermano la compilazione");
+        fermo = Fermo{riga_segnale(r, w), false, std::nullopt};
+      }
+      continue;
+    }
+    if (w.coppie.empty()) rifiuta(luogo_cella(i), "valore_4 non lascia un codice di coppia da 0 a 25");
     scrittori.push_back(std::move(w));
   }
 }
@@ -344,6 +454,15 @@ void Servizio::ordina_ripetizioni() {
     }
     return true;
   };
+  if (fermo && fermo->scrittore) {
+    // The line that stopped the compile wrote last.
+    const auto& w = scrittori[*fermo->scrittore];
+    if (!coerente(w, 0))
+      rifiuta(luogo_record(w.record),
+              "la stazione che ferma la compilazione non lascia i suoi codici di ripetizione");
+    for (const auto& [c, valore] : w.scritte) coperte.insert(c);
+    restano.erase(std::find(restano.begin(), restano.end(), *fermo->scrittore));
+  }
   while (!restano.empty()) {
     bool preso = false;
     int ultima_stazione = 0;
@@ -368,6 +487,29 @@ void Servizio::ordina_ripetizioni() {
       dal_fondo.push_back(restano[k]);
       restano.erase(restano.begin() + static_cast<std::ptrdiff_t>(k));
       preso = true;
+    }
+    if (!preso && !fermo) {
+      // A signal none of whose codes is in the cells wrote none: its pair
+      // code is above 25 and its line stopped the compile.
+      for (std::size_t k = restano.size(); k-- > 0 && !preso;) {
+        auto& w = scrittori[restano[k]];
+        if (w.stazione || std::any_of(w.coppie.begin(), w.coppie.end(),
+                                      [&](std::int64_t coppia) { return coerente(w, coppia); })) {
+          continue;
+        }
+        const auto& c = cella(r, w.cella);
+        for (std::int64_t coppia = 26; coppia <= 35 && !preso; ++coppia) {
+          if ((c.valore_4 - coppia) % 10 != 0) continue;
+          w.coppia = coppia;
+          r.scelta(r.sezione_segnali, fmt::format("i codici di ripetizione del segnale della cella {} non ci "
+                                                  "sono: con codice_coppia {} ferma la compilazione",
+                                                  w.cella, coppia));
+          fermo = Fermo{riga_segnale(r, w), false, std::nullopt};
+          restano.erase(restano.begin() + static_cast<std::ptrdiff_t>(k));
+          preso = true;
+        }
+      }
+      if (preso) continue;
     }
     if (!preso) {
       const auto& w = scrittori[restano.back()];
@@ -415,6 +557,13 @@ void Servizio::ordina_ripetizioni() {
   }
 }
 
+// The line that stopped the compile goes last, after every other.
+void Servizio::fine() {
+  if (!fermo) return;
+  r.riga_fermo_servizio = fermo->riga;
+  r.fermo_dopo_la_fine = fermo->dopo_la_fine;
+}
+
 // Every object the set holds has its line now: anything left is a kind no
 // line places.
 void Servizio::resto() {
@@ -430,7 +579,7 @@ void Servizio::resto() {
 }  // namespace
 
 void ricostruisci_servizio(Ricostruzione& r) {
-  Servizio s{r, {}, {}, {}, {}};
+  Servizio s{r, {}, {}, {}, {}, {}};
   s.stazioni();
   s.rallentamenti();
   s.segnali();
@@ -438,6 +587,7 @@ void ricostruisci_servizio(Ricostruzione& r) {
   s.fermate_nascoste();
   s.ordina_ripetizioni();
   s.resto();
+  s.fine();
 }
 
 }  // namespace scenario::decompile
