@@ -114,6 +114,17 @@ void ricostruisci_generale(Ricostruzione& r) {
       rifiuta(luogo_record(n), "un testo che nessuna riga scrive");
   }
 
+  // A signal-repetition line refused (a value not a multiple of 50, or no
+  // count of codes) leaves its two values and no count: the compile stopped
+  // there, in the general section.
+  const auto& rip = s[model::record_servizio];
+  const std::int32_t codici = rip.posizione_stazione;
+  const bool ripetizione_rifiutata = codici == 0 && rip.fine_stazione != 0;
+  if (ripetizione_rifiutata) r.fermata = Ricostruzione::Fermata::generale;
+  if (!(codici == 4 || codici == 9 || codici == 0)) {
+    rifiuta(luogo_record(86), fmt::format("codici_ripetizione {}: una riga dà 4, 9 o 0", codici));
+  }
+
   auto& g = r.generale_linea;
   g.riga(fmt::format("lunghezza percorso, {}", r.lunghezza));
   // Stopped in the general section, the compile never ordered them.
@@ -140,16 +151,14 @@ void ricostruisci_generale(Ricostruzione& r) {
   g.riga(fmt::format("sfondo uno, {}", sfondi.inizio_stazione));
   g.riga(fmt::format("sfondo due, {}", sfondi.posizione_stazione));
   g.riga(fmt::format("sfondo tre, {}", sfondi.fine_stazione));
-  const auto& rip = s[model::record_servizio];
-  const std::int32_t codici = rip.posizione_stazione;
-  if (!(codici == 4 || codici == 9 || (codici == 0 && rip.fine_stazione == 0))) {
-    rifiuta(luogo_record(86),
-            fmt::format("codici_ripetizione {} con fine_ripetizione {}: una riga dà 4 o 9, o 0 "
-                        "con la fine 0",
-                        codici, rip.fine_stazione));
+  if (ripetizione_rifiutata) {
+    // The keyword without its count: refused (3, 4 or 5) once both values are in.
+    r.riga_ferma_generale =
+        fmt::format("ripetizione segnali codici, {}, {}", rip.inizio_stazione, rip.fine_stazione);
+  } else {
+    g.riga(fmt::format("ripetizione segnali {} codici, {}, {}", codici == 9 ? 9 : 4, rip.inizio_stazione,
+                       rip.fine_stazione));
   }
-  g.riga(fmt::format("ripetizione segnali {} codici, {}, {}", codici == 9 ? 9 : 4, rip.inizio_stazione,
-                     rip.fine_stazione));
 
   const auto& treno = s[model::record_treno];
   auto& gs = r.generale_servizio;
@@ -259,7 +268,7 @@ std::string testo_decompilato(const Ricostruzione& r, bool linea, const SetCompi
   if (linea && r.fermata == Fermata::generale) {
     sezione("[generale]", r.generale_linea);
     righe.push_back("-- qui si è fermata la compilazione che ha scritto il set: una lettura che non riesce");
-    righe.push_back(std::string(riga_ferma_generale));
+    righe.push_back(r.riga_ferma_generale.empty() ? std::string(riga_ferma_generale) : r.riga_ferma_generale);
   } else if (linea) {
     sezione("[generale]", r.generale_linea);
     // A compile that stopped made its curves last: they may be what stopped it.

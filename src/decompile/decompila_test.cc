@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <iostream>
 #include <map>
 #include <random>
@@ -260,6 +262,108 @@ TEST(Differenze, APairOfSetsThatDifferInOneThingSaysThatThingInTheAuthorsTerms) 
     EXPECT_EQ(trovate, c.attese);
     EXPECT_EQ(trovate.empty(), base == *altro);
   }
+}
+
+}  // namespace
+}  // namespace scenario::decompile
+
+namespace scenario::decompile {
+namespace {
+
+// A pair of texts of a short route made at random: every kind of line, at
+// positions that often collide, in any order.
+std::pair<std::string, std::string> testi_a_caso(std::mt19937& caso) {
+  const auto a_caso = [&](std::int64_t n) {
+    return static_cast<std::int64_t>(caso() % static_cast<unsigned>(n));
+  };
+  const auto pos = [&](std::int64_t fino) { return a_caso(4) ? 50 * a_caso(fino / 50) : a_caso(fino); };
+  const std::int64_t l = 500 * (2 + a_caso(30));
+  const std::int64_t e = l + 7000;
+  std::vector<std::string> linea = {"[generale]", fmt::format("lunghezza percorso, {}", l)};
+  for (const char* n : {"uno", "due", "tre"}) {
+    if (a_caso(3) == 0)
+      linea.push_back(fmt::format("progressiva chilometrica {}, {}, {}, {}", n, pos(l), pos(900), a_caso(3)));
+  }
+  linea.push_back(fmt::format("sfondo due, {}", a_caso(3)));
+  if (a_caso(3) == 0)
+    linea.push_back(fmt::format("ripetizione segnali {} codici, {}, {}", a_caso(2) ? 4 : 9, pos(l), pos(l)));
+  linea.push_back("[curve]");
+  for (std::int64_t k = a_caso(40); k > 0; --k) {
+    switch (a_caso(6)) {
+      case 0:
+        linea.push_back(
+            fmt::format("curva{}{}, {}, {}", a_caso(2) ? "s" : "d", 1 + a_caso(6), pos(e), a_caso(1500)));
+        break;
+      case 1: linea.push_back(fmt::format("pendenza, {}, {}", pos(e), a_caso(41) - 20)); break;
+      case 2: {
+        const auto inizio = pos(e);
+        linea.push_back(fmt::format("montagna, {}, {}, {}", inizio, inizio + pos(3000) - 200, a_caso(17)));
+        break;
+      }
+      case 3:
+        linea.push_back(fmt::format("indicatori_vmax, {}, {}, {}, {}, {}, {}, {}, {}, {}", pos(e),
+                                    5 * a_caso(30), 5 * a_caso(30), 5 * a_caso(30), a_caso(4), 5 * a_caso(20),
+                                    0, a_caso(200), a_caso(4)));
+        break;
+      case 4:
+        linea.push_back(fmt::format("cartello_indicatore, {}, CARTELLO {}", pos(e), a_caso(100)));
+        break;
+      default: linea.push_back(fmt::format("pendenza, {}, {}", pos(e), a_caso(21) - 10));
+    }
+  }
+  linea.push_back("[fine]");
+  std::vector<std::string> servizio = {"[generale]", fmt::format("numero vetture, {}", a_caso(9)),
+                                       fmt::format("sabbia, {}", a_caso(300)), "orologio, 9 54 30"};
+  std::int64_t stazione = 0;
+  for (std::int64_t k = a_caso(50); k > 0; --k) {
+    switch (a_caso(8)) {
+      case 0: servizio.push_back(fmt::format("velocita, {}, {}", pos(e), 5 * a_caso(40))); break;
+      case 1: servizio.push_back(fmt::format("aderenza, {}, {}", pos(e), 60 + a_caso(60))); break;
+      case 2: {
+        const std::int64_t tipi[] = {4, 5, 7, 22, 24, 27};
+        stazione += 50 * a_caso(100);
+        servizio.push_back(fmt::format("stazione, {}, {}, {}, {}, {}, {}, 1,2,3, 4,5,6, {}, 10, {}, 0, S{}",
+                                       a_caso(8) ? stazione : pos(e), tipi[a_caso(6)], 100 * a_caso(8),
+                                       a_caso(3), a_caso(2), a_caso(2), a_caso(90), a_caso(60), k));
+        break;
+      }
+      case 3:
+        servizio.push_back(fmt::format("rallentamento, {}, {}, {}, {}, {}, {}", pos(e), 10 * a_caso(12),
+                                       pos(1500), a_caso(2), a_caso(2), a_caso(3)));
+        break;
+      case 4: servizio.push_back(fmt::format("abbattimento, {}, {}", pos(e), a_caso(400) - 100)); break;
+      default:
+        servizio.push_back(fmt::format("segnale, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}", pos(e),
+                                       a_caso(3), a_caso(10), a_caso(10), a_caso(10), a_caso(2), a_caso(3),
+                                       a_caso(10), a_caso(10), a_caso(10), a_caso(4) ? 0 : a_caso(256)));
+    }
+  }
+  servizio.push_back("[fine]");
+  return {testo_di(linea), testo_di(servizio)};
+}
+
+TEST(Decompila, RandomTextsOfEveryLineKindComeBack) {
+  std::mt19937 caso(2024);
+  int tornati = 0, rifiutati = 0, da_rifiuti = 0;
+  const char* prove = std::getenv("DECOMPILA_PROVE");
+  for (int prova = 0; prova < (prove ? std::atoi(prove) : 150); ++prova) {
+    const auto [linea, servizio] = testi_a_caso(caso);
+    const bool con_piano = caso() % 3 != 0;
+    if (std::getenv("DECOMPILA_TRACCIA")) std::cerr << "prova " << prova << "\n" << linea << servizio;
+    const auto f = compilato(linea, servizio, con_piano);
+    if (!f) continue;
+    const auto esito = giro(*f);
+    if (esito.testi) {
+      ++tornati;
+      da_rifiuti += testing::compila(linea, servizio, con_piano ? 1 : 0).dati.codice_errore != 0;
+      continue;
+    }
+    ++rifiutati;
+    ADD_FAILURE() << esito.rifiuto->luogo << ": " << esito.rifiuto->motivo << "\n"
+                  << (std::getenv("DECOMPILA_MOSTRA") ? linea + servizio : std::string());
+  }
+  if (std::getenv("DECOMPILA_MOSTRA"))
+    std::cerr << tornati << " tornati, " << rifiutati << " rifiutati, " << da_rifiuti << " da rifiuti\n";
 }
 
 }  // namespace

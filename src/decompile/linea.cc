@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -203,8 +204,16 @@ void tratti_della_corsa(const Ricostruzione& r, std::int64_t a, std::int64_t b, 
     if (inizio > s) tratti.push_back({s, inizio - 1, tipo, false});
     // Markers go into every fourth cell the stretch finds empty; an empty
     // cell there, or a marker out of step, ends the stretch.
+    // Cells before s belong to the stretch before (its markers stay), but
+    // an empty one in step would take a marker.
+    for (std::int64_t x = inizio; x < s; ++x) {
+      if (allineata(x, inizio) && tipo_di(x) == model::cella_vuota) {
+        rifiuta(luogo_cella(x),
+                "una cella vuota dove il paesaggio segnato del segno seguente ne metterebbe uno");
+      }
+    }
     std::int64_t e = b;
-    for (std::int64_t x = inizio; x <= b; ++x) {
+    for (std::int64_t x = std::max(inizio, s); x <= b; ++x) {
       const bool al_passo = allineata(x, inizio);
       if ((al_passo && tipo_di(x) == model::cella_vuota) ||
           (!al_passo && tipo_di(x) == model::cella_marca_montagna)) {
@@ -212,6 +221,7 @@ void tratti_della_corsa(const Ricostruzione& r, std::int64_t a, std::int64_t b, 
         break;
       }
     }
+    if (e < m) rifiuta(luogo_cella(m), "un segno di paesaggio fuori passo con quelli vicini");
     tratti.push_back({inizio, e, tipo, true});
     s = e + 1;
   }
@@ -219,7 +229,9 @@ void tratti_della_corsa(const Ricostruzione& r, std::int64_t a, std::int64_t b, 
 
 }  // namespace
 
-void ricostruisci_montagne(Ricostruzione& r) {
+namespace {
+
+std::vector<Tratto_montagna> tratti_per_corse(const Ricostruzione& r) {
   std::vector<Tratto_montagna> tratti;
   const auto n = static_cast<std::int64_t>(r.celle.size());
   for (std::int64_t c = 0; c < n;) {
@@ -236,6 +248,69 @@ void ricostruisci_montagne(Ricostruzione& r) {
       }
     }
     c = fine + 1;
+  }
+  return tratti;
+}
+
+// The same in two layers, for markers no run explains: first marked
+// stretches that put every marker (their scenery type overwritten), then
+// one unmarked stretch per run of the scenery each cell keeps.
+std::vector<Tratto_montagna> tratti_a_strati(const Ricostruzione& r) {
+  const auto n = static_cast<std::int64_t>(r.celle.size());
+  const auto tipo_di = [&](std::int64_t c) { return r.celle[static_cast<std::size_t>(c)].tipo_cella; };
+  std::set<std::int64_t> segni;
+  for (std::int64_t c = 0; c < n; ++c) {
+    if (tipo_di(c) == model::cella_marca_montagna) segni.insert(c);
+  }
+  std::vector<Tratto_montagna> tratti;
+  std::vector<bool> coperta(static_cast<std::size_t>(n), false);
+  while (!segni.empty()) {
+    const std::int64_t m = *segni.begin();
+    const std::int64_t inizio = m - 3;
+    if (inizio < 0) rifiuta(luogo_cella(m), "un segno di paesaggio nelle prime tre celle");
+    std::int64_t e = m;
+    // On through the markers in step, while every cell in step holds something.
+    for (std::int64_t x = m + 4; x < n && tipo_di(x) != model::cella_vuota; x += 4) {
+      if (tipo_di(x) == model::cella_marca_montagna) e = x;
+    }
+    for (std::int64_t x = m; x <= e; x += 4) segni.erase(x);
+    tratti.push_back({inizio, e, 0, true});
+    for (std::int64_t x = inizio; x <= e; ++x) coperta[static_cast<std::size_t>(x)] = true;
+  }
+  for (std::int64_t c = 0; c < n;) {
+    const int tipo = r.celle[static_cast<std::size_t>(c)].tipo_montagna;
+    if (tipo == 0 && !coperta[static_cast<std::size_t>(c)]) {
+      ++c;
+      continue;
+    }
+    std::int64_t fine = c;
+    while (fine + 1 < n && r.celle[static_cast<std::size_t>(fine + 1)].tipo_montagna == tipo &&
+           (tipo != 0 || coperta[static_cast<std::size_t>(fine + 1)])) {
+      ++fine;
+    }
+    tratti.push_back({c, fine, tipo, false});
+    c = fine + 1;
+  }
+  return tratti;
+}
+
+// The `tipo` of a line that leaves `valore` in tipo_montagna: above 10 a
+// line means a marked stretch, and only the low eight bits are kept.
+std::int64_t tipo_della_riga(int valore, bool marcato) {
+  if (marcato) return valore == 0 ? 266 : valore + 10;
+  return valore > 10 ? valore - 256 : valore;
+}
+
+}  // namespace
+
+void ricostruisci_montagne(Ricostruzione& r) {
+  std::vector<Tratto_montagna> tratti;
+  try {
+    tratti = tratti_per_corse(r);
+  } catch (const Rifiuto&) {
+    tratti = tratti_a_strati(r);
+    r.scelta(r.montagne,
+             "i segni di paesaggio vengono da tratti segnati che i paesaggi scritti dopo coprono");
   }
   std::int64_t fine_prima = 0;
   int righe = 0;
@@ -258,7 +333,7 @@ void ricostruisci_montagne(Ricostruzione& r) {
       ++righe;
     }
     const std::int64_t fine = 50 * (t.b + 1);
-    r.montagne.riga(fmt::format("montagna, {}, {}, {}", inizio, fine, t.tipo + (t.marcato ? 10 : 0)));
+    r.montagne.riga(fmt::format("montagna, {}, {}, {}", inizio, fine, tipo_della_riga(t.tipo, t.marcato)));
     fine_prima = fine;
     ++righe;
   }

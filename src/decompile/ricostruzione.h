@@ -52,6 +52,7 @@ struct Ricostruzione {
   // The service line that stopped the compile, read last (after "[fine]"
   // when it ends the text short of its name).
   std::string riga_fermo_servizio;
+  std::string riga_ferma_generale;  // the general line that stopped it, when not a failed read
   bool fermo_dopo_la_fine = false;
 
   // Route text.
