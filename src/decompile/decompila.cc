@@ -226,12 +226,8 @@ std::vector<std::pair<std::int64_t, std::uint8_t>> linee_profilo_fermato(
 
 void ricostruisci_profili(Ricostruzione& r) {
   const auto n = r.ultima;
-  std::vector<std::uint8_t> pendenza, limite, aderenza;
-  for (const auto& c : r.celle) {
-    pendenza.push_back(c.valore_pendenza);
-    limite.push_back(c.limite_velocita);
-    aderenza.push_back(c.coeff_aderenza);
-  }
+  std::vector<std::uint8_t> pendenza;
+  for (const auto& c : r.celle) pendenza.push_back(c.valore_pendenza);
   // A gradient line at cell c is written at 50 c: its byte is g + 100.
   const bool fermata = r.fermata == Ricostruzione::Fermata::linea;
   if (fermata) {
@@ -243,10 +239,21 @@ void ricostruisci_profili(Ricostruzione& r) {
        fermata ? linee_profilo_fermato(pendenza, n, 100) : linee_profilo(pendenza, n, 100)) {
     r.pendenze.riga(fmt::format("pendenza, {}, {}", 50 * c, static_cast<int>(b) - 100));
   }
-  for (const auto& [c, b] : linee_profilo(aderenza, n, 0))
-    r.aderenze.riga(fmt::format("aderenza, {}, {}", 50 * c, b));
-  for (const auto& [c, b] : linee_profilo(limite, n, 0))
-    r.velocita.riga(fmt::format("velocita, {}, {}", 50 * c, 5 * b));
+}
+
+void ricostruisci_profili_servizio(Ricostruzione& r, bool con_coda) {
+  const auto n = r.ultima;
+  std::vector<std::uint8_t> limite, aderenza;
+  for (const auto& c : r.celle) {
+    limite.push_back(c.limite_velocita);
+    aderenza.push_back(c.coeff_aderenza);
+  }
+  // A compile that stopped in the service text filled no tail.
+  const auto linee = [&](const std::vector<std::uint8_t>& v) {
+    return con_coda ? linee_profilo(v, n, 0) : linee_profilo_fermato(v, n, 0);
+  };
+  for (const auto& [c, b] : linee(aderenza)) r.aderenze.riga(fmt::format("aderenza, {}, {}", 50 * c, b));
+  for (const auto& [c, b] : linee(limite)) r.velocita.riga(fmt::format("velocita, {}, {}", 50 * c, 5 * b));
 }
 
 namespace {

@@ -81,5 +81,8 @@ void ricostruisci_profili(Ricostruzione& r);
 void ricostruisci_montagne(Ricostruzione& r);
 void ricostruisci_oggetti_linea(Ricostruzione& r);
 void ricostruisci_servizio(Ricostruzione& r);
+// The speed-limit and adhesion lines, with or without the tail the end of
+// the service text fills.
+void ricostruisci_profili_servizio(Ricostruzione& r, bool con_coda);
 
 }  // namespace scenario::decompile

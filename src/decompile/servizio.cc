@@ -31,6 +31,10 @@ struct Scrittore {
   std::vector<std::int64_t> coppie;  // a signal's possible pair codes
   std::int64_t coppia = 0;           // the one chosen
   bool ambiguo = false;
+  // A signal a stopping point overwrote: it comes before station
+  // `prima_di` in the text; optional when nothing says it was there.
+  int prima_di = 0;
+  bool opzionale = false;
   std::vector<std::pair<std::int64_t, std::uint8_t>> scritte;  // for a station
 
   std::vector<std::pair<std::int64_t, std::uint8_t>> scritte_con(std::int64_t c) const {
@@ -47,6 +51,7 @@ struct Scrittore {
 struct Fermo {
   std::string riga;
   bool dopo_la_fine = false;             // the line ends the text, after "[fine]"
+  bool con_coda = false;                 // the compile still filled the profile tails
   std::optional<std::size_t> scrittore;  // when the line also wrote repeat codes
 };
 
@@ -64,6 +69,7 @@ struct Servizio {
   void segnali();
   void abbattimenti();
   void fermate_nascoste();
+  void nascosti();
   void ordina_ripetizioni();
   void resto();
   void fine();
@@ -160,7 +166,8 @@ void Servizio::stazioni() {
       r.scelta(r.sezione_stazioni, fmt::format("la stazione del record {} ha fermato la compilazione a metà "
                                                "della sua riga: la riga finale si ferma allo stesso campo",
                                                n));
-      fermo = Fermo{*tagliata, dopo, std::nullopt};
+      fermo = Fermo{*tagliata, dopo, false, std::nullopt};
+      fermo->con_coda = std::int64_t{s.posizione_stazione} + 800 > 50 * r.ultima;
       continue;
     }
     int opzione_c = s.opzione_c;
@@ -212,7 +219,7 @@ void Servizio::stazioni() {
       r.scelta(r.sezione_stazioni, fmt::format("la stazione del record {} ha fermato la compilazione: la sua "
                                                "riga è l'ultima",
                                                n));
-      fermo = Fermo{riga, false, scrittori.size()};
+      fermo = Fermo{riga, false, false, scrittori.size()};
     }
     scrittori.push_back(std::move(w));
   }
@@ -331,7 +338,7 @@ void Servizio::segnali() {
                                                 "codice_coppia {} ferma la compilazione",
                                                 i, coppia));
         if (fermo) rifiuta(luogo_cella(i), "due righe che fermano la compilazione");
-        fermo = Fermo{riga_segnale(r, w), false, std::nullopt};
+        fermo = Fermo{riga_segnale(r, w), false, false, std::nullopt};
       }
       continue;
     }
@@ -413,6 +420,24 @@ void Servizio::abbattimenti() {
   }
 }
 
+// A signal that a stopping point overwrote left its values 2 to 4, its time
+// and its repeat codes: one may stand under each stopping point that hides
+// nothing else, needed when its time is kept, else only if the peel wants it.
+void Servizio::nascosti() {
+  for (const auto& [i, record] : fermate) {
+    const auto& c = cella(r, i);
+    if (r.fermate_con_nascosto.count(i) || i + 1 > r.ultima) continue;
+    Scrittore w;
+    w.cella = i;
+    w.prima_di = record;
+    w.opzionale = c.tempo_segnale == 0;
+    for (std::int64_t coppia = 0; coppia <= 25; ++coppia) {
+      if ((c.valore_4 - coppia) % 10 == 0) w.coppie.push_back(coppia);
+    }
+    if (!w.coppie.empty() && i >= 2) scrittori.push_back(std::move(w));
+  }
+}
+
 // What a stopping point kept of the object it overwrote, rebuilt as a speed
 // board of the route text (its values 2 to 4 are any 16-bit values).
 void Servizio::fermate_nascoste() {
@@ -469,8 +494,16 @@ void Servizio::ordina_ripetizioni() {
     for (const auto i : restano) {
       if (scrittori[i].stazione) ultima_stazione = std::max(ultima_stazione, scrittori[i].record);
     }
+    if (std::all_of(restano.begin(), restano.end(), [&](std::size_t i) { return scrittori[i].opzionale; })) break;
+    const auto attende = [&](const Scrittore& w) {
+      return w.prima_di != 0 && std::any_of(restano.begin(), restano.end(), [&](std::size_t i) {
+               return scrittori[i].stazione && scrittori[i].record == w.prima_di;
+             });
+    };
+    for (std::size_t passata = 0; passata < 2 && !preso; ++passata)
     for (std::size_t k = restano.size(); k-- > 0 && !preso;) {
       auto& w = scrittori[restano[k]];
+      if (w.opzionale != (passata == 1) || attende(w)) continue;
       if (w.stazione && w.record != ultima_stazione) continue;
       std::vector<std::int64_t> possibili;
       if (w.stazione) {
@@ -493,7 +526,7 @@ void Servizio::ordina_ripetizioni() {
       // code is above 25 and its line stopped the compile.
       for (std::size_t k = restano.size(); k-- > 0 && !preso;) {
         auto& w = scrittori[restano[k]];
-        if (w.stazione || std::any_of(w.coppie.begin(), w.coppie.end(),
+        if (w.stazione || w.prima_di != 0 || std::any_of(w.coppie.begin(), w.coppie.end(),
                                       [&](std::int64_t coppia) { return coerente(w, coppia); })) {
           continue;
         }
@@ -504,7 +537,7 @@ void Servizio::ordina_ripetizioni() {
           r.scelta(r.sezione_segnali, fmt::format("i codici di ripetizione del segnale della cella {} non ci "
                                                   "sono: con codice_coppia {} ferma la compilazione",
                                                   w.cella, coppia));
-          fermo = Fermo{riga_segnale(r, w), false, std::nullopt};
+          fermo = Fermo{riga_segnale(r, w), false, false, std::nullopt};
           restano.erase(restano.begin() + static_cast<std::ptrdiff_t>(k));
           preso = true;
         }
@@ -547,6 +580,12 @@ void Servizio::ordina_ripetizioni() {
                                     "codici di ripetizione",
                                     w.cella));
     }
+    if (w.prima_di != 0) {
+      r.fermate_con_nascosto.insert(w.cella);
+      r.scelta(sezione, fmt::format("cella {}: un segnale poi coperto dal punto di fermata della stazione {} (ne "
+                                    "restano valore_2-4 e i codici di ripetizione)",
+                                    w.cella, w.prima_di));
+    }
     if (w.ambiguo) {
       r.scelta(sezione,
                fmt::format("segnale della cella {}: codice_coppia {} fra più possibili (i suoi codici "
@@ -559,6 +598,8 @@ void Servizio::ordina_ripetizioni() {
 
 // The line that stopped the compile goes last, after every other.
 void Servizio::fine() {
+  // Only a station out of the cells (code 15) still ends the text's work.
+  ricostruisci_profili_servizio(r, !fermo || fermo->con_coda);
   if (!fermo) return;
   r.riga_fermo_servizio = fermo->riga;
   r.fermo_dopo_la_fine = fermo->dopo_la_fine;
@@ -583,9 +624,10 @@ void ricostruisci_servizio(Ricostruzione& r) {
   s.stazioni();
   s.rallentamenti();
   s.segnali();
+  s.nascosti();
   s.abbattimenti();
-  s.fermate_nascoste();
   s.ordina_ripetizioni();
+  s.fermate_nascoste();
   s.resto();
   s.fine();
 }
