@@ -494,7 +494,6 @@ void Servizio::ordina_ripetizioni() {
     for (const auto i : restano) {
       if (scrittori[i].stazione) ultima_stazione = std::max(ultima_stazione, scrittori[i].record);
     }
-    if (std::all_of(restano.begin(), restano.end(), [&](std::size_t i) { return scrittori[i].opzionale; })) break;
     const auto attende = [&](const Scrittore& w) {
       return w.prima_di != 0 && std::any_of(restano.begin(), restano.end(), [&](std::size_t i) {
                return scrittori[i].stazione && scrittori[i].record == w.prima_di;
@@ -520,6 +519,10 @@ void Servizio::ordina_ripetizioni() {
       dal_fondo.push_back(restano[k]);
       restano.erase(restano.begin() + static_cast<std::ptrdiff_t>(k));
       preso = true;
+    }
+    // Signals no code asks for were not there.
+    if (!preso && std::all_of(restano.begin(), restano.end(), [&](std::size_t i) { return scrittori[i].opzionale; })) {
+      break;
     }
     if (!preso && !fermo) {
       // A signal none of whose codes is in the cells wrote none: its pair
