@@ -269,6 +269,7 @@ void Servizio::rallentamenti() {
     r.spiegate.insert(ie);
     bool nascosto = false;
     int f_ta = 0;
+    std::int64_t x = 50 * (is - 1);
     if (is >= 32) {
       // Beyond 1500 m: a warning board 24 cells ahead and maybe four pre-warning cells.
       const std::int64_t iw = is - 24;
@@ -280,8 +281,20 @@ void Servizio::rallentamenti() {
       nascosto = avviso == Trovata::nascosta;
       if (avviso == Trovata::nascosta) r.fermate_con_nascosto.insert(iw);
       r.spiegate.insert(iw);
-      const std::int64_t h = iw - 1;
-      if (nella_tabella(r, h) && cella(r, h).tipo_cella == model::cella_preavviso_rallentamento) f_ta = 1;
+      std::int64_t h = iw - 1;
+      const auto preavviso = [&](std::int64_t c) {
+        return nella_tabella(r, c) && cella(r, c).tipo_cella == model::cella_preavviso_rallentamento &&
+               cella(r, c).valore_1 == 1;
+      };
+      if (preavviso(h)) {
+        f_ta = 1;
+      } else if (is % 2 == 0 && is >= 34 && preavviso(iw - 2)) {
+        // A start at 25 past a multiple of 50 rounds its warning board and
+        // its first pre-warning cell apart: one cell between them.
+        f_ta = 1;
+        h = iw - 2;
+        x = 50 * (is - 2) + 25;
+      }
       for (std::int64_t k = 0; f_ta && k < 4; ++k) {
         const auto pre = cerca(r, h - k, model::cella_preavviso_rallentamento, k + 1, d_v != 0 ? k + 1 : 0);
         if (pre == Trovata::no) {
@@ -301,7 +314,8 @@ void Servizio::rallentamenti() {
                                     "fermata copre una sua cella",
                                     is));
     }
-    sezione.riga(fmt::format("rallentamento, {}, {}, {}, {}, {}, {}", 50 * (is - 1), v, 50 * (ie - is), f_tt,
+    // The end board at 50 (ie - 1), where a point object of cell ie stands.
+    sezione.riga(fmt::format("rallentamento, {}, {}, {}, {}, {}, {}", x, v, 50 * (ie - 1) - x, f_tt,
                              f_ta, d_v));
   }
 }
