@@ -66,6 +66,7 @@ struct Servizio {
 
   void stazioni();
   void rallentamenti();
+  void rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, std::int64_t f_tt, bool inizio_nascosto);
   void segnali();
   void abbattimenti();
   void fermate_nascoste();
@@ -251,8 +252,45 @@ void Servizio::rallentamenti() {
   const auto n = static_cast<std::int64_t>(r.celle.size());
   for (std::int64_t is = 0; is < n; ++is) {
     const auto& inizio = cella(r, is);
-    if (inizio.tipo_cella != model::cella_inizio_rallentamento) continue;
-    const std::int64_t v = inizio.valore_1, d_v = inizio.valore_2, f_tt = inizio.valore_3;
+    if (inizio.tipo_cella == model::cella_inizio_rallentamento) {
+      rallentamento(is, inizio.valore_1, inizio.valore_2, inizio.valore_3, false);
+    }
+  }
+  // A start board a stopping point overwrote keeps d_v and f_tt in its cell:
+  // found from its warning board 24 cells ahead, or from its end board.
+  const auto inizio_sotto = [&](std::int64_t is, std::int64_t d_v) {
+    if (!nella_tabella(r, is)) return false;
+    const auto& c = cella(r, is);
+    return c.tipo_cella == model::cella_fermata && c.valore_2 == d_v && c.valore_4 == 0 && c.tempo_segnale == 0 &&
+           !r.fermate_con_nascosto.count(is);
+  };
+  for (std::int64_t iw = 0; iw < n; ++iw) {
+    const auto& a = cella(r, iw);
+    if (a.tipo_cella != model::cella_avviso_rallentamento || r.spiegate.count(iw)) continue;
+    if (inizio_sotto(iw + 24, a.valore_2)) {
+      r.fermate_con_nascosto.insert(iw + 24);
+      rallentamento(iw + 24, a.valore_1, a.valore_2, cella(r, iw + 24).valore_3, true);
+    }
+  }
+  for (std::int64_t ie = 0; ie < n; ++ie) {
+    const auto& f = cella(r, ie);
+    if (f.tipo_cella != model::cella_fine_rallentamento || r.spiegate.count(ie)) continue;
+    for (std::int64_t is = std::min<std::int64_t>(ie, 31); is >= 0; --is) {
+      if (inizio_sotto(is, f.valore_2) && cella(r, is).valore_3 == f.valore_3) {
+        r.fermate_con_nascosto.insert(is);
+        rallentamento(is, f.valore_1, f.valore_2, f.valore_3, true);
+        break;
+      }
+    }
+  }
+}
+
+// One slowdown from its start board in cell `is` (or the stopping point that
+// covers it), with its speed, d_v and f_tt.
+void Servizio::rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, std::int64_t f_tt,
+                             bool inizio_nascosto) {
+  const auto n = static_cast<std::int64_t>(r.celle.size());
+  {
     if (is + 1 > r.ultima)
       rifiuta(luogo_cella(is), "un rallentamento oltre l'ultima posizione che una riga può scrivere");
     // The end board: the nearest after the start with the same values.
@@ -267,7 +305,7 @@ void Servizio::rallentamenti() {
     }
     r.spiegate.insert(is);
     r.spiegate.insert(ie);
-    bool nascosto = false;
+    bool nascosto = inizio_nascosto;
     int f_ta = 0;
     std::int64_t x = 50 * (is - 1);
     if (is >= 32) {
