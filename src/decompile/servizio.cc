@@ -66,7 +66,8 @@ struct Servizio {
 
   void stazioni();
   void rallentamenti();
-  void rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, std::int64_t f_tt, bool inizio_nascosto);
+  void rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, std::int64_t f_tt,
+                     bool inizio_nascosto);
   void segnali();
   void abbattimenti();
   void fermate_nascoste();
@@ -261,8 +262,8 @@ void Servizio::rallentamenti() {
   const auto inizio_sotto = [&](std::int64_t is, std::int64_t d_v) {
     if (!nella_tabella(r, is)) return false;
     const auto& c = cella(r, is);
-    return c.tipo_cella == model::cella_fermata && c.valore_2 == d_v && c.valore_4 == 0 && c.tempo_segnale == 0 &&
-           !r.fermate_con_nascosto.count(is);
+    return c.tipo_cella == model::cella_fermata && c.valore_2 == d_v && c.valore_4 == 0 &&
+           c.tempo_segnale == 0 && !r.fermate_con_nascosto.count(is);
   };
   for (std::int64_t iw = 0; iw < n; ++iw) {
     const auto& a = cella(r, iw);
@@ -353,8 +354,8 @@ void Servizio::rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, 
                                     is));
     }
     // The end board at 50 (ie - 1), where a point object of cell ie stands.
-    sezione.riga(fmt::format("rallentamento, {}, {}, {}, {}, {}, {}", x, v, 50 * (ie - 1) - x, f_tt,
-                             f_ta, d_v));
+    sezione.riga(
+        fmt::format("rallentamento, {}, {}, {}, {}, {}, {}", x, v, 50 * (ie - 1) - x, f_tt, f_ta, d_v));
   }
 }
 
@@ -552,28 +553,29 @@ void Servizio::ordina_ripetizioni() {
              });
     };
     for (std::size_t passata = 0; passata < 2 && !preso; ++passata)
-    for (std::size_t k = restano.size(); k-- > 0 && !preso;) {
-      auto& w = scrittori[restano[k]];
-      if (w.opzionale != (passata == 1) || attende(w)) continue;
-      if (w.stazione && w.record != ultima_stazione) continue;
-      std::vector<std::int64_t> possibili;
-      if (w.stazione) {
-        if (coerente(w, 0)) possibili.push_back(0);
-      } else {
-        for (const auto coppia : w.coppie) {
-          if (coerente(w, coppia)) possibili.push_back(coppia);
+      for (std::size_t k = restano.size(); k-- > 0 && !preso;) {
+        auto& w = scrittori[restano[k]];
+        if (w.opzionale != (passata == 1) || attende(w)) continue;
+        if (w.stazione && w.record != ultima_stazione) continue;
+        std::vector<std::int64_t> possibili;
+        if (w.stazione) {
+          if (coerente(w, 0)) possibili.push_back(0);
+        } else {
+          for (const auto coppia : w.coppie) {
+            if (coerente(w, coppia)) possibili.push_back(coppia);
+          }
         }
+        if (possibili.empty()) continue;
+        w.coppia = possibili.front();
+        w.ambiguo = possibili.size() > 1;
+        for (const auto& [c, valore] : w.scritte_con(w.coppia)) coperte.insert(c);
+        dal_fondo.push_back(restano[k]);
+        restano.erase(restano.begin() + static_cast<std::ptrdiff_t>(k));
+        preso = true;
       }
-      if (possibili.empty()) continue;
-      w.coppia = possibili.front();
-      w.ambiguo = possibili.size() > 1;
-      for (const auto& [c, valore] : w.scritte_con(w.coppia)) coperte.insert(c);
-      dal_fondo.push_back(restano[k]);
-      restano.erase(restano.begin() + static_cast<std::ptrdiff_t>(k));
-      preso = true;
-    }
     // Signals no code asks for were not there.
-    if (!preso && std::all_of(restano.begin(), restano.end(), [&](std::size_t i) { return scrittori[i].opzionale; })) {
+    if (!preso &&
+        std::all_of(restano.begin(), restano.end(), [&](std::size_t i) { return scrittori[i].opzionale; })) {
       break;
     }
     if (!preso && !fermo) {
@@ -581,8 +583,9 @@ void Servizio::ordina_ripetizioni() {
       // code is above 25 and its line stopped the compile.
       for (std::size_t k = restano.size(); k-- > 0 && !preso;) {
         auto& w = scrittori[restano[k]];
-        if (w.stazione || w.prima_di != 0 || std::any_of(w.coppie.begin(), w.coppie.end(),
-                                      [&](std::int64_t coppia) { return coerente(w, coppia); })) {
+        if (w.stazione || w.prima_di != 0 ||
+            std::any_of(w.coppie.begin(), w.coppie.end(),
+                        [&](std::int64_t coppia) { return coerente(w, coppia); })) {
           continue;
         }
         const auto& c = cella(r, w.cella);
@@ -637,9 +640,10 @@ void Servizio::ordina_ripetizioni() {
     }
     if (w.prima_di != 0) {
       r.fermate_con_nascosto.insert(w.cella);
-      r.scelta(sezione, fmt::format("cella {}: un segnale poi coperto dal punto di fermata della stazione {} (ne "
-                                    "restano valore_2-4 e i codici di ripetizione)",
-                                    w.cella, w.prima_di));
+      r.scelta(sezione,
+               fmt::format("cella {}: un segnale poi coperto dal punto di fermata della stazione {} (ne "
+                           "restano valore_2-4 e i codici di ripetizione)",
+                           w.cella, w.prima_di));
     }
     if (w.ambiguo) {
       r.scelta(sezione,
