@@ -317,7 +317,7 @@ void Servizio::rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, 
         rifiuta(luogo_cella(iw),
                 fmt::format("manca il cartello d'avviso del rallentamento della cella {}", is));
       }
-      nascosto = avviso == Trovata::nascosta;
+      nascosto = nascosto || avviso == Trovata::nascosta;
       if (avviso == Trovata::nascosta) r.fermate_con_nascosto.insert(iw);
       r.spiegate.insert(iw);
       std::int64_t h = iw - 1;
