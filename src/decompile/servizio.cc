@@ -320,14 +320,21 @@ void Servizio::rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, 
       nascosto = nascosto || avviso == Trovata::nascosta;
       if (avviso == Trovata::nascosta) r.fermate_con_nascosto.insert(iw);
       r.spiegate.insert(iw);
-      std::int64_t h = iw - 1;
-      const auto preavviso = [&](std::int64_t c) {
-        return nella_tabella(r, c) && cella(r, c).tipo_cella == model::cella_preavviso_rallentamento &&
-               cella(r, c).valore_1 == 1;
+      // The four pre-warning cells from h outwards, each as it stands or
+      // under a stopping point.
+      const auto corsa = [&](std::int64_t h) {
+        if (!nella_tabella(r, h) || cella(r, h).tipo_cella != model::cella_preavviso_rallentamento) return false;
+        for (std::int64_t k = 0; k < 4; ++k) {
+          if (cerca(r, h - k, model::cella_preavviso_rallentamento, k + 1, d_v != 0 ? k + 1 : 0) == Trovata::no) {
+            return false;
+          }
+        }
+        return true;
       };
-      if (preavviso(h)) {
+      std::int64_t h = iw - 1;
+      if (corsa(h)) {
         f_ta = 1;
-      } else if (is % 2 == 0 && is >= 34 && preavviso(iw - 2)) {
+      } else if (is % 2 == 0 && is >= 34 && corsa(iw - 2)) {
         // A start at 25 past a multiple of 50 rounds its warning board and
         // its first pre-warning cell apart: one cell between them.
         f_ta = 1;
@@ -336,10 +343,6 @@ void Servizio::rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, 
       }
       for (std::int64_t k = 0; f_ta && k < 4; ++k) {
         const auto pre = cerca(r, h - k, model::cella_preavviso_rallentamento, k + 1, d_v != 0 ? k + 1 : 0);
-        if (pre == Trovata::no) {
-          rifiuta(luogo_cella(h - k),
-                  fmt::format("manca la cella di preavviso {} del rallentamento della cella {}", k + 1, is));
-        }
         if (pre == Trovata::nascosta) {
           nascosto = true;
           r.fermate_con_nascosto.insert(h - k);
