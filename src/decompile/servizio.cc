@@ -309,7 +309,9 @@ void Servizio::rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, 
     bool nascosto = inizio_nascosto;
     int f_ta = 0;
     std::int64_t x = 50 * (is - 1);
-    if (is >= 32) {
+    // A start of 1501 to 1524 m still lands in cell 31, with a warning board.
+    if (is == 31 && cerca(r, 7, model::cella_avviso_rallentamento, v, d_v) != Trovata::no) x = 1510;
+    if (x > 1500) {
       // Beyond 1500 m: a warning board 24 cells ahead and maybe four pre-warning cells.
       const std::int64_t iw = is - 24;
       const auto avviso = cerca(r, iw, model::cella_avviso_rallentamento, v, d_v);
