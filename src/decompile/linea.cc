@@ -312,6 +312,16 @@ void ricostruisci_montagne(Ricostruzione& r) {
     r.scelta(r.montagne,
              "i segni di paesaggio vengono da tratti segnati che i paesaggi scritti dopo coprono");
   }
+  // A stretch cannot start in the last two cells: the one there starts with
+  // the stretch before it, written first, which then covers its own part.
+  for (std::size_t i = 1; i < tratti.size(); ++i) {
+    auto& t = tratti[i];
+    auto& prima = tratti[i - 1];
+    if (50 * t.a + 100 > 50 * r.ultima && !t.marcato && prima.b + 1 == t.a) {
+      t.a = prima.a;
+      std::swap(t, prima);
+    }
+  }
   std::int64_t fine_prima = 0;
   int righe = 0;
   for (std::size_t i = 0; i < tratti.size(); ++i) {
