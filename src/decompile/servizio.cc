@@ -325,13 +325,13 @@ void Servizio::rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, 
       // The four pre-warning cells from h outwards, each as it stands or
       // under a stopping point.
       const auto corsa = [&](std::int64_t h) {
-        if (!nella_tabella(r, h) || cella(r, h).tipo_cella != model::cella_preavviso_rallentamento) return false;
+        bool vista = false;
         for (std::int64_t k = 0; k < 4; ++k) {
-          if (cerca(r, h - k, model::cella_preavviso_rallentamento, k + 1, d_v != 0 ? k + 1 : 0) == Trovata::no) {
-            return false;
-          }
+          const auto c = cerca(r, h - k, model::cella_preavviso_rallentamento, k + 1, d_v != 0 ? k + 1 : 0);
+          if (c == Trovata::no) return false;
+          vista = vista || c == Trovata::si;
         }
-        return true;
+        return vista;
       };
       std::int64_t h = iw - 1;
       if (corsa(h)) {
