@@ -119,7 +119,8 @@ void ricostruisci_generale(Ricostruzione& r) {
   // there, in the general section.
   const auto& rip = s[model::record_servizio];
   const std::int32_t codici = rip.posizione_stazione;
-  const bool ripetizione_rifiutata = codici == 0 && rip.fine_stazione != 0;
+  const bool ripetizione_rifiutata =
+      (codici == 0 && rip.fine_stazione != 0) || rip.inizio_stazione % 50 != 0 || rip.fine_stazione % 50 != 0;
   if (ripetizione_rifiutata) r.fermata = Ricostruzione::Fermata::generale;
   if (!(codici == 4 || codici == 9 || codici == 0)) {
     rifiuta(luogo_record(86), fmt::format("codici_ripetizione {}: una riga dà 4, 9 o 0", codici));

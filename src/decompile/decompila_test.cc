@@ -343,7 +343,9 @@ std::pair<std::string, std::string> testi_a_caso(std::mt19937& caso) {
 }
 
 TEST(Decompila, RandomTextsOfEveryLineKindComeBack) {
-  std::mt19937 caso(2024);
+  std::mt19937 caso(std::getenv("DECOMPILA_SEME")
+                        ? static_cast<unsigned>(std::atoi(std::getenv("DECOMPILA_SEME")))
+                        : 2024u);
   int tornati = 0, rifiutati = 0, da_rifiuti = 0;
   const char* prove = std::getenv("DECOMPILA_PROVE");
   for (int prova = 0; prova < (prove ? std::atoi(prove) : 150); ++prova) {
