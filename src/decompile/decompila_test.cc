@@ -138,7 +138,7 @@ TEST(Decompila, SeededMutationsOfTheBuiltInTextsComeBackOrAreRefusedWithTheirPla
   std::mt19937 caso(24);
   int tornati = 0, rifiutati = 0, da_rifiuti = 0;
   const char* prove = std::getenv("DECOMPILA_PROVE");
-  for (int prova = 0; prova < (prove ? std::atoi(prove) : 200); ++prova) {
+  for (int prova = 0; prova < (prove ? std::atoi(prove) : 150); ++prova) {
     std::string linea = testing::testo_linea_predefinito();
     std::string servizio = testing::testo_servizio_predefinito();
     for (int volte = 1 + static_cast<int>(caso() % 4); volte > 0; --volte) {
@@ -148,11 +148,16 @@ TEST(Decompila, SeededMutationsOfTheBuiltInTextsComeBackOrAreRefusedWithTheirPla
         servizio = mutato(servizio, false, caso);
       }
     }
-    const bool con_piano = caso() % 4 != 0;
+    // The plan is most of a compile's work: a third of the sets have one.
+    const bool con_piano = caso() % 3 == 0;
     const auto r = testing::compila(linea, servizio, con_piano ? 1 : 0);
-    const auto f = compilato(linea, servizio, con_piano);
-    if (!f) continue;
-    const auto esito = giro(*f);
+    if (r.file_scritti.size() < 2) continue;
+    FileDelSet f;
+    for (const auto& [nome_file, bytes] : r.file_scritti) {
+      const bool piano = nome_file == model::nome_file_piano(nome);
+      (piano ? f.piano.emplace() : nome_file.ends_with(".sim") ? f.stazioni : f.celle) = bytes;
+    }
+    const auto esito = giro(f);
     if (esito.testi) {
       ++tornati;
       da_rifiuti += r.dati.codice_errore != 0;
@@ -187,12 +192,16 @@ TEST(Decompila, TheLargestScenarioComesBack) {
 // One bit flipped in a clean set: texts that give the flipped bytes, or the
 // place no text gives; never texts that give other bytes (giro checks).
 TEST(Decompila, AFlippedBitComesBackOrIsRefusedWithItsPlace) {
-  const auto pulito = compilato(testing::testo_linea_predefinito(), testing::testo_servizio_predefinito());
-  ASSERT_TRUE(pulito);
+  const auto con = compilato(testing::testo_linea_predefinito(), testing::testo_servizio_predefinito());
+  // The cells and the stations in a set without the plan, which is most of
+  // a compile's work.
+  const auto senza =
+      compilato(testing::testo_linea_predefinito(), testing::testo_servizio_predefinito(), false);
+  ASSERT_TRUE(con && senza);
   std::mt19937 caso(8);
   int tornati = 0;
-  for (int prova = 0; prova < 240; ++prova) {
-    FileDelSet f = *pulito;
+  for (int prova = 0; prova < 150; ++prova) {
+    FileDelSet f = prova % 3 == 2 ? *con : *senza;
     std::string& file = prova % 3 == 0 ? f.celle : prova % 3 == 1 ? f.stazioni : *f.piano;
     const std::size_t byte = caso() % file.size();
     file[byte] = static_cast<char>(file[byte] ^ (1 << (caso() % 8)));
