@@ -131,7 +131,7 @@ class SinkConfronto : public platform::ByteSink {
 // none.
 bool compila(const std::string& linea, const std::string& servizio, bool con_piano,
              const std::string& nome_scenario, const std::string& numero_treno,
-             const compile::ScriviFile& scrivi) {
+             const compile::ScriviFile& scrivi, std::int32_t* codice = nullptr) {
   platform::MemoryFileSystem fs;
   fs.files()[percorso_linea] = linea;
   fs.files()[percorso_servizio] = servizio;
@@ -147,13 +147,14 @@ bool compila(const std::string& linea, const std::string& servizio, bool con_pia
         if (scritti) scrivi(file);
       },
       errore);
+  if (codice) *codice = dati.codice_errore;
   return esito == model::EsitoMemorizza::file_scritti && scritti;
 }
 
 }  // namespace
 
 std::optional<Irriproducibile> verifica_in_memoria(const std::string& linea, const std::string& servizio,
-                                                   const SetCompilato& set) {
+                                                   const SetCompilato& set, std::int32_t* codice) {
   bool uguali = false;
   const bool con_piano = set.piano.has_value();
   const bool scritti = compila(
@@ -168,7 +169,8 @@ std::optional<Irriproducibile> verifica_in_memoria(const std::string& linea, con
           file[i].codifica(sink);
           uguali = uguali && sink.uguali();
         }
-      });
+      },
+      codice);
   if (!scritti) return Irriproducibile{"set", "i testi ricostruiti non si compilano in un set"};
   if (uguali) return std::nullopt;
   // Only now the bytes themselves, to say where they differ.

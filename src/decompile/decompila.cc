@@ -376,10 +376,15 @@ EsitoDecompila decompila(const SetCompilato& set) {
       ricostruisci_oggetti_linea(r);
       if (r.fermata == Ricostruzione::Fermata::nessuna) ricostruisci_servizio(r);
     }
-    TestiDecompilati testi{testo_decompilato(r, true, set), testo_decompilato(r, false, set), r.con_piano,
-                           r.scelte};
+    TestiDecompilati testi;
+    testi.linea = testo_decompilato(r, true, set);
+    testi.servizio = testo_decompilato(r, false, set);
+    testi.con_piano = r.con_piano;
+    testi.scelte = r.scelte;
     // The texts are given only when they compile to these very bytes.
-    if (auto d = verifica_in_memoria(testi.linea, testi.servizio, set)) rifiuta(d->luogo, d->motivo);
+    if (auto d = verifica_in_memoria(testi.linea, testi.servizio, set, &testi.codice_errore)) {
+      rifiuta(d->luogo, d->motivo);
+    }
     esito.testi = std::move(testi);
   } catch (const Rifiuto& r) {
     esito.rifiuto = r.dove;

@@ -44,6 +44,9 @@ struct TestiDecompilati {
   std::string linea;  // code page 1252, CR LF, as the generator writes its texts
   std::string servizio;
   bool con_piano = true;  // false: compile with --senza-piano
+  // What their compile leaves in codice_errore: not 0 for a set from a
+  // refused compile, which only texts that stop at the same place give.
+  std::int32_t codice_errore = 0;
   // Each choice the files could not tell (also a comment line in the texts).
   std::vector<std::string> scelte;
 };
@@ -65,8 +68,9 @@ std::optional<FileDelSet> compila_in_memoria(const std::string& linea, const std
 // Compiles the two texts in memory and checks their files against `set`
 // as they are made: nullopt when they are its very bytes, else the first
 // place where they differ.
+// `codice`, when given, gets the compile's refusal code.
 std::optional<Irriproducibile> verifica_in_memoria(const std::string& linea, const std::string& servizio,
-                                                   const SetCompilato& set);
+                                                   const SetCompilato& set, std::int32_t* codice = nullptr);
 
 // The first place where two sets differ, in the author's terms (a cell and
 // its member, a record and its member, a plan metre and row, or a byte);

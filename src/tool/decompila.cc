@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "decompile/decompila.h"
+#include "model/codici_errore.h"
 #include "model/file_compilati.h"
 #include "textio/cp1252.h"
 #include "tool/mostra.h"
@@ -133,6 +134,13 @@ int decompila(OpzioniDecompila& o, Contesto& contesto) {
   platform::replace_files(fs, {{linea, [&](platform::ByteSink& out) { out.append(testi.linea); }},
                                {servizio, [&](platform::ByteSink& out) { out.append(testi.servizio); }}});
   for (const auto& scelta : testi.scelte) contesto.out << "scelta: " << scelta << "\n";
+  if (testi.codice_errore != 0) {
+    const char* significato = model::significato_codice(testi.codice_errore);
+    contesto.out
+        << "il set viene da una compilazione rifiutata: i testi si fermano allo stesso punto e danno il "
+        << "codice " << testi.codice_errore << (significato ? std::string(" (") + significato + ")" : "")
+        << "\n";
+  }
   contesto.out << "scritto: " << linea << "\n"
                << "scritto: " << servizio << "\n"
                << "li compila nello stesso set: scenario compila --linea " << tra_apici(linea)

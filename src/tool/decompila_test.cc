@@ -113,3 +113,33 @@ TEST(ConfrontaComando, SaysEachDifferenceAndExitsOneAsDiffDoes) {
 
 }  // namespace
 }  // namespace scenario::tool
+
+namespace scenario::tool {
+namespace {
+
+// A set from a refused compile: texts that stop at the same place, and the
+// code they give.
+TEST(DecompilaComando, ASetFromARefusedCompileSaysSoAndComesBack) {
+  testing::CartellaTemporanea c;
+  std::string servizio = testing::testo_servizio_predefinito();
+  // A station not at a multiple of 50 m: code 8, its record keeps only the position.
+  servizio.insert(servizio.find("[rallentamenti]"),
+                  "stazione, 39025, 4, 300, 0, 0, 0, 0,0,0, 0,0,0, 0, 11,0,0, X\r\n");
+  c.scrivi("a/" + linea_txt, testing::testo_linea_predefinito());
+  c.scrivi("a/" + servizio_txt, servizio);
+  ASSERT_EQ(testing::scenario({"compila", "--linea", c / ("a/" + linea_txt), "--servizio",
+                               c / ("a/" + servizio_txt), "--uscita", c / "a/set"})
+                .stato,
+            1);
+  const auto esito = testing::scenario({"decompila", c / "a/set", "--uscita", c / "testi"});
+  ASSERT_EQ(esito.stato, 0) << esito.err;
+  EXPECT_NE(esito.out.find("il set viene da una compilazione rifiutata"), std::string::npos) << esito.out;
+  ASSERT_EQ(testing::scenario({"compila", "--linea", c / ("testi/" + linea_txt), "--servizio",
+                               c / ("testi/" + servizio_txt), "--uscita", c / "di_nuovo"})
+                .stato,
+            1);
+  EXPECT_EQ(testing::scenario({"confronta", c / "a/set", c / "di_nuovo"}).stato, 0);
+}
+
+}  // namespace
+}  // namespace scenario::tool
