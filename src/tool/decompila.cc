@@ -21,6 +21,7 @@ struct OpzioniDecompila {
   std::string cartella;
   std::string uscita;
   Nomi nomi;
+  bool senza_piano = false;
   CLI::Option* nome = nullptr;
   CLI::Option* treno = nullptr;
 };
@@ -113,7 +114,7 @@ int decompila(OpzioniDecompila& o, Contesto& contesto) {
 
   const auto celle = leggi(fs, file_celle, TipoFile::celle);
   const auto stazioni = leggi(fs, file_stazioni, TipoFile::stazioni);
-  const auto piano = leggi(fs, file_piano, TipoFile::piano);
+  const auto piano = o.senza_piano ? std::nullopt : leggi(fs, file_piano, TipoFile::piano);
   for (const auto& [bytes, percorso] :
        {std::pair{&celle, &file_celle}, std::pair{&stazioni, &file_stazioni}}) {
     if (!*bytes) {
@@ -159,6 +160,8 @@ Azione registra_decompila(CLI::App& comando) {
       ->check(verifica_percorso);
   registra_nomi(comando, opzioni->nomi, "Il nome dello scenario, quando la cartella tiene più set",
                 "Il numero del treno, quando la cartella tiene più set");
+  comando.add_flag("--senza-piano", opzioni->senza_piano,
+                   "Non legge il piano della cartella: testi da compilare senza il piano");
   opzioni->nome = comando.get_option("--nome");
   opzioni->treno = comando.get_option("--treno");
   comando.footer(

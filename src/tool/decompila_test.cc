@@ -143,3 +143,24 @@ TEST(DecompilaComando, ASetFromARefusedCompileSaysSoAndComesBack) {
 
 }  // namespace
 }  // namespace scenario::tool
+
+namespace scenario::tool {
+namespace {
+
+TEST(DecompilaComando, WithoutThePlanTheCellsAndStationsComeBackAlone) {
+  testing::CartellaTemporanea c;
+  compila_in(c, "a", testing::testo_servizio_predefinito());
+  const auto esito = testing::scenario({"decompila", c / "a/set", "--uscita", c / "testi", "--senza-piano"});
+  ASSERT_EQ(esito.stato, 0) << esito.err;
+  EXPECT_NE(esito.out.find("--senza-piano --uscita"), std::string::npos) << esito.out;
+  ASSERT_EQ(testing::scenario({"compila", "--linea", c / ("testi/" + linea_txt), "--servizio",
+                               c / ("testi/" + servizio_txt), "--uscita", c / "b", "--senza-piano"})
+                .stato,
+            0);
+  for (const std::string& nome : {celle, std::string("Vela_Colle Ombra_40318.sim")}) {
+    EXPECT_TRUE(c.leggi("a/set/" + nome) == c.leggi("b/" + nome)) << nome;
+  }
+}
+
+}  // namespace
+}  // namespace scenario::tool

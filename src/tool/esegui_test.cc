@@ -153,6 +153,8 @@ TEST(Esegui, HelpTextsAreExact) {
        "                        (predefinito: \"Vela_Colle Ombra\")\n"
        "  --treno TESTO         Il numero del treno, quando la cartella tiene più set\n"
        "                        (predefinito: \"40318\")\n"
+       "  --senza-piano         Non legge il piano della cartella: testi da compilare\n"
+       "                        senza il piano\n"
        "\n"
        "I testi sono scritti solo se la loro compilazione ridà ogni byte del set;\n"
        "altrimenti il comando dice quale cella, record, metro del piano o byte nessun\n"
