@@ -135,13 +135,14 @@ std::string mutato(const std::string& testo, bool linea, std::mt19937& caso) {
 }
 
 TEST(Decompila, SeededMutationsOfTheBuiltInTextsComeBackOrAreRefusedWithTheirPlace) {
-  std::mt19937 caso(24);
+  std::mt19937 caso(std::getenv("DECOMPILA_SEME") ? static_cast<unsigned>(std::atoi(std::getenv("DECOMPILA_SEME"))) : 24u);
   int tornati = 0, rifiutati = 0, da_rifiuti = 0;
   const char* prove = std::getenv("DECOMPILA_PROVE");
   for (int prova = 0; prova < (prove ? std::atoi(prove) : 150); ++prova) {
     std::string linea = testing::testo_linea_predefinito();
     std::string servizio = testing::testo_servizio_predefinito();
-    for (int volte = 1 + static_cast<int>(caso() % 4); volte > 0; --volte) {
+    const int piu = std::getenv("DECOMPILA_VOLTE") ? std::atoi(std::getenv("DECOMPILA_VOLTE")) : 4;
+    for (int volte = 1 + static_cast<int>(caso() % static_cast<unsigned>(piu)); volte > 0; --volte) {
       if (caso() % 2) {
         linea = mutato(linea, true, caso);
       } else {
@@ -283,10 +284,12 @@ namespace {
 // positions that often collide, in any order.
 std::pair<std::string, std::string> testi_a_caso(std::mt19937& caso) {
   const auto a_caso = [&](std::int64_t n) {
-    return static_cast<std::int64_t>(caso() % static_cast<unsigned>(n));
+    return n <= 0 ? std::int64_t{0} : static_cast<std::int64_t>(caso() % static_cast<unsigned>(n));
   };
   const auto pos = [&](std::int64_t fino) { return a_caso(4) ? 50 * a_caso(fino / 50) : a_caso(fino); };
-  const std::int64_t l = 500 * (2 + a_caso(30));
+  // Now and then a route of a few metres, or one crowded with signs.
+  const std::int64_t l = a_caso(10) == 0 ? a_caso(100) : 500 * (2 + a_caso(30));
+  const std::int64_t cartelli = a_caso(10) == 0 ? 60 + a_caso(30) : 0;
   const std::int64_t e = l + 7000;
   std::vector<std::string> linea = {"[generale]", fmt::format("lunghezza percorso, {}", l)};
   for (const char* n : {"uno", "due", "tre"}) {
@@ -320,6 +323,7 @@ std::pair<std::string, std::string> testi_a_caso(std::mt19937& caso) {
       default: linea.push_back(fmt::format("pendenza, {}, {}", pos(e), a_caso(21) - 10));
     }
   }
+  for (std::int64_t k = 0; k < cartelli; ++k) linea.push_back(fmt::format("cartello_indicatore, {}, C{}", 50 * k, k));
   linea.push_back("[fine]");
   std::vector<std::string> servizio = {"[generale]", fmt::format("numero vetture, {}", a_caso(9)),
                                        fmt::format("sabbia, {}", a_caso(300)), "orologio, 9 54 30"};
