@@ -135,7 +135,8 @@ std::string mutato(const std::string& testo, bool linea, std::mt19937& caso) {
 }
 
 TEST(Decompila, SeededMutationsOfTheBuiltInTextsComeBackOrAreRefusedWithTheirPlace) {
-  std::mt19937 caso(std::getenv("DECOMPILA_SEME") ? static_cast<unsigned>(std::atoi(std::getenv("DECOMPILA_SEME"))) : 24u);
+  std::mt19937 caso(
+      std::getenv("DECOMPILA_SEME") ? static_cast<unsigned>(std::atoi(std::getenv("DECOMPILA_SEME"))) : 24u);
   int tornati = 0, rifiutati = 0, da_rifiuti = 0;
   const char* prove = std::getenv("DECOMPILA_PROVE");
   for (int prova = 0; prova < (prove ? std::atoi(prove) : 150); ++prova) {
@@ -323,7 +324,8 @@ std::pair<std::string, std::string> testi_a_caso(std::mt19937& caso) {
       default: linea.push_back(fmt::format("pendenza, {}, {}", pos(e), a_caso(21) - 10));
     }
   }
-  for (std::int64_t k = 0; k < cartelli; ++k) linea.push_back(fmt::format("cartello_indicatore, {}, C{}", 50 * k, k));
+  for (std::int64_t k = 0; k < cartelli; ++k)
+    linea.push_back(fmt::format("cartello_indicatore, {}, C{}", 50 * k, k));
   linea.push_back("[fine]");
   std::vector<std::string> servizio = {"[generale]", fmt::format("numero vetture, {}", a_caso(9)),
                                        fmt::format("sabbia, {}", a_caso(300)), "orologio, 9 54 30"};

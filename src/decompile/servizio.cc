@@ -434,33 +434,91 @@ void Servizio::abbattimenti() {
       del_passo.insert(i);
     }
   }
-  for (;;) {
+  // The pass run on the cells without the points taken as its own: the
+  // cells where it leaves something else, and those of its own it did not
+  // put back.
+  struct Prova {
+    std::vector<std::int64_t> diverse, non_messi;
+  };
+  const auto prova = [&](const std::set<std::int64_t>& suoi) {
     model::DatiScenario d;
     d.celle_percorso.celle() = r.celle;
-    for (const auto i : del_passo) {
+    for (const auto i : suoi) {
       auto& c = d.celle_percorso.celle()[static_cast<std::size_t>(i)];
       c.tipo_cella = model::cella_vuota;
       c.valore_1 = 0;
     }
     model::distanzia_segnali(d);
     const auto& dopo = d.celle_percorso.celle();
-    std::vector<std::int64_t> non_messi;
-    for (const auto i : del_passo) {
-      if (dopo[static_cast<std::size_t>(i)].tipo_cella != model::cella_abbattimento) non_messi.push_back(i);
+    Prova p;
+    for (std::int64_t i = 0; i < n; ++i) {
+      const auto& a = dopo[static_cast<std::size_t>(i)];
+      const auto& b = cella(r, i);
+      if (a.tipo_cella == b.tipo_cella && a.valore_1 == b.valore_1) continue;
+      (suoi.count(i) && a.tipo_cella != model::cella_abbattimento ? p.non_messi : p.diverse).push_back(i);
     }
-    if (non_messi.empty()) {
-      for (std::int64_t i = 0; i < n; ++i) {
-        const auto& a = dopo[static_cast<std::size_t>(i)];
-        const auto& b = cella(r, i);
-        if (a.tipo_cella != b.tipo_cella || a.valore_1 != b.valore_1) {
-          rifiuta(luogo_cella(i),
-                  fmt::format("il passo di distanziamento vi lascerebbe tipo_cella {} e valore_1 {}",
-                              a.tipo_cella, a.valore_1));
+    return p;
+  };
+  // The pass goes forward: where it first leaves a cell other than the
+  // set's, a point of 180 near that cell was the text's (it took the cell
+  // the pass would have used) or the pass's. The points near it are taken
+  // the other way round, one or two at a time, keeping the change that
+  // moves the first wrong cell farthest on.
+  const std::set<std::int64_t> candidati = del_passo;
+  struct Misura {
+    std::int64_t prima;  // the first wrong cell, n when none
+    std::size_t quante;
+    bool operator<(const Misura& o) const { return prima != o.prima ? prima > o.prima : quante < o.quante; }
+  };
+  const auto misura = [&](const std::set<std::int64_t>& suoi) {
+    const auto p = prova(suoi);
+    std::int64_t prima = n;
+    for (const auto i : p.diverse) prima = std::min(prima, i);
+    for (const auto i : p.non_messi) prima = std::min(prima, i);
+    return Misura{prima, p.diverse.size() + p.non_messi.size()};
+  };
+  const auto cambia = [](std::set<std::int64_t> suoi, std::int64_t x, std::int64_t y) {
+    for (const auto i : {x, y}) {
+      if (i >= 0 && !suoi.erase(i)) suoi.insert(i);
+    }
+    return suoi;
+  };
+  Misura ora = misura(del_passo);
+  for (int giro = 0; ora.prima < n; ++giro) {
+    if (giro == 400) rifiuta(luogo_cella(ora.prima), "il passo di distanziamento non torna dopo 400 prove");
+    std::vector<std::int64_t> vicini;
+    for (const auto i : candidati) {
+      if (std::abs(i - ora.prima) <= 25) vicini.push_back(i);
+    }
+    std::sort(vicini.begin(), vicini.end(), [&](std::int64_t x, std::int64_t y) {
+      return std::abs(x - ora.prima) < std::abs(y - ora.prima);
+    });
+    if (vicini.size() > 8) vicini.resize(8);
+    std::optional<std::set<std::int64_t>> migliore;
+    Misura meglio = ora;
+    for (std::size_t coppie = 0; coppie < 2 && !migliore; ++coppie) {
+      for (std::size_t x = 0; x < vicini.size(); ++x) {
+        for (std::size_t y = coppie ? x + 1 : vicini.size(); y <= vicini.size(); ++y) {
+          const auto altra = cambia(del_passo, vicini[x], y < vicini.size() ? vicini[y] : -1);
+          const auto m = misura(altra);
+          if (m < meglio) {
+            meglio = m;
+            migliore = altra;
+          }
+          if (!coppie) break;
         }
       }
-      break;
     }
-    for (const auto i : non_messi) del_passo.erase(i);
+    if (!migliore) {
+      const auto& c = r.celle[static_cast<std::size_t>(ora.prima)];
+      rifiuta(
+          luogo_cella(ora.prima),
+          fmt::format("il passo di distanziamento vi lascia altro che tipo_cella {} e valore_1 {} con ogni "
+                      "scelta provata dei punti di 180 del testo",
+                      c.tipo_cella, c.valore_1));
+    }
+    del_passo = std::move(*migliore);
+    ora = meglio;
   }
   for (std::int64_t i = 0; i < n; ++i) {
     const auto& c = cella(r, i);
