@@ -314,13 +314,27 @@ void ricostruisci_montagne(Ricostruzione& r) {
   }
   // A stretch cannot start in the last two cells: the one there starts with
   // the stretch before it, written first, which then covers its own part.
-  for (std::size_t i = 1; i < tratti.size(); ++i) {
-    auto& t = tratti[i];
-    auto& prima = tratti[i - 1];
-    if (50 * t.a + 100 > 50 * r.ultima && !t.marcato && prima.b + 1 == t.a) {
-      t.a = prima.a;
-      std::swap(t, prima);
+  for (std::size_t i = 0; i < tratti.size(); ++i) {
+    if (50 * tratti[i].a + 100 <= 50 * r.ultima || tratti[i].marcato) continue;
+    if (i > 0 && tratti[i - 1].b + 1 == tratti[i].a) {
+      tratti[i].a = tratti[i - 1].a;
+      std::swap(tratti[i], tratti[i - 1]);
+      continue;
     }
+    // Else from cell N - 2, the cells before it given back their own
+    // scenery by a stretch after it.
+    const std::int64_t da = r.ultima - 2;
+    const int valore = r.celle[static_cast<std::size_t>(std::max<std::int64_t>(da, 0))].tipo_montagna;
+    bool uguali = da >= 0;
+    for (std::int64_t c = da; uguali && c < tratti[i].a; ++c) {
+      uguali = r.celle[static_cast<std::size_t>(c)].tipo_montagna == valore &&
+               r.celle[static_cast<std::size_t>(c)].tipo_cella != model::cella_marca_montagna;
+    }
+    if (!uguali) continue;
+    const Tratto_montagna ripristino{da, tratti[i].a - 1, valore, false};
+    tratti[i].a = da;
+    tratti.insert(tratti.begin() + static_cast<std::ptrdiff_t>(i) + 1, ripristino);
+    ++i;
   }
   std::int64_t fine_prima = 0;
   int righe = 0;
