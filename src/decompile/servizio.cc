@@ -336,7 +336,7 @@ void Servizio::rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, 
       std::int64_t h = iw - 1;
       if (corsa(h)) {
         f_ta = 1;
-      } else if (is % 2 == 0 && is >= 34 && corsa(iw - 2)) {
+      } else if (is % 2 == 0 && is >= 32 && corsa(iw - 2)) {
         // A start at 25 past a multiple of 50 rounds its warning board and
         // its first pre-warning cell apart: one cell between them.
         f_ta = 1;
