@@ -1,81 +1,19 @@
 // The service text back from the set: stations from their records,
-// slowdowns, signals and abbattimento points from their cells, the points
-// the spacing pass added told apart from the text's own, and the order of
-// the lines that write repeat codes found by peeling the writers from the
-// last one to the first.
+// slowdowns, signals and abbattimento points from their cells, and the
+// objects stopping points hid; the spacing pass's points are in passo.cc,
+// the order of the lines that write repeat codes in ripetizioni.cc.
 #include <algorithm>
 #include <optional>
 
 #include <fmt/format.h>
 
-#include "decompile/ricostruzione.h"
+#include "decompile/servizio.h"
 #include "model/aritmetica.h"
-#include "model/distanzia_segnali.h"
 
 namespace scenario::decompile {
 namespace {
 
 using model::Cella;
-
-const Cella& cella(const Ricostruzione& r, std::int64_t i) { return r.celle[static_cast<std::size_t>(i)]; }
-bool nella_tabella(const Ricostruzione& r, std::int64_t i) {
-  return i >= 0 && i < static_cast<std::int64_t>(r.celle.size());
-}
-
-// A line that writes repeat codes: a station (its approach codes) or a
-// signal (its four repeats, by its pair code).
-struct Scrittore {
-  bool stazione = false;
-  int record = 0;                    // a station's
-  std::int64_t cella = 0;            // a signal's
-  std::vector<std::int64_t> coppie;  // a signal's possible pair codes
-  std::int64_t coppia = 0;           // the one chosen
-  bool ambiguo = false;
-  // A signal a stopping point overwrote: it comes before station
-  // `prima_di` in the text; optional when nothing says it was there.
-  int prima_di = 0;
-  bool opzionale = false;
-  std::vector<std::pair<std::int64_t, std::uint8_t>> scritte;  // for a station
-
-  std::vector<std::pair<std::int64_t, std::uint8_t>> scritte_con(std::int64_t c) const {
-    if (stazione) return scritte;
-    std::vector<std::pair<std::int64_t, std::uint8_t>> v;
-    for (std::int64_t k = 1; k <= 4 && cella - 2 * k >= 0; ++k) {
-      v.push_back({cella - 2 * k, static_cast<std::uint8_t>(c * 10 + k)});
-    }
-    return v;
-  }
-};
-
-// The line that stopped the compile: the last one read.
-struct Fermo {
-  std::string riga;
-  bool dopo_la_fine = false;             // the line ends the text, after "[fine]"
-  bool con_coda = false;                 // the compile still filled the profile tails
-  std::optional<std::size_t> scrittore;  // when the line also wrote repeat codes
-};
-
-struct Servizio {
-  Ricostruzione& r;
-  std::optional<Fermo> fermo;
-  std::vector<std::string> righe_stazioni;  // by record, 1 first
-  std::map<std::int64_t, std::string> righe_segnali;
-  std::vector<Scrittore> scrittori;
-  // Stopping points by cell, and what each one's hidden object explains.
-  std::map<std::int64_t, int> fermate;
-
-  void stazioni();
-  void rallentamenti();
-  void rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, std::int64_t f_tt,
-                     bool inizio_nascosto);
-  void segnali();
-  void abbattimenti();
-  void fermate_nascoste();
-  void nascosti();
-  void ordina_ripetizioni();
-  void resto();
-  void fine();
-};
 
 std::string riga_stazione(const model::RecordStazione& s, std::int64_t lunghezza, int opzione_c,
                           int opzione_b) {
@@ -135,6 +73,8 @@ std::optional<std::string> riga_tagliata(const model::RecordStazione& s, bool& d
   if (!dopo_la_fine) riga += fmt::format(", {}", troppo[ultimo + 1]);
   return riga;
 }
+
+}  // namespace
 
 void Servizio::stazioni() {
   int ultima = 0;
@@ -233,6 +173,8 @@ void Servizio::stazioni() {
   }
 }
 
+namespace {
+
 // A cell a slowdown wants of kind `tipo` with values v1 and v2, or a
 // stopping point that overwrote such a cell (it keeps v2 and what else the
 // cell held, all 0).
@@ -248,6 +190,8 @@ Trovata cerca(const Ricostruzione& r, std::int64_t i, std::uint8_t tipo, std::in
   }
   return Trovata::no;
 }
+
+}  // namespace
 
 void Servizio::rallentamenti() {
   const auto n = static_cast<std::int64_t>(r.celle.size());
@@ -364,8 +308,6 @@ void Servizio::rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, 
   }
 }
 
-std::string riga_segnale(const Ricostruzione& r, const Scrittore& w);
-
 void Servizio::segnali() {
   const auto n = static_cast<std::int64_t>(r.celle.size());
   for (std::int64_t i = 0; i < n; ++i) {
@@ -422,112 +364,19 @@ std::string riga_segnale(const Ricostruzione& r, const Scrittore& w) {
                      model::parte_bassa(f, c.valore_2), model::parte_bassa(f, c.valore_3), tempo);
 }
 
-// The points the spacing pass adds, told apart from the text's: the pass run
-// again on the cells without them must put back exactly those.
+// The abbattimento points: those the spacing pass made (passo.cc) have no
+// line, the others are the text's.
 void Servizio::abbattimenti() {
-  const auto n = static_cast<std::int64_t>(r.celle.size());
-  std::set<std::int64_t> del_passo;
-  for (std::int64_t i = 0; i < n; ++i) {
+  const auto del_passo = punti_del_passo(r);
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(r.celle.size()); ++i) {
     const auto& c = cella(r, i);
-    if (c.tipo_cella == model::cella_abbattimento && c.valore_1 == 180 && c.valore_2 == 0 &&
-        c.valore_3 == 0 && c.valore_4 == 0 && c.tempo_segnale == 0) {
-      del_passo.insert(i);
-    }
-  }
-  // The pass run on the cells without the points taken as its own: the
-  // cells where it leaves something else, and those of its own it did not
-  // put back.
-  struct Prova {
-    std::vector<std::int64_t> diverse, non_messi;
-  };
-  const auto prova = [&](const std::set<std::int64_t>& suoi) {
-    model::DatiScenario d;
-    d.celle_percorso.celle() = r.celle;
-    for (const auto i : suoi) {
-      auto& c = d.celle_percorso.celle()[static_cast<std::size_t>(i)];
-      c.tipo_cella = model::cella_vuota;
-      c.valore_1 = 0;
-    }
-    model::distanzia_segnali(d);
-    const auto& dopo = d.celle_percorso.celle();
-    Prova p;
-    for (std::int64_t i = 0; i < n; ++i) {
-      const auto& a = dopo[static_cast<std::size_t>(i)];
-      const auto& b = cella(r, i);
-      if (a.tipo_cella == b.tipo_cella && a.valore_1 == b.valore_1) continue;
-      (suoi.count(i) && a.tipo_cella != model::cella_abbattimento ? p.non_messi : p.diverse).push_back(i);
-    }
-    return p;
-  };
-  // The pass goes forward: where it first leaves a cell other than the
-  // set's, a point of 180 near that cell was the text's (it took the cell
-  // the pass would have used) or the pass's. The points near it are taken
-  // the other way round, one or two at a time, keeping the change that
-  // moves the first wrong cell farthest on.
-  const std::set<std::int64_t> candidati = del_passo;
-  struct Misura {
-    std::int64_t prima;  // the first wrong cell, n when none
-    std::size_t quante;
-    bool operator<(const Misura& o) const { return prima != o.prima ? prima > o.prima : quante < o.quante; }
-  };
-  const auto misura = [&](const std::set<std::int64_t>& suoi) {
-    const auto p = prova(suoi);
-    std::int64_t prima = n;
-    for (const auto i : p.diverse) prima = std::min(prima, i);
-    for (const auto i : p.non_messi) prima = std::min(prima, i);
-    return Misura{prima, p.diverse.size() + p.non_messi.size()};
-  };
-  const auto cambia = [](std::set<std::int64_t> suoi, std::int64_t x, std::int64_t y) {
-    for (const auto i : {x, y}) {
-      if (i >= 0 && !suoi.erase(i)) suoi.insert(i);
-    }
-    return suoi;
-  };
-  Misura ora = misura(del_passo);
-  for (int giro = 0; ora.prima < n; ++giro) {
-    if (giro == 400) rifiuta(luogo_cella(ora.prima), "il passo di distanziamento non torna dopo 400 prove");
-    std::vector<std::int64_t> vicini;
-    for (const auto i : candidati) {
-      if (std::abs(i - ora.prima) <= 25) vicini.push_back(i);
-    }
-    std::sort(vicini.begin(), vicini.end(), [&](std::int64_t x, std::int64_t y) {
-      return std::abs(x - ora.prima) < std::abs(y - ora.prima);
-    });
-    if (vicini.size() > 8) vicini.resize(8);
-    std::optional<std::set<std::int64_t>> migliore;
-    Misura meglio = ora;
-    for (std::size_t coppie = 0; coppie < 2 && !migliore; ++coppie) {
-      for (std::size_t x = 0; x < vicini.size(); ++x) {
-        for (std::size_t y = coppie ? x + 1 : vicini.size(); y <= vicini.size(); ++y) {
-          const auto altra = cambia(del_passo, vicini[x], y < vicini.size() ? vicini[y] : -1);
-          const auto m = misura(altra);
-          if (m < meglio) {
-            meglio = m;
-            migliore = altra;
-          }
-          if (!coppie) break;
-        }
-      }
-    }
-    if (!migliore) {
-      const auto& c = r.celle[static_cast<std::size_t>(ora.prima)];
-      rifiuta(
-          luogo_cella(ora.prima),
-          fmt::format("il passo di distanziamento vi lascia altro che tipo_cella {} e valore_1 {} con ogni "
-                      "scelta provata dei punti di 180 del testo",
-                      c.tipo_cella, c.valore_1));
-    }
-    del_passo = std::move(*migliore);
-    ora = meglio;
-  }
-  for (std::int64_t i = 0; i < n; ++i) {
-    const auto& c = cella(r, i);
+    if (del_passo.count(i)) r.spiegate.insert(i);
     const bool testo = c.tipo_cella == model::cella_abbattimento_nullo ||
                        (c.tipo_cella == model::cella_abbattimento && !del_passo.count(i));
-    if (del_passo.count(i)) r.spiegate.insert(i);
     if (!testo) continue;
-    if (i + 2 > r.ultima)
+    if (i + 2 > r.ultima) {
       rifiuta(luogo_cella(i), "un punto di abbattimento oltre l'ultima posizione che una riga può scrivere");
+    }
     // A value above 0 is kept as its low 16 bits; 0 or less marks a point without one.
     std::int64_t valore = 0;
     if (c.tipo_cella == model::cella_abbattimento) valore = c.valore_1 > 0 ? c.valore_1 : c.valore_1 + 65536;
@@ -578,146 +427,6 @@ void Servizio::fermate_nascoste() {
   }
 }
 
-// Repeat codes: the last writer wins. The last line in the text must find
-// every one of its codes in the cells; take it away and the same holds for
-// the one before, and so on. The stations keep their record order, and the
-// built-in order (stations, then signals by position) is kept wherever it
-// gives the cells.
-void Servizio::ordina_ripetizioni() {
-  std::set<std::int64_t> coperte;
-  std::vector<std::size_t> restano(scrittori.size());
-  for (std::size_t i = 0; i < restano.size(); ++i) restano[i] = i;
-  std::vector<std::size_t> dal_fondo;
-  const auto ripetizione = [&](std::int64_t c) { return cella(r, c).ripetizione; };
-  const auto coerente = [&](const Scrittore& w, std::int64_t coppia) {
-    for (const auto& [c, valore] : w.scritte_con(coppia)) {
-      if (!coperte.count(c) && ripetizione(c) != valore) return false;
-    }
-    return true;
-  };
-  if (fermo && fermo->scrittore) {
-    // The line that stopped the compile wrote last.
-    const auto& w = scrittori[*fermo->scrittore];
-    if (!coerente(w, 0))
-      rifiuta(luogo_record(w.record),
-              "la stazione che ferma la compilazione non lascia i suoi codici di ripetizione");
-    for (const auto& [c, valore] : w.scritte) coperte.insert(c);
-    restano.erase(std::find(restano.begin(), restano.end(), *fermo->scrittore));
-  }
-  while (!restano.empty()) {
-    bool preso = false;
-    int ultima_stazione = 0;
-    for (const auto i : restano) {
-      if (scrittori[i].stazione) ultima_stazione = std::max(ultima_stazione, scrittori[i].record);
-    }
-    const auto attende = [&](const Scrittore& w) {
-      return w.prima_di != 0 && std::any_of(restano.begin(), restano.end(), [&](std::size_t i) {
-               return scrittori[i].stazione && scrittori[i].record == w.prima_di;
-             });
-    };
-    for (std::size_t passata = 0; passata < 2 && !preso; ++passata)
-      for (std::size_t k = restano.size(); k-- > 0 && !preso;) {
-        auto& w = scrittori[restano[k]];
-        if (w.opzionale != (passata == 1) || attende(w)) continue;
-        if (w.stazione && w.record != ultima_stazione) continue;
-        std::vector<std::int64_t> possibili;
-        if (w.stazione) {
-          if (coerente(w, 0)) possibili.push_back(0);
-        } else {
-          for (const auto coppia : w.coppie) {
-            if (coerente(w, coppia)) possibili.push_back(coppia);
-          }
-        }
-        if (possibili.empty()) continue;
-        w.coppia = possibili.front();
-        w.ambiguo = possibili.size() > 1;
-        for (const auto& [c, valore] : w.scritte_con(w.coppia)) coperte.insert(c);
-        dal_fondo.push_back(restano[k]);
-        restano.erase(restano.begin() + static_cast<std::ptrdiff_t>(k));
-        preso = true;
-      }
-    // Signals no code asks for were not there.
-    if (!preso &&
-        std::all_of(restano.begin(), restano.end(), [&](std::size_t i) { return scrittori[i].opzionale; })) {
-      break;
-    }
-    if (!preso && !fermo) {
-      // A signal none of whose codes is in the cells wrote none: its pair
-      // code is above 25 and its line stopped the compile.
-      for (std::size_t k = restano.size(); k-- > 0 && !preso;) {
-        auto& w = scrittori[restano[k]];
-        if (w.stazione || w.prima_di != 0 ||
-            std::any_of(w.coppie.begin(), w.coppie.end(),
-                        [&](std::int64_t coppia) { return coerente(w, coppia); })) {
-          continue;
-        }
-        const auto& c = cella(r, w.cella);
-        for (std::int64_t coppia = 26; coppia <= 35 && !preso; ++coppia) {
-          if ((c.valore_4 - coppia) % 10 != 0) continue;
-          w.coppia = coppia;
-          r.scelta(r.sezione_segnali, fmt::format("i codici di ripetizione del segnale della cella {} non ci "
-                                                  "sono: con codice_coppia {} ferma la compilazione",
-                                                  w.cella, coppia));
-          fermo = Fermo{riga_segnale(r, w), false, false, std::nullopt};
-          restano.erase(restano.begin() + static_cast<std::ptrdiff_t>(k));
-          preso = true;
-        }
-      }
-      if (preso) continue;
-    }
-    if (!preso) {
-      const auto& w = scrittori[restano.back()];
-      for (const auto& [c, valore] : w.scritte_con(w.stazione ? 0 : w.coppie.front())) {
-        if (!coperte.count(c) && ripetizione(c) != valore) {
-          rifiuta(luogo_cella(c),
-                  fmt::format("ripetizione {}: nessun ordine delle righe lascia qui il codice della "
-                              "riga che lo scrive per ultima",
-                              ripetizione(c)));
-        }
-      }
-      rifiuta("set", "nessun ordine delle righe dà i codici di ripetizione");
-    }
-  }
-  for (std::int64_t c = 0; c < static_cast<std::int64_t>(r.celle.size()); ++c) {
-    if (ripetizione(c) != 0 && !coperte.count(c)) {
-      rifiuta(luogo_cella(c), fmt::format("ripetizione {} che nessuna riga scrive", ripetizione(c)));
-    }
-  }
-  // In text order: up to the last station under [stazioni], the rest under [segnali].
-  std::reverse(dal_fondo.begin(), dal_fondo.end());
-  std::size_t dopo_le_stazioni = 0;
-  for (std::size_t k = 0; k < dal_fondo.size(); ++k) {
-    if (scrittori[dal_fondo[k]].stazione) dopo_le_stazioni = k + 1;
-  }
-  for (std::size_t k = 0; k < dal_fondo.size(); ++k) {
-    const auto& w = scrittori[dal_fondo[k]];
-    auto& sezione = k < dopo_le_stazioni ? r.sezione_stazioni : r.sezione_segnali;
-    if (w.stazione) {
-      sezione.riga(righe_stazioni[static_cast<std::size_t>(w.record - 1)]);
-      continue;
-    }
-    if (k < dopo_le_stazioni) {
-      r.scelta(sezione, fmt::format("il segnale della cella {} viene prima di una stazione che ne riscrive i "
-                                    "codici di ripetizione",
-                                    w.cella));
-    }
-    if (w.prima_di != 0) {
-      r.fermate_con_nascosto.insert(w.cella);
-      r.scelta(sezione,
-               fmt::format("cella {}: un segnale poi coperto dal punto di fermata della stazione {} (ne "
-                           "restano valore_2-4 e i codici di ripetizione)",
-                           w.cella, w.prima_di));
-    }
-    if (w.ambiguo) {
-      r.scelta(sezione,
-               fmt::format("segnale della cella {}: codice_coppia {} fra più possibili (i suoi codici "
-                           "di ripetizione sono coperti)",
-                           w.cella, w.coppia));
-    }
-    sezione.riga(riga_segnale(r, w));
-  }
-}
-
 // The line that stopped the compile goes last, after every other.
 void Servizio::fine() {
   // Only a station out of the cells (code 15) still ends the text's work.
@@ -739,10 +448,8 @@ void Servizio::resto() {
   }
 }
 
-}  // namespace
-
 void ricostruisci_servizio(Ricostruzione& r) {
-  Servizio s{r, {}, {}, {}, {}, {}};
+  Servizio s{r, {}, {}, {}, {}};
   s.stazioni();
   s.rallentamenti();
   s.segnali();
