@@ -69,8 +69,8 @@ std::set<std::int64_t> punti_del_passo(const Ricostruzione& r) {
   std::set<std::int64_t> candidati;
   for (std::size_t i = 0; i < r.celle.size(); ++i) {
     const auto& c = r.celle[i];
-    if (c.tipo_cella == model::cella_abbattimento && c.valore_1 == 180 && c.valore_2 == 0 && c.valore_3 == 0 &&
-        c.valore_4 == 0 && c.tempo_segnale == 0) {
+    if (c.tipo_cella == model::cella_abbattimento && c.valore_1 == 180 && c.valore_2 == 0 &&
+        c.valore_3 == 0 && c.valore_4 == 0 && c.tempo_segnale == 0) {
       candidati.insert(static_cast<std::int64_t>(i));
     }
   }
@@ -102,10 +102,11 @@ std::set<std::int64_t> punti_del_passo(const Ricostruzione& r) {
     }
     if (!migliore) {
       const auto& c = r.celle[static_cast<std::size_t>(ora.prima)];
-      rifiuta(luogo_cella(ora.prima),
-              fmt::format("il passo di distanziamento vi lascia altro che tipo_cella {} e valore_1 {} con ogni "
-                          "scelta provata dei punti di 180 del testo",
-                          c.tipo_cella, c.valore_1));
+      rifiuta(
+          luogo_cella(ora.prima),
+          fmt::format("il passo di distanziamento vi lascia altro che tipo_cella {} e valore_1 {} con ogni "
+                      "scelta provata dei punti di 180 del testo",
+                      c.tipo_cella, c.valore_1));
     }
     suoi = std::move(*migliore);
     ora = meglio;

@@ -95,9 +95,10 @@ bool segnale_che_ferma(Servizio& s, Pelatura& p) {
     for (std::int64_t coppia = 26; coppia <= 35; ++coppia) {
       if ((cella(r, w.cella).valore_4 - coppia) % 10 != 0) continue;
       w.coppia = coppia;
-      r.scelta(r.sezione_segnali, fmt::format("i codici di ripetizione del segnale della cella {} non ci sono: con "
-                                              "codice_coppia {} ferma la compilazione",
-                                              w.cella, coppia));
+      r.scelta(r.sezione_segnali,
+               fmt::format("i codici di ripetizione del segnale della cella {} non ci sono: con "
+                           "codice_coppia {} ferma la compilazione",
+                           w.cella, coppia));
       s.fermo = Fermo{riga_segnale(r, w), false, false, std::nullopt};
       p.togli(i);
       return true;
@@ -117,7 +118,8 @@ std::vector<std::size_t> Servizio::ordine_delle_ripetizioni() {
     // The line that stopped the compile wrote last.
     const auto& w = scrittori[*fermo->scrittore];
     if (!p.coerente(w, 0)) {
-      rifiuta(luogo_record(w.record), "la stazione che ferma la compilazione non lascia i suoi codici di ripetizione");
+      rifiuta(luogo_record(w.record),
+              "la stazione che ferma la compilazione non lascia i suoi codici di ripetizione");
     }
     p.prendi(*fermo->scrittore, 0);
   }
@@ -128,14 +130,16 @@ std::vector<std::size_t> Servizio::ordine_delle_ripetizioni() {
     }
     // Signals no code asks for were not there.
     const auto& restano = p.restano();
-    if (std::all_of(restano.begin(), restano.end(), [&](std::size_t i) { return scrittori[i].opzionale; })) break;
+    if (std::all_of(restano.begin(), restano.end(), [&](std::size_t i) { return scrittori[i].opzionale; }))
+      break;
     if (!fermo && segnale_che_ferma(*this, p)) continue;
     const auto& w = scrittori[restano.back()];
     for (const auto& [c, valore] : w.scritte_con(w.stazione ? 0 : w.coppie.front())) {
       if (!p.coperta(c) && cella(r, c).ripetizione != valore) {
-        rifiuta(luogo_cella(c), fmt::format("ripetizione {}: nessun ordine delle righe lascia qui il codice della "
-                                            "riga che lo scrive per ultima",
-                                            cella(r, c).ripetizione));
+        rifiuta(luogo_cella(c),
+                fmt::format("ripetizione {}: nessun ordine delle righe lascia qui il codice della "
+                            "riga che lo scrive per ultima",
+                            cella(r, c).ripetizione));
       }
     }
     rifiuta("set", "nessun ordine delle righe dà i codici di ripetizione");
@@ -170,14 +174,16 @@ void Servizio::scrivi_ordine(const std::vector<std::size_t>& ordine) {
     }
     if (w.prima_di != 0) {
       r.fermate_con_nascosto.insert(w.cella);
-      r.scelta(sezione, fmt::format("cella {}: un segnale poi coperto dal punto di fermata della stazione {} (ne "
-                                    "restano valore_2-4 e i codici di ripetizione)",
-                                    w.cella, w.prima_di));
+      r.scelta(sezione,
+               fmt::format("cella {}: un segnale poi coperto dal punto di fermata della stazione {} (ne "
+                           "restano valore_2-4 e i codici di ripetizione)",
+                           w.cella, w.prima_di));
     }
     if (w.ambiguo) {
-      r.scelta(sezione, fmt::format("segnale della cella {}: codice_coppia {} fra più possibili (i suoi codici "
-                                    "di ripetizione sono coperti)",
-                                    w.cella, w.coppia));
+      r.scelta(sezione,
+               fmt::format("segnale della cella {}: codice_coppia {} fra più possibili (i suoi codici "
+                           "di ripetizione sono coperti)",
+                           w.cella, w.coppia));
     }
     sezione.riga(riga_segnale(r, w));
   }

@@ -89,88 +89,98 @@ void Servizio::stazioni() {
     if (c.tipo_cella == model::cella_cartello)
       piu_basso_cartelli = std::min<int>(piu_basso_cartelli, c.valore_1);
   }
-  for (int n = 1; n <= ultima; ++n) {
-    const auto& s = r.stazioni[static_cast<std::size_t>(n)];
-    const auto luogo = luogo_record(n);
-    if (s.nome_stazione.find_first_of(",\n") != std::string::npos ||
-        (!s.nome_stazione.empty() && (s.nome_stazione[0] == ' ' || s.nome_stazione[0] == '\t'))) {
-      rifiuta(luogo, "il nome della stazione ha una virgola, un a capo o uno spazio in testa");
-    }
-    const std::int64_t p = s.posizione_stazione;
-    const bool tipo_5_8 = s.tipo_stazione >= 5 && s.tipo_stazione <= 8;
-    const std::int64_t lunghezza = tipo_5_8 ? p - s.inizio_stazione : 2 * (p - s.inizio_stazione);
-    const bool ultima_stazione = n == ultima;
-    if (!record_intero(s, n, lunghezza)) {
-      // Only the last station can be cut short: its line stopped the compile.
-      bool dopo = false;
-      const auto tagliata = ultima_stazione ? riga_tagliata(s, dopo) : std::nullopt;
-      if (!tagliata) rifiuta(luogo, "la zona e le opzioni non sono quelle che una riga della stazione dà");
-      r.scelta(r.sezione_stazioni, fmt::format("la stazione del record {} ha fermato la compilazione a metà "
-                                               "della sua riga: la riga finale si ferma allo stesso campo",
-                                               n));
-      fermo = Fermo{*tagliata, dopo, false, std::nullopt};
-      fermo->con_coda = std::int64_t{s.posizione_stazione} + 800 > 50 * r.ultima;
-      continue;
-    }
-    int opzione_c = s.opzione_c;
-    // The first station's opzione_c is cleared after its zone used it.
-    if (!tipo_5_8 && n == 1 && s.fine_stazione - (p + lunghezza / 2) == 50) {
-      opzione_c = 1;
-      r.scelta(r.sezione_stazioni,
-               fmt::format("stazione del record 1: opzione_c 1 allunga la zona di 50 m; la "
-                           "compilazione la azzera nel record"));
-    }
-    const std::string riga = riga_stazione(s, lunghezza, opzione_c, s.opzione_b);
-    righe_stazioni.push_back(riga);
-    Scrittore w;
-    w.stazione = true;
-    w.record = n;
-    const std::int64_t fermata = model::arrotonda(std::int64_t{s.fine_stazione} - 50, 50);
-    // A stopping point before cell 2 or past the last cell (code 24), a zone
-    // too near the one before (22), the records run out (10): the last
-    // station's line stopped the compile.
-    const bool senza_fermata = s.tipo_stazione < 25 && (s.fine_stazione - 50 <= 50 || fermata > r.ultima);
-    const bool ferma = senza_fermata ||
-                       (n > 1 && std::int64_t{s.inizio_stazione} - 350 <
-                                     r.stazioni[static_cast<std::size_t>(n - 1)].fine_stazione) ||
-                       n + 1 >= piu_basso_cartelli - 1;
-    if (ferma && !ultima_stazione)
-      rifiuta(luogo, "una stazione che la compilazione rifiuta prima dell'ultima");
-    if (s.tipo_stazione < 25 && !senza_fermata) {
-      // The last station, stopped with code 22, may have put its stopping
-      // point over this one's.
-      const auto& ultima_s = r.stazioni[static_cast<std::size_t>(ultima)];
-      const bool coperta = n < ultima && cella(r, fermata).valore_1 == ultima &&
-                           model::arrotonda(std::int64_t{ultima_s.fine_stazione} - 50, 50) == fermata;
-      if (!nella_tabella(r, fermata) || cella(r, fermata).tipo_cella != model::cella_fermata ||
-          (cella(r, fermata).valore_1 != n && !coperta)) {
-        rifiuta(luogo, fmt::format("il punto di fermata della stazione non è nella cella {}", fermata));
-      }
-      fermate[fermata] = n;
-      r.spiegate.insert(fermata);
-      if (s.tipo_stazione != 5 && s.tipo_stazione != 6) {
-        for (std::int64_t k = 1; k <= 4; ++k) {
-          if (std::int64_t{s.fine_stazione} - 50 * (k + 1) > 50) {
-            w.scritte.push_back({model::arrotonda(std::int64_t{s.fine_stazione} - 50 * (k + 1), 50),
-                                 static_cast<std::uint8_t>(80 + k)});
-          }
-        }
-      }
-    }
-    if (ferma) {
-      r.scelta(r.sezione_stazioni, fmt::format("la stazione del record {} ha fermato la compilazione: la sua "
-                                               "riga è l'ultima",
-                                               n));
-      fermo = Fermo{riga, false, false, scrittori.size()};
-    }
-    scrittori.push_back(std::move(w));
-  }
+  for (int n = 1; n <= ultima; ++n) stazione(n, ultima, piu_basso_cartelli);
   for (int n = ultima + 1; n < model::record_progressiva_tre; ++n) {
     const auto& s = r.stazioni[static_cast<std::size_t>(n)];
     if (!s.nome_stazione.empty() && !r.record_cartelli.count(n)) {
       rifiuta(luogo_record(n), "un testo in un record che non è di una stazione né di un cartello");
     }
   }
+}
+
+// Station `n` of stations 1 to `ultima`: its line, and its stopping point
+// and approach codes. The last may be the line that stopped the compile.
+void Servizio::stazione(int n, int ultima, int piu_basso_cartelli) {
+  const auto& s = r.stazioni[static_cast<std::size_t>(n)];
+  const auto luogo = luogo_record(n);
+  if (s.nome_stazione.find_first_of(",\n") != std::string::npos ||
+      (!s.nome_stazione.empty() && (s.nome_stazione[0] == ' ' || s.nome_stazione[0] == '\t'))) {
+    rifiuta(luogo, "il nome della stazione ha una virgola, un a capo o uno spazio in testa");
+  }
+  const std::int64_t p = s.posizione_stazione;
+  const bool tipo_5_8 = s.tipo_stazione >= 5 && s.tipo_stazione <= 8;
+  const std::int64_t lunghezza = tipo_5_8 ? p - s.inizio_stazione : 2 * (p - s.inizio_stazione);
+  if (!record_intero(s, n, lunghezza)) {
+    // Only the last station can be cut short: its line stopped the compile.
+    bool dopo = false;
+    const auto tagliata = n == ultima ? riga_tagliata(s, dopo) : std::nullopt;
+    if (!tagliata) rifiuta(luogo, "la zona e le opzioni non sono quelle che una riga della stazione dà");
+    r.scelta(r.sezione_stazioni,
+             fmt::format("la stazione del record {} ha fermato la compilazione a metà della "
+                         "sua riga: la riga finale si ferma allo stesso campo",
+                         n));
+    // Only a position out of the cells (code 15) still fills the tails.
+    fermo = Fermo{*tagliata, dopo, std::int64_t{s.posizione_stazione} + 800 > 50 * r.ultima, std::nullopt};
+    return;
+  }
+  int opzione_c = s.opzione_c;
+  // The first station's opzione_c is cleared after its zone used it.
+  if (!tipo_5_8 && n == 1 && s.fine_stazione - (p + lunghezza / 2) == 50) {
+    opzione_c = 1;
+    r.scelta(r.sezione_stazioni,
+             "stazione del record 1: opzione_c 1 allunga la zona di 50 m; la compilazione la "
+             "azzera nel record");
+  }
+  righe_stazioni.push_back(riga_stazione(s, lunghezza, opzione_c, s.opzione_b));
+  const std::int64_t fermata = model::arrotonda(std::int64_t{s.fine_stazione} - 50, 50);
+  // A stopping point before cell 2 or past the last cell (code 24), a zone
+  // too near the one before (22), the records run out (10): the last
+  // station's line stopped the compile.
+  const bool senza_fermata = s.tipo_stazione < 25 && (s.fine_stazione - 50 <= 50 || fermata > r.ultima);
+  const bool ferma = senza_fermata ||
+                     (n > 1 && std::int64_t{s.inizio_stazione} - 350 <
+                                   r.stazioni[static_cast<std::size_t>(n - 1)].fine_stazione) ||
+                     n + 1 >= piu_basso_cartelli - 1;
+  if (ferma && n != ultima) rifiuta(luogo, "una stazione che la compilazione rifiuta prima dell'ultima");
+  Scrittore w;
+  w.stazione = true;
+  w.record = n;
+  if (s.tipo_stazione < 25 && !senza_fermata) w.scritte = punto_di_fermata(n, ultima, fermata);
+  if (ferma) {
+    r.scelta(r.sezione_stazioni,
+             fmt::format("la stazione del record {} ha fermato la compilazione: la sua riga è "
+                         "l'ultima",
+                         n));
+    fermo = Fermo{righe_stazioni.back(), false, false, scrittori.size()};
+  }
+  scrittori.push_back(std::move(w));
+}
+
+// Station n's stopping point in cell `fermata`, checked, and the approach
+// codes it writes before it.
+std::vector<std::pair<std::int64_t, std::uint8_t>> Servizio::punto_di_fermata(int n, int ultima,
+                                                                              std::int64_t fermata) {
+  const auto& s = r.stazioni[static_cast<std::size_t>(n)];
+  // The last station, stopped with code 22, may have put its stopping point
+  // over this one's.
+  const auto& ultima_s = r.stazioni[static_cast<std::size_t>(ultima)];
+  const bool coperta = n < ultima && nella_tabella(r, fermata) && cella(r, fermata).valore_1 == ultima &&
+                       model::arrotonda(std::int64_t{ultima_s.fine_stazione} - 50, 50) == fermata;
+  if (!nella_tabella(r, fermata) || cella(r, fermata).tipo_cella != model::cella_fermata ||
+      (cella(r, fermata).valore_1 != n && !coperta)) {
+    rifiuta(luogo_record(n), fmt::format("il punto di fermata della stazione non è nella cella {}", fermata));
+  }
+  fermate[fermata] = n;
+  r.spiegate.insert(fermata);
+  std::vector<std::pair<std::int64_t, std::uint8_t>> scritte;
+  if (s.tipo_stazione == 5 || s.tipo_stazione == 6) return scritte;
+  for (std::int64_t k = 1; k <= 4; ++k) {
+    if (std::int64_t{s.fine_stazione} - 50 * (k + 1) > 50) {
+      scritte.push_back({model::arrotonda(std::int64_t{s.fine_stazione} - 50 * (k + 1), 50),
+                         static_cast<std::uint8_t>(80 + k)});
+    }
+  }
+  return scritte;
 }
 
 namespace {

@@ -64,6 +64,9 @@ struct Servizio {
   std::map<std::int64_t, int> fermate;
 
   void stazioni();
+  void stazione(int n, int ultima, int piu_basso_cartelli);
+  std::vector<std::pair<std::int64_t, std::uint8_t>> punto_di_fermata(int n, int ultima,
+                                                                      std::int64_t fermata);
   void rallentamenti();
   void rallentamento(std::int64_t is, std::int64_t v, std::int64_t d_v, std::int64_t f_tt,
                      bool inizio_nascosto);
