@@ -397,33 +397,11 @@ std::string riga_indicatore(std::int64_t cella, const model::Cella& c) {
   return riga;
 }
 
-void ricostruisci_oggetti_linea(Ricostruzione& r) {
-  const auto n = static_cast<std::int64_t>(r.celle.size());
-  // The cells of each sign record.
-  std::map<int, std::int64_t> cartelli;
-  for (std::int64_t i = 0; i < n; ++i) {
-    const auto& c = r.celle[static_cast<std::size_t>(i)];
-    if (c.tipo_cella == model::cella_indicatore_velocita) {
-      if (i + 1 > r.ultima)
-        rifiuta(luogo_cella(i), "un indicatore oltre l'ultima posizione che una riga può scrivere");
-      r.cartelli.riga(riga_indicatore(i, c));
-      r.spiegate.insert(i);
-    } else if (c.tipo_cella == model::cella_cartello) {
-      const int record = c.valore_1;
-      if (record < 1 || record > model::primo_record_cartelli) {
-        rifiuta(luogo_cella(i),
-                fmt::format("un cartello con il record {}: i cartelli vanno dal record 80 in giù", record));
-      }
-      if (!cartelli.emplace(record, i).second) {
-        rifiuta(luogo_cella(i), fmt::format("due cartelli con lo stesso record {}", record));
-      }
-      if (i + 1 > r.ultima)
-        rifiuta(luogo_cella(i), "un cartello oltre l'ultima posizione che una riga può scrivere");
-      r.spiegate.insert(i);
-    }
-  }
-  // A record with a text above the stations is a sign's too, its cell
-  // maybe overwritten.
+namespace {
+
+// The lowest record a sign takes: those of the sign cells, and any record
+// with a text above the stations (its cell maybe overwritten since).
+int record_piu_basso(const Ricostruzione& r, const std::map<int, std::int64_t>& cartelli) {
   int stazioni = 0;
   while (stazioni + 1 < model::primo_record_cartelli) {
     auto senza_testo = r.stazioni[static_cast<std::size_t>(stazioni + 1)];
@@ -435,40 +413,76 @@ void ricostruisci_oggetti_linea(Ricostruzione& r) {
   for (int n = stazioni + 1; n <= model::primo_record_cartelli; ++n) {
     if (!r.stazioni[static_cast<std::size_t>(n)].nome_stazione.empty()) piu_basso = std::min(piu_basso, n);
   }
-  // Signs take records 80 downwards in text order: every record from the
-  // lowest up to 80 is a sign's.
+  return piu_basso;
+}
+
+// A stopping point placed later overwrote a sign's kind and record and kept
+// the rest of its cell, all 0: the first such one not hiding something else.
+std::optional<std::int64_t> cartello_nascosto(Ricostruzione& r, int record) {
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(r.celle.size()); ++i) {
+    const auto& c = r.celle[static_cast<std::size_t>(i)];
+    const bool vuota = c.valore_2 == 0 && c.valore_3 == 0 && c.valore_4 == 0 && c.tempo_segnale == 0;
+    if (c.tipo_cella != model::cella_fermata || !vuota || r.fermate_con_nascosto.count(i) ||
+        i + 1 > r.ultima) {
+      continue;
+    }
+    r.fermate_con_nascosto.insert(i);
+    r.scelta(r.indicazioni,
+             fmt::format("il cartello del record {} stava nella cella {}, poi coperta da un punto di fermata",
+                         record, i));
+    return i;
+  }
+  return std::nullopt;
+}
+
+// Signs take records 80 downwards in text order: every record from the
+// lowest up to 80 is a sign's, with its text only.
+void cartelli_per_record(Ricostruzione& r, std::map<int, std::int64_t>& cartelli) {
+  const int piu_basso = record_piu_basso(r, cartelli);
   for (int record = model::primo_record_cartelli; record >= piu_basso; --record) {
     r.record_cartelli.insert(record);
     const auto& rec = r.stazioni[static_cast<std::size_t>(record)];
     const auto luogo = luogo_record(record);
-    auto trovato = cartelli.find(record);
-    if (trovato == cartelli.end()) {
-      // A stopping point placed later overwrote the sign's kind and record,
-      // and keeps the rest of the cell, all 0.
-      for (std::int64_t i = 0; i < n && trovato == cartelli.end(); ++i) {
-        const auto& c = r.celle[static_cast<std::size_t>(i)];
-        const bool vuota = c.valore_2 == 0 && c.valore_3 == 0 && c.valore_4 == 0 && c.tempo_segnale == 0;
-        if (c.tipo_cella == model::cella_fermata && vuota && !r.fermate_con_nascosto.count(i) &&
-            i + 1 <= r.ultima) {
-          r.fermate_con_nascosto.insert(i);
-          trovato = cartelli.emplace(record, i).first;
-          r.scelta(r.indicazioni,
-                   fmt::format("il cartello del record {} stava nella cella {}, poi coperta da un "
-                               "punto di fermata",
-                               record, i));
-        }
-      }
-    }
-    if (trovato == cartelli.end()) {
-      rifiuta(luogo, "un record dei cartelli senza la cella del suo cartello");
+    if (!cartelli.count(record)) {
+      const auto i = cartello_nascosto(r, record);
+      if (!i) rifiuta(luogo, "un record dei cartelli senza la cella del suo cartello");
+      cartelli[record] = *i;
     }
     model::RecordStazione solo_testo;
     solo_testo.nome_stazione = rec.nome_stazione;
     if (!(rec == solo_testo)) rifiuta(luogo, "il record di un cartello ha solo il testo");
     testo_leggibile(rec.nome_stazione, luogo);
     r.indicazioni.riga(
-        fmt::format("cartello_indicatore, {}, {}", 50 * (trovato->second - 1), rec.nome_stazione));
+        fmt::format("cartello_indicatore, {}, {}", 50 * (cartelli[record] - 1), rec.nome_stazione));
   }
+}
+
+}  // namespace
+
+void ricostruisci_oggetti_linea(Ricostruzione& r) {
+  // The cells of each sign record.
+  std::map<int, std::int64_t> cartelli;
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(r.celle.size()); ++i) {
+    const auto& c = r.celle[static_cast<std::size_t>(i)];
+    if (c.tipo_cella != model::cella_indicatore_velocita && c.tipo_cella != model::cella_cartello) continue;
+    // A point object of cell i is written at 50 (i - 1), within the range test.
+    if (i + 1 > r.ultima)
+      rifiuta(luogo_cella(i), "un oggetto oltre l'ultima posizione che una riga può scrivere");
+    r.spiegate.insert(i);
+    if (c.tipo_cella == model::cella_indicatore_velocita) {
+      r.cartelli.riga(riga_indicatore(i, c));
+      continue;
+    }
+    const int record = c.valore_1;
+    if (record < 1 || record > model::primo_record_cartelli) {
+      rifiuta(luogo_cella(i),
+              fmt::format("un cartello con il record {}: i cartelli vanno dal record 80 in giù", record));
+    }
+    if (!cartelli.emplace(record, i).second) {
+      rifiuta(luogo_cella(i), fmt::format("due cartelli con lo stesso record {}", record));
+    }
+  }
+  cartelli_per_record(r, cartelli);
 }
 
 }  // namespace scenario::decompile
