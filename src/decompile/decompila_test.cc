@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <random>
@@ -381,6 +383,47 @@ TEST(Decompila, RandomTextsOfEveryLineKindComeBack) {
   }
   if (std::getenv("DECOMPILA_MOSTRA"))
     std::cerr << tornati << " tornati, " << rifiutati << " rifiutati, " << da_rifiuti << " da rifiuti\n";
+}
+
+}  // namespace
+}  // namespace scenario::decompile
+
+namespace scenario::decompile {
+namespace {
+
+// Every input of the compile's fuzz corpus and kept reproducers (the route
+// text, a NUL byte, the service text), compiled with and without the plan:
+// each set comes back.
+TEST(Decompila, TheCompilesFuzzCorpusComesBack) {
+  int tornati = 0;
+  // Under the sanitizers, which make it ten times slower, one input in four.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int ogni = 4;
+#else
+  constexpr int ogni = 1;
+#endif
+  int visti = 0;
+  for (const char* cartella : {"/fuzz/corpus/fuzz_compila", "/fuzz/regressions/fuzz_compila"}) {
+    const std::filesystem::path percorso = std::string(SCENARIO_SOURCE_DIR) + cartella;
+    if (!std::filesystem::exists(percorso)) continue;
+    for (const auto& voce : std::filesystem::directory_iterator(percorso)) {
+      if (visti++ % ogni != 0) continue;
+      std::ifstream in(voce.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const auto nul = bytes.find('\0');
+      const std::string linea = bytes.substr(0, nul);
+      const std::string servizio = nul == std::string::npos ? std::string() : bytes.substr(nul + 1);
+      for (const bool con_piano : {true, false}) {
+        const auto f = compilato(linea, servizio, con_piano);
+        if (!f) continue;
+        const auto esito = giro(*f);
+        EXPECT_TRUE(esito.testi) << voce.path() << (con_piano ? "" : " senza piano") << ": "
+                                 << esito.rifiuto->luogo << ": " << esito.rifiuto->motivo;
+        tornati += esito.testi.has_value();
+      }
+    }
+  }
+  EXPECT_GT(tornati, 100 / ogni);
 }
 
 }  // namespace
