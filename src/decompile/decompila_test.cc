@@ -291,7 +291,9 @@ std::pair<std::string, std::string> testi_a_caso(std::mt19937& caso) {
   };
   const auto pos = [&](std::int64_t fino) { return a_caso(4) ? 50 * a_caso(fino / 50) : a_caso(fino); };
   // Now and then a route of a few metres, or one crowded with signs.
-  const std::int64_t l = a_caso(10) == 0 ? a_caso(100) : 500 * (2 + a_caso(30));
+  std::int64_t l = a_caso(10) == 0 ? a_caso(100) : 500 * (2 + a_caso(30));
+  // Longer runs can ask for routes near the longest, where the plan meets its limit.
+  if (std::getenv("DECOMPILA_LUNGO") && a_caso(2)) l = 1'000'000 - a_caso(20000);
   const std::int64_t cartelli = a_caso(10) == 0 ? 60 + a_caso(30) : 0;
   const std::int64_t e = l + 7000;
   std::vector<std::string> linea = {"[generale]", fmt::format("lunghezza percorso, {}", l)};
