@@ -55,16 +55,15 @@ std::optional<Passo> passo_del_metro(const ProfiloLinea::Punto& p0, const Profil
 
 // The plan's metres as the compile's steps: every element's tag where the
 // compile puts it, every point the one step that made it.
-std::vector<Tratto> tratti_del_piano(std::string_view bytes, std::optional<std::int64_t> ultimo_metro) {
-  const auto vista = model::vista_piano(bytes);
-  if (!vista.valore) rifiuta("piano", vista.errore);
-  const std::int64_t e = ultimo_metro.value_or(static_cast<std::int64_t>(vista.valore->metri()) - 1);
-  if (static_cast<std::int64_t>(vista.valore->metri()) != e + 1) {
-    rifiuta("piano", fmt::format("{} metri per riga, ma la lunghezza del record 84 ne dà {}",
-                                 vista.valore->metri(), e + 1));
+std::vector<Tratto> tratti_del_piano(const model::VistaPiano& vista,
+                                     std::optional<std::int64_t> ultimo_metro) {
+  const std::int64_t e = ultimo_metro.value_or(static_cast<std::int64_t>(vista.metri()) - 1);
+  if (static_cast<std::int64_t>(vista.metri()) != e + 1) {
+    rifiuta("piano",
+            fmt::format("{} metri per riga, ma la lunghezza del record 84 ne dà {}", vista.metri(), e + 1));
   }
-  auto riga0 = vista.valore->riga(0);
-  auto riga1 = vista.valore->riga(1);
+  auto riga0 = vista.riga(0);
+  auto riga1 = vista.riga(1);
   std::vector<Tratto> tratti;
   ProfiloLinea::Punto p0{0, 0}, p1{0, 1};
   Passo corrente;
@@ -108,7 +107,9 @@ std::vector<Tratto> tratti_del_piano(std::string_view bytes, std::optional<std::
 
 std::optional<std::vector<TrattoPiano>> tratti_piano(std::string_view piano) {
   try {
-    return tratti_del_piano(piano, std::nullopt);
+    const auto vista = model::vista_piano(piano);
+    if (!vista.valore) return std::nullopt;
+    return tratti_del_piano(*vista.valore, std::nullopt);
   } catch (const Rifiuto&) {
     return std::nullopt;
   }
@@ -117,9 +118,10 @@ std::optional<std::vector<TrattoPiano>> tratti_piano(std::string_view piano) {
 void ricostruisci_piano(Ricostruzione& r, std::string_view piano) {
   const std::int64_t e = r.lunghezza + 7000;
   const auto vista = model::vista_piano(piano);
+  if (!vista.valore) rifiuta("piano", vista.errore);
   // A plan of empty elements only: the compile stopped in the general
   // section, before the plan's first points.
-  if (vista.valore && static_cast<std::int64_t>(vista.valore->metri()) == e + 1) {
+  if (static_cast<std::int64_t>(vista.valore->metri()) == e + 1) {
     auto riga0 = vista.valore->riga(0);
     auto riga1 = vista.valore->riga(1);
     if (!riga0.finito() && riga0.prossimo().tag == 0 && riga1.prossimo().tag == 0) {
@@ -132,7 +134,7 @@ void ricostruisci_piano(Ricostruzione& r, std::string_view piano) {
       return;
     }
   }
-  const auto tratti = tratti_del_piano(piano, e);
+  const auto tratti = tratti_del_piano(*vista.valore, e);
   r.ultimo_metro_piano = tratti.empty() ? 1 : tratti.back().ultimo;
   if (r.ultimo_metro_piano < e - 2) r.fermata = Ricostruzione::Fermata::linea;
   // A curve line's start passes the range test: s + 100 within the cells.
