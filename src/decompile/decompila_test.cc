@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <algorithm>
 #include <random>
 
 #include "model/file_compilati.h"
@@ -91,6 +92,20 @@ std::string mutato(const std::string& testo, bool linea, std::mt19937& caso) {
   auto linee = linee_di(testo);
   const auto a_caso = [&](int n) { return static_cast<int>(caso() % static_cast<unsigned>(n)); };
   const std::size_t i = static_cast<std::size_t>(1 + a_caso(static_cast<int>(linee.size()) - 1));
+  // Forms no decompiled text uses but the compile takes: capitals, a comment
+  // line, two keywords in one field, lines before "[generale]".
+  if (std::getenv("DECOMPILA_STRANI") && a_caso(3) == 0) {
+    switch (a_caso(4)) {
+      case 0: std::transform(linee[i].begin(), linee[i].end(), linee[i].begin(), ::toupper); break;
+      case 1: linee.insert(linee.begin() + static_cast<std::ptrdiff_t>(i), "-- una nota"); break;
+      case 2: linee.insert(linee.begin(), linee[i]); break;
+      default: {
+        const auto virgola = linee[i].find(',');
+        if (virgola != std::string::npos) linee[i].insert(virgola, linea ? " pendenza" : " aderenza");
+      }
+    }
+    return testo_di(linee);
+  }
   switch (a_caso(5)) {
     case 0:
     case 1: {
