@@ -72,6 +72,22 @@ std::vector<Nomi> set_nella_cartella(Contesto& contesto, const std::string& cart
   return trovati;
 }
 
+}  // namespace
+
+std::optional<Nomi> nomi_del_set(Contesto& contesto, const std::string& cartella, const Nomi& dati,
+                                 bool nome_dato, bool treno_dato) {
+  std::vector<Nomi> adatti;
+  for (const auto& n : set_nella_cartella(contesto, cartella)) {
+    if ((!nome_dato || n.nome == dati.nome) && (!treno_dato || n.treno == dati.treno)) adatti.push_back(n);
+  }
+  if (adatti.size() > 1)
+    throw UsoErrato(cartella + " tiene più set compilati: dì quale con --nome e --treno");
+  if (adatti.empty()) return std::nullopt;
+  return adatti.front();
+}
+
+namespace {
+
 std::string tra_apici(const std::string& testo) {
   std::string t = "'";
   for (const char c : testo) t += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -82,23 +98,14 @@ int decompila(OpzioniDecompila& o, Contesto& contesto) {
   auto& piattaforma = contesto.piattaforma;
   auto& fs = piattaforma.file_system();
   if (o.nome->count() == 0 || o.treno->count() == 0) {
-    const auto trovati = set_nella_cartella(contesto, o.cartella);
-    std::vector<Nomi> adatti;
-    for (const auto& n : trovati) {
-      if ((o.nome->count() == 0 || n.nome == o.nomi.nome) &&
-          (o.treno->count() == 0 || n.treno == o.nomi.treno)) {
-        adatti.push_back(n);
-      }
-    }
-    if (adatti.size() > 1)
-      throw UsoErrato(o.cartella + " tiene più set compilati: dì quale con --nome e --treno");
-    if (adatti.empty()) {
+    const auto nomi = nomi_del_set(contesto, o.cartella, o.nomi, o.nome->count() != 0, o.treno->count() != 0);
+    if (!nomi) {
       contesto.err << "scenario decompila: " << o.cartella
                    << ": nessun set compilato (un file .sim con i nomi dei "
                    << "suoi record 85 e 86)\n";
       return platform::exit_refused;
     }
-    o.nomi = adatti.front();
+    o.nomi = *nomi;
   }
   const auto& n = o.nomi;
   const std::string file_celle = piattaforma.join(o.cartella, model::nome_file_celle(n.nome, n.treno));

@@ -108,6 +108,14 @@ TEST(ConfrontaComando, SaysEachDifferenceAndExitsOneAsDiffDoes) {
   EXPECT_EQ(testi.stato, 1);
   EXPECT_EQ(testi.out, testo.out);
   EXPECT_EQ(scenario({"confronta", "--testi", c / "a", c / "a"}).stato, 0);
+  // Each folder's own names, when none are given: a set of another scenario.
+  ASSERT_EQ(scenario({"compila", "--linea", c / ("a/" + linea_txt), "--servizio", c / ("a/" + servizio_txt),
+                      "--uscita", c / "altro", "--nome", "Altro", "--treno", "7"})
+                .stato,
+            0);
+  const auto altro_set = scenario({"confronta", c / "a/set", c / "altro"});
+  EXPECT_EQ(altro_set.stato, 1);
+  EXPECT_NE(altro_set.out.find("blocco generale: "), std::string::npos) << altro_set.out;
   EXPECT_EQ(scenario({"confronta", c / "a/set", c / "manca"}).stato, 3);
 }
 
