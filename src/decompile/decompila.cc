@@ -97,23 +97,49 @@ std::array<Terna, 3> progressive(const Ricostruzione& r) {
 
 }  // namespace
 
-void ricostruisci_generale(Ricostruzione& r) {
+namespace {
+
+// Records 0 and 81 to 86 hold only what general lines write.
+void solo_il_generale(const Ricostruzione& r) {
   const auto& s = r.stazioni;
   if (!(s[0] == RecordStazione{}))
     rifiuta(luogo_record(0), "il record 0 non è vuoto: nessuna riga lo scrive");
-  solo(r, 81, {"inizio_stazione", "fine_stazione", "posizione_stazione"});
-  solo(r, 82, {"inizio_stazione", "fine_stazione", "posizione_stazione"});
-  solo(r, 83, {"inizio_stazione", "fine_stazione", "posizione_stazione"});
-  solo(r, 84, {"inizio_stazione", "fine_stazione", "posizione_stazione"});
+  for (int n = 81; n <= 84; ++n) solo(r, n, {"inizio_stazione", "fine_stazione", "posizione_stazione"});
   solo(r, 85, {"inizio_stazione", "fine_stazione", "posizione_stazione", "terna_a1", "orario"});
   solo(r, 86,
        {"inizio_stazione", "fine_stazione", "posizione_stazione", "terna_a1", "terna_b1", "terna_b2",
         "terna_b3"});
   for (int n = 81; n <= 84; ++n) {
-    if (!s[static_cast<std::size_t>(n)].nome_stazione.empty())
+    if (!s[static_cast<std::size_t>(n)].nome_stazione.empty()) {
       rifiuta(luogo_record(n), "un testo che nessuna riga scrive");
+    }
   }
+}
 
+// The three progressive lines: as read when the compile stopped in the
+// general section, which never ordered them, else the lines the ordering
+// turns into records 81 to 83. Without a plan to tell, empty cells and
+// progressives no ordering gives are such a stop.
+std::array<Terna, 3> righe_progressive(Ricostruzione& r) {
+  const auto& s = r.stazioni;
+  const std::array<Terna, 3> come_lette{terna(s[81]), terna(s[82]), terna(s[83])};
+  if (r.fermata == Ricostruzione::Fermata::generale) return come_lette;
+  try {
+    return progressive(r);
+  } catch (const Rifiuto&) {
+    const bool vuote = std::all_of(r.celle.begin(), r.celle.end(),
+                                   [](const model::Cella& c) { return c == model::Cella{}; });
+    if (r.con_piano || !vuote) throw;
+    r.fermata = Ricostruzione::Fermata::generale;
+    return come_lette;
+  }
+}
+
+}  // namespace
+
+void ricostruisci_generale(Ricostruzione& r) {
+  const auto& s = r.stazioni;
+  solo_il_generale(r);
   // A signal-repetition line refused (a value not a multiple of 50, or no
   // count of codes) leaves its two values and no count: the compile stopped
   // there, in the general section.
@@ -128,21 +154,7 @@ void ricostruisci_generale(Ricostruzione& r) {
 
   auto& g = r.generale_linea;
   g.riga(fmt::format("lunghezza percorso, {}", r.lunghezza));
-  // Stopped in the general section, the compile never ordered them.
-  const std::array<Terna, 3> come_lette{terna(s[81]), terna(s[82]), terna(s[83])};
-  std::array<Terna, 3> p = come_lette;
-  if (r.fermata != Ricostruzione::Fermata::generale) {
-    try {
-      p = progressive(r);
-    } catch (const Rifiuto&) {
-      // Without a plan to tell, empty cells and unordered progressives are
-      // a compile that stopped in the general section.
-      const bool vuote = std::all_of(r.celle.begin(), r.celle.end(),
-                                     [](const model::Cella& c) { return c == model::Cella{}; });
-      if (r.con_piano || !vuote) throw;
-      r.fermata = Ricostruzione::Fermata::generale;
-    }
-  }
+  const auto p = righe_progressive(r);
   const char* nomi[] = {"tre", "due", "uno"};
   for (int i = 2; i >= 0; --i) {
     const auto& t = p[static_cast<std::size_t>(i)];
