@@ -345,6 +345,11 @@ std::pair<std::string, std::string> testi_a_caso(std::mt19937& caso) {
   }
   for (std::int64_t k = 0; k < cartelli; ++k)
     linea.push_back(fmt::format("cartello_indicatore, {}, C{}", 50 * k, k));
+  // Scenery up to its budget, stretches over each other.
+  for (std::int64_t k = std::getenv("DECOMPILA_MONTAGNE") ? 40 + a_caso(41) : 0; k > 0; --k) {
+    const auto inizio = pos(e);
+    linea.push_back(fmt::format("montagna, {}, {}, {}", inizio, inizio + pos(3000) - 500, a_caso(27)));
+  }
   linea.push_back("[fine]");
   std::vector<std::string> servizio = {"[generale]", fmt::format("numero vetture, {}", a_caso(9)),
                                        fmt::format("sabbia, {}", a_caso(300)), "orologio, 9 54 30"};

@@ -276,7 +276,8 @@ std::vector<Tratto_montagna> tratti_a_strati(const Ricostruzione& r) {
       if (tipo_di(x) == model::cella_marca_montagna) e = x;
     }
     for (std::int64_t x = m; x <= e; x += 4) segni.erase(x);
-    tratti.push_back({inizio, e, 0, true});
+    // Its type is covered after: 3, which the stretch nearby gives anyway.
+    tratti.push_back({inizio, e, 3, true});
     for (std::int64_t x = inizio; x <= e; ++x) coperta[static_cast<std::size_t>(x)] = true;
   }
   for (std::int64_t c = 0; c < n;) {
@@ -305,38 +306,80 @@ std::int64_t tipo_della_riga(int valore, bool marcato) {
 
 }  // namespace
 
+namespace {
+
+// Stretches that cover cells of their own in any order, ordered so that as
+// few as can be start within 150 m of the one before in the text (each of
+// those needs an empty stretch before it): from the left, each time the
+// first one far enough on from the last taken, or of type 3 anyway.
+std::vector<Tratto_montagna> in_ordine(std::vector<Tratto_montagna> restano) {
+  std::vector<Tratto_montagna> ordine;
+  while (!restano.empty()) {
+    auto scelto = restano.begin();
+    if (!ordine.empty()) {
+      const std::int64_t fine_prima = 50 * (ordine.back().b + 1);
+      const auto lontano = std::find_if(restano.begin(), restano.end(), [&](const Tratto_montagna& t) {
+        return t.tipo == 3 || 50 * t.a - fine_prima > 150;
+      });
+      if (lontano != restano.end()) scelto = lontano;
+    }
+    ordine.push_back(*scelto);
+    restano.erase(scelto);
+  }
+  return ordine;
+}
+
+// A stretch cannot start in the last two cells. The last one of the
+// position-ordered `tratti`, when it does, is taken out with what it needs
+// and given back as the stretches that end the text, in their order: it
+// starts with the stretch before it, written first, which then covers its
+// own part; or from cell N - 2, the cells before it given back after it.
+std::vector<Tratto_montagna> coda(const Ricostruzione& r, std::vector<Tratto_montagna>& tratti) {
+  if (tratti.empty()) return {};
+  auto t = tratti.back();
+  if (50 * t.a + 100 <= 50 * r.ultima || t.marcato) return {};
+  tratti.pop_back();
+  if (!tratti.empty() && tratti.back().b + 1 == t.a) {
+    const auto prima = tratti.back();
+    tratti.pop_back();
+    t.a = prima.a;
+    return {t, prima};
+  }
+  const std::int64_t da = r.ultima - 2;
+  const int valore = r.celle[static_cast<std::size_t>(std::max<std::int64_t>(da, 0))].tipo_montagna;
+  bool uguali = da >= 0;
+  for (std::int64_t c = da; uguali && c < t.a; ++c) {
+    uguali = r.celle[static_cast<std::size_t>(c)].tipo_montagna == valore &&
+             r.celle[static_cast<std::size_t>(c)].tipo_cella != model::cella_marca_montagna;
+  }
+  if (!uguali) return {t};  // refused below, where it starts
+  const Tratto_montagna ripristino{da, t.a - 1, valore, false};
+  t.a = da;
+  return {t, ripristino};
+}
+
+}  // namespace
+
 void ricostruisci_montagne(Ricostruzione& r) {
   std::vector<Tratto_montagna> tratti;
   try {
-    tratti = tratti_per_corse(r);
+    auto corse = tratti_per_corse(r);
+    const auto fine = coda(r, corse);
+    tratti = in_ordine(std::move(corse));
+    tratti.insert(tratti.end(), fine.begin(), fine.end());
   } catch (const Rifiuto&) {
-    tratti = tratti_a_strati(r);
+    // The marked stretches first, then the scenery each cell keeps.
+    auto strati = tratti_a_strati(r);
+    const auto segnati = std::stable_partition(strati.begin(), strati.end(),
+                                               [](const Tratto_montagna& t) { return t.marcato; });
+    tratti.assign(strati.begin(), segnati);
+    std::vector<Tratto_montagna> corse(segnati, strati.end());
+    const auto fine = coda(r, corse);
+    const auto dopo = in_ordine(std::move(corse));
+    tratti.insert(tratti.end(), dopo.begin(), dopo.end());
+    tratti.insert(tratti.end(), fine.begin(), fine.end());
     r.scelta(r.montagne,
              "i segni di paesaggio vengono da tratti segnati che i paesaggi scritti dopo coprono");
-  }
-  // A stretch cannot start in the last two cells: the one there starts with
-  // the stretch before it, written first, which then covers its own part.
-  for (std::size_t i = 0; i < tratti.size(); ++i) {
-    if (50 * tratti[i].a + 100 <= 50 * r.ultima || tratti[i].marcato) continue;
-    if (i > 0 && tratti[i - 1].b + 1 == tratti[i].a) {
-      tratti[i].a = tratti[i - 1].a;
-      std::swap(tratti[i], tratti[i - 1]);
-      continue;
-    }
-    // Else from cell N - 2, the cells before it given back their own
-    // scenery by a stretch after it.
-    const std::int64_t da = r.ultima - 2;
-    const int valore = r.celle[static_cast<std::size_t>(std::max<std::int64_t>(da, 0))].tipo_montagna;
-    bool uguali = da >= 0;
-    for (std::int64_t c = da; uguali && c < tratti[i].a; ++c) {
-      uguali = r.celle[static_cast<std::size_t>(c)].tipo_montagna == valore &&
-               r.celle[static_cast<std::size_t>(c)].tipo_cella != model::cella_marca_montagna;
-    }
-    if (!uguali) continue;
-    const Tratto_montagna ripristino{da, tratti[i].a - 1, valore, false};
-    tratti[i].a = da;
-    tratti.insert(tratti.begin() + static_cast<std::ptrdiff_t>(i) + 1, ripristino);
-    ++i;
   }
   std::int64_t fine_prima = 0;
   int righe = 0;
