@@ -10,6 +10,8 @@ file a new temporary in the folder, one write, a flush to the device
     files;
 (b) scenario compila on the largest scenario (bench/scenario_massimo.py),
     against the floor writing its three files;
+(c) scenario decompila on the set (b) writes, against scenario compila of
+    its texts (target: at most 3 times);
 each pair run turn by turn (the order swapped every other time), the
 medians of the runs compared. Beside them, for information: the same pairs
 with every flush turned off (senza_fsync.so preloaded), cp of the six files
@@ -53,6 +55,7 @@ TARGET_GENERATORE = 1.2
 TARGET_COMPILA = 1.3
 TARGET_MEMORIA = 8 * 2**20  # bytes above the compile of the built-in texts
 TARGET_MOSTRA = 32 * 2**20  # bytes of peak memory for the largest plan's JSON
+TARGET_DECOMPILA = 3.0  # times the compile of the texts it gives back
 
 
 class Programmi:
@@ -189,6 +192,31 @@ def misura_compilatore(programmi, giri, radice, testi, riferimento, ambiente, co
     return coppia
 
 
+def misura_decompilatore(programmi, giri, radice, testi, compilati):
+    """(c) scenario decompila on the largest set, against scenario compila of its texts."""
+    coppia = Coppia("(c) scenario decompila", "scenario compila", TARGET_DECOMPILA)
+
+    def programma(giro):
+        uscita = radice / f"decompila_{giro}"
+        comando = [str(programmi.bin / "scenario"), "decompila", str(compilati), "--uscita", str(uscita)]
+        secondi, memoria = esegui(programmi, comando, radice)
+        coppia.programma.append(secondi)
+        coppia.memoria.append(memoria)
+        elimina(uscita)
+
+    def base(giro):
+        uscita = radice / f"ricompila_{giro}"
+        uscita.mkdir()
+        comando = [str(programmi.bin / "scenario"), "compila", "--linea", str(testi / "linea.txt"),
+                   "--servizio", str(testi / "servizio.txt"), "--uscita", str(uscita)]
+        secondi, _ = esegui(programmi, comando, radice)
+        coppia.base.append(secondi)
+        elimina(uscita)
+
+    giri_alternati(giri, programma, base)
+    return coppia
+
+
 def memoria_predefiniti(programmi, radice, giri):
     """Peak resident memory of scenario compila on the built-in texts."""
     picchi = []
@@ -293,6 +321,11 @@ def main():
         righe.append((misura_compilatore(programmi, opzioni.runs, cartella, testi, compilati, None, True),
                       False))
 
+        cartella = radice / "decompila"
+        cartella.mkdir()
+        decompila = misura_decompilatore(programmi, opzioni.runs, cartella, testi, compilati)
+        righe.append((decompila, False))
+
         predefiniti = memoria_predefiniti(programmi, radice, 5)
         mostra, piano, json = memoria_mostra(programmi, radice, compilati, 3)
 
@@ -317,7 +350,8 @@ def main():
     print(f"Peak resident memory of mostra --json on the largest plan ({mib(piano)}, {mib(json)} of JSON): "
           f"{mib(mostra)}; target <= {mib(TARGET_MOSTRA)}: {esito_mostra}")
     print(f"Peak resident memory of (a): {mib(max(a.memoria))}")
-    mancati = [a.mancato(), b.mancato(), esito_memoria != "ok", esito_mostra != "ok"]
+    print(f"Peak resident memory of (c): {mib(max(decompila.memoria))}")
+    mancati = [a.mancato(), b.mancato(), decompila.mancato(), esito_memoria != "ok", esito_mostra != "ok"]
     return 1 if any(mancati) else 0
 
 

@@ -31,82 +31,20 @@ std::int64_t membro_numerico(const RecordStazione& r, std::string_view nome) {
   return v;
 }
 
-// The first metre of the cell a point object written at p lands in is
-// 50 (p / 50 + 1): the author wrote 50 less.
-std::int64_t prima(std::size_t indice) { return 50 * static_cast<std::int64_t>(indice) - 50; }
-
 }  // namespace
 
 std::optional<std::int64_t> posizione_scritta(std::size_t indice, const Cella& c) {
-  switch (c.tipo_cella) {
-    case model::cella_segnale:
-    case model::cella_fine_rallentamento:
-    case model::cella_inizio_rallentamento:
-    case model::cella_indicatore_velocita:
-    case model::cella_cartello: return prima(indice);
-    case model::cella_abbattimento:
-    case model::cella_abbattimento_nullo: return 50 * static_cast<std::int64_t>(indice);
-    default: return std::nullopt;
-  }
+  return model::posizione_scritta(indice, c.tipo_cella);
 }
 
 json oggetto_in_json(std::size_t indice, const Cella& c) {
-  const std::int64_t v1 = c.valore_1, v2 = c.valore_2, v3 = c.valore_3, v4 = c.valore_4;
+  const auto* tipo = model::tipo_cella(c.tipo_cella);
+  if (!tipo || tipo->numero == model::cella_vuota) return nullptr;
   json o = json::object();
   if (const auto p = posizione_scritta(indice, c)) o["posizione_scritta"] = *p;
-  const auto i = static_cast<std::int64_t>(indice);
-  switch (c.tipo_cella) {
-    case model::cella_segnale: {
-      const std::int64_t coppia = v4 % 10;
-      o["sx"] = coppia / 3;
-      o["s1"] = v1 / 10;
-      o["s2"] = v2 / 10;
-      o["s3"] = v3 / 10;
-      o["rapp"] = v4 / 10;
-      o["dx"] = coppia % 3;
-      o["d1"] = v1 % 10;
-      o["d2"] = v2 % 10;
-      o["d3"] = v3 % 10;
-      o["tempo"] = c.tempo_segnale;
-      break;
-    }
-    case model::cella_fine_rallentamento:
-    case model::cella_inizio_rallentamento:
-      o["velocita_kmh"] = v1;
-      o["d_v"] = v2;
-      o["f_tt"] = v3;
-      break;
-    case model::cella_avviso_rallentamento:
-      // The warning board stands 1200 m ahead of the start.
-      o["inizio_rallentamento"] = prima(indice) + 1200;
-      o["velocita_kmh"] = v1;
-      o["d_v"] = v2;
-      break;
-    case model::cella_preavviso_rallentamento:
-      // Pre-warning k stands k - 1 cells ahead of cell (x - 1200) / 50.
-      o["inizio_rallentamento"] = 50 * (i + v1 - 1) + 1200;
-      o["preavviso"] = v1;
-      o["d_v"] = v2;
-      break;
-    case model::cella_indicatore_velocita:
-      o["vas_kmh"] = v1 / 100 * 5;
-      o["vbs_kmh"] = v2 / 100 * 5;
-      o["vcs_kmh"] = v3 / 100 * 5;
-      o["strisces"] = v4 / 10;
-      o["vad_kmh"] = v1 % 100 * 5;
-      o["vbd_kmh"] = v2 % 100 * 5;
-      o["vcd_kmh"] = v3 % 100 * 5;
-      o["strisced"] = v4 % 10;
-      break;
-    case model::cella_fermata:
-      o["record"] = v1;
-      o["fine_stazione"] = 50 * (i + 1);
-      break;
-    case model::cella_marca_montagna: break;
-    case model::cella_abbattimento: o["valore"] = v1; break;
-    case model::cella_abbattimento_nullo: break;
-    case model::cella_cartello: o["record"] = v1; break;
-    default: return nullptr;
+  for (const auto& campo : tipo->campi) {
+    if (!campo.chiave) break;
+    o[campo.chiave] = model::valore_campo(campo, *tipo, indice, c);
   }
   return o;
 }

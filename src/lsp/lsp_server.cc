@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "decompile/decompila.h"
 #include "lsp/lsp_presentazione.h"
 #include "model/file_compilati.h"
 #include "model/nomi_scenario.h"
@@ -228,6 +229,8 @@ void ServerLsp::richiesta(const Messaggio& m, Istante ora) {
       invia_(risposta(m.id, simboli(p)));
     } else if (m.metodo == "textDocument/completion") {
       invia_(risposta(m.id, completamento(p)));
+    } else if (m.metodo == "workspace/executeCommand") {
+      invia_(risposta(m.id, comando(p)));
     } else {
       invia_(risposta_errore(m.id, errore_rpc::method_not_found,
                              fmt::format("metodo sconosciuto: {}", m.metodo)));
@@ -273,6 +276,7 @@ json ServerLsp::inizializza(const json& /*parametri*/) {
       {"hoverProvider", true},
       {"documentSymbolProvider", true},
       {"completionProvider", {{"triggerCharacters", {"["}}, {"resolveProvider", false}}},
+      {"executeCommandProvider", {{"commands", {"scenario.decompila"}}}},
   };
   json info = {{"name", "scenario"}};
   if (!opzioni_.versione.empty()) info["version"] = opzioni_.versione;
@@ -687,6 +691,60 @@ json ServerLsp::completamento(const json& p) {
   const std::string& testo = d->convertito.byte;
   const IndiceRighe indice(testo);
   return completamenti(scandisci(testo, d->nome.genere, indice), d->nome.genere, indice, pos);
+}
+
+// "scenario.decompila" with the folder's URI (and, when it holds more than
+// one set, the names): the texts as decompila writes them, in UTF-8 with
+// the names the generator gives them, or the place no text gives.
+json ServerLsp::comando(const json& p) {
+  if (stringa(p, "command") != "scenario.decompila") {
+    throw ParametriNonValidi(fmt::format("comando sconosciuto: {}", stringa(p, "command")));
+  }
+  const json& argomenti = membro(p, "arguments");
+  if (!argomenti.is_array() || argomenti.empty() || !argomenti[0].is_string()) {
+    throw ParametriNonValidi("scenario.decompila vuole l'URI della cartella del set");
+  }
+  const auto cartella = percorso_da_uri(argomenti[0].get<std::string>());
+  if (!cartella) throw ParametriNonValidi("l'URI della cartella non è un file: URI");
+  const json scelta = argomenti.size() > 1 && argomenti[1].is_object() ? argomenti[1] : json::object();
+  // The set: the station file whose records name it, or the names given.
+  std::vector<std::pair<std::string, std::string>> set;
+  for (const auto& nome : disco_.nomi(*cartella)) {
+    if (nome.size() < 4 || nome.compare(nome.size() - 4, 4, ".sim") != 0) continue;
+    const auto bytes = disco_.leggi(unisci_percorso(*cartella, nome));
+    const auto stazioni =
+        bytes ? model::decodifica_stazioni(*bytes) : model::Decodifica<model::TabellaStazioni>{};
+    if (!stazioni.valore) continue;
+    const std::string n = textio::from_cp1252((*stazioni.valore)[model::record_sfondi].nome_stazione);
+    const std::string t = textio::from_cp1252((*stazioni.valore)[model::record_servizio].nome_stazione);
+    const bool voluto = (!scelta.contains("nome") || scelta["nome"] == n) &&
+                        (!scelta.contains("treno") || scelta["treno"] == t);
+    if (voluto && model::nome_file_stazioni(n, t) == nome) set.emplace_back(n, t);
+  }
+  if (set.size() != 1) {
+    return {{"rifiuto",
+             {{"luogo", *cartella},
+              {"motivo",
+               set.empty() ? "nessun set compilato" : "più set compilati: dì quale con nome e treno"}}}};
+  }
+  const auto& [nome, treno] = set.front();
+  const auto celle = disco_.leggi(unisci_percorso(*cartella, model::nome_file_celle(nome, treno)));
+  const auto stazioni = disco_.leggi(unisci_percorso(*cartella, model::nome_file_stazioni(nome, treno)));
+  const auto piano = disco_.leggi(unisci_percorso(*cartella, model::nome_file_piano(nome)));
+  if (!celle || !stazioni) return {{"rifiuto", {{"luogo", *cartella}, {"motivo", "manca un file del set"}}}};
+  const auto esito = decompile::decompila(
+      {*celle, *stazioni, piano ? std::optional<std::string_view>(*piano) : std::nullopt, nome, treno});
+  if (!esito.testi)
+    return {{"rifiuto", {{"luogo", esito.rifiuto->luogo}, {"motivo", esito.rifiuto->motivo}}}};
+  const auto& testi = *esito.testi;
+  return {
+      {"linea", {{"nome", model::nome_file_linea_txt(nome)}, {"testo", textio::from_cp1252(testi.linea)}}},
+      {"servizio",
+       {{"nome", model::nome_file_servizio_txt(nome, treno)},
+        {"testo", textio::from_cp1252(testi.servizio)}}},
+      {"senza_piano", !testi.con_piano},
+      {"codice_errore", testi.codice_errore},
+      {"scelte", testi.scelte}};
 }
 
 }  // namespace scenario::tool::lsp

@@ -106,6 +106,9 @@ class ServerLsp {
   nlohmann::json hover(const nlohmann::json& parametri, Istante ora);
   nlohmann::json simboli(const nlohmann::json& parametri);
   nlohmann::json completamento(const nlohmann::json& parametri);
+  // workspace/executeCommand "scenario.decompila": the two texts of the
+  // compiled set in a folder, for the editor to open.
+  nlohmann::json comando(const nlohmann::json& parametri);
 
   Documento* documento(const nlohmann::json& parametri);
   // Compiles what changed and publishes the diagnostics of every file whose

@@ -148,6 +148,7 @@ TEST(Ciclo, InitializeStatesWhatTheServerOffers) {
   EXPECT_EQ(c["hoverProvider"], true);
   EXPECT_EQ(c["documentSymbolProvider"], true);
   EXPECT_EQ(c["completionProvider"]["triggerCharacters"], json::array({"["}));
+  EXPECT_EQ(c["executeCommandProvider"]["commands"], json::array({"scenario.decompila"}));
   EXPECT_EQ(c["positionEncoding"], "utf-16");
   EXPECT_EQ(r["result"]["serverInfo"]["name"], "scenario");
   EXPECT_EQ(r["result"]["serverInfo"]["version"], "0.1.0-prova");
@@ -861,6 +862,44 @@ TEST(Completamento, KeywordsOfThePartAndSectionHeads) {
   EXPECT_EQ(voce["kind"], 14);
   EXPECT_EQ(voce["textEdit"], json({{"range", intervallo(51, 2, 51, 5)}, {"newText", "pendenza"}}));
   EXPECT_EQ(voce["detail"], "la pendenza in vigore da una posizione fino alla riga seguente");
+}
+
+}  // namespace
+}  // namespace scenario::tool::lsp
+
+namespace scenario::tool::lsp {
+namespace {
+
+// ------------------------------------------------------------- commands
+
+TEST(Comandi, DecompilaGivesTheTextsOfTheCompiledSetInAFolder) {
+  Sessione s;
+  for (const auto& [nome, bytes] : testing::compila(testing::testo_linea_predefinito().c_str(),
+                                                    testing::testo_servizio_predefinito().c_str())
+                                       .file_scritti) {
+    s.disco.file["/set/" + nome] = bytes;
+  }
+  const json r = s.richiedi("workspace/executeCommand",
+                            {{"command", "scenario.decompila"}, {"arguments", {"file:///set"}}})["result"];
+  ASSERT_TRUE(r.contains("linea")) << r.dump();
+  EXPECT_EQ(r["linea"]["nome"], "Vela_Colle Ombra_linea.txt");
+  EXPECT_EQ(r["servizio"]["nome"], "Vela_Colle Ombra_40318-.txt");
+  EXPECT_EQ(r["senza_piano"], false);
+  EXPECT_EQ(r["codice_errore"], 0);
+  // The texts are the ones that give the set back.
+  const auto di_nuovo = testing::compila(r["linea"]["testo"].get<std::string>().c_str(),
+                                         r["servizio"]["testo"].get<std::string>().c_str());
+  EXPECT_EQ(di_nuovo.dati.codice_errore, 0);
+  EXPECT_TRUE(di_nuovo.file_scritti.at("Vela_Colle Ombra_40318.dat") ==
+              s.disco.file.at("/set/Vela_Colle Ombra_40318.dat"));
+
+  s.disco.file["/set/Vela_Colle Ombra_40318.dat"][15 * 300] = 7;
+  const json rifiuto = s.richiedi("workspace/executeCommand", {{"command", "scenario.decompila"},
+                                                               {"arguments", {"file:///set"}}})["result"];
+  EXPECT_EQ(rifiuto["rifiuto"]["luogo"], "cella 300 (15000 m)");
+  EXPECT_EQ(s.richiedi("workspace/executeCommand",
+                       {{"command", "altro"}, {"arguments", json::array()}})["error"]["code"],
+            errore_rpc::invalid_params);
 }
 
 }  // namespace

@@ -45,41 +45,9 @@ std::span<const DescrizioneMembro> descrizioni_membri_record() {
 }
 
 const char* significato_valore(std::uint8_t tipo, int numero) {
-  if (numero < 1 || numero > 4) return nullptr;
-  const auto i = static_cast<std::size_t>(numero - 1);
-  switch (tipo) {
-    case cella_segnale: {
-      static constexpr const char* v[] = {"s1 × 10 + d1", "s2 × 10 + d2", "s3 × 10 + d3",
-                                          "rapp × 10 + codice_coppia (3 × sx + dx)"};
-      return v[i];
-    }
-    case cella_fine_rallentamento:
-    case cella_inizio_rallentamento: {
-      static constexpr const char* v[] = {"v, velocità del rallentamento in km/h", "d_v, quando non è 0",
-                                          "f_tt", nullptr};
-      return v[i];
-    }
-    case cella_avviso_rallentamento: {
-      static constexpr const char* v[] = {"v, velocità del rallentamento in km/h", "d_v, quando non è 0",
-                                          nullptr, nullptr};
-      return v[i];
-    }
-    case cella_preavviso_rallentamento: {
-      static constexpr const char* v[] = {"da 1 a 4, 1 accanto al cartello d'avviso",
-                                          "lo stesso, quando d_v non è 0", nullptr, nullptr};
-      return v[i];
-    }
-    case cella_indicatore_velocita: {
-      static constexpr const char* v[] = {"vas × 20 + vad / 5 (categoria a)",
-                                          "vbs × 20 + vbd / 5 (categoria b)",
-                                          "vcs × 20 + vcd / 5 (categoria c)", "strisces × 10 + strisced"};
-      return v[i];
-    }
-    case cella_fermata: return i == 0 ? "numero del record della stazione" : nullptr;
-    case cella_abbattimento: return i == 0 ? "valore del punto di abbattimento" : nullptr;
-    case cella_cartello: return i == 0 ? "numero del record che tiene il testo del cartello" : nullptr;
-    default: return nullptr;
-  }
+  const auto* t = tipo_cella(tipo);
+  if (!t || numero < 1 || numero > 4) return nullptr;
+  return t->valori[static_cast<std::size_t>(numero - 1)].significato;
 }
 
 }  // namespace scenario::model

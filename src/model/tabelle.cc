@@ -8,42 +8,6 @@
 
 namespace scenario::model {
 
-const char* nome_tipo_cella(std::uint8_t tipo) {
-  switch (tipo) {
-    case cella_vuota: return "nessuno";
-    case cella_segnale: return "cella_segnale";
-    case cella_fine_rallentamento: return "cella_fine_rallentamento";
-    case cella_inizio_rallentamento: return "cella_inizio_rallentamento";
-    case cella_avviso_rallentamento: return "cella_avviso_rallentamento";
-    case cella_preavviso_rallentamento: return "cella_preavviso_rallentamento";
-    case cella_indicatore_velocita: return "cella_indicatore_velocita";
-    case cella_fermata: return "cella_fermata";
-    case cella_marca_montagna: return "cella_marca_montagna";
-    case cella_abbattimento: return "cella_abbattimento";
-    case cella_abbattimento_nullo: return "cella_abbattimento_nullo";
-    case cella_cartello: return "cella_cartello";
-    default: return nullptr;
-  }
-}
-
-const char* oggetto_tipo_cella(std::uint8_t tipo) {
-  switch (tipo) {
-    case cella_vuota: return "nessun oggetto";
-    case cella_segnale: return "un segnale";
-    case cella_fine_rallentamento: return "il cartello di fine di un rallentamento";
-    case cella_inizio_rallentamento: return "il cartello d'inizio di un rallentamento";
-    case cella_avviso_rallentamento: return "il cartello d'avviso di un rallentamento";
-    case cella_preavviso_rallentamento: return "una cella di preavviso di un rallentamento";
-    case cella_indicatore_velocita: return "un cartello indicatore di velocità";
-    case cella_fermata: return "il punto di fermata di una stazione";
-    case cella_marca_montagna: return "un segno di paesaggio";
-    case cella_abbattimento: return "un punto di abbattimento";
-    case cella_abbattimento_nullo: return "un punto di abbattimento senza valore";
-    case cella_cartello: return "un cartello";
-    default: return nullptr;
-  }
-}
-
 void TabellaCelle::dimensiona(std::int32_t ultima) {
   celle_.assign(static_cast<std::size_t>(ultima) + 1, Cella{});
 }

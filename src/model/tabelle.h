@@ -9,28 +9,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/tipi_cella.h"
+
 namespace scenario::model {
-
-// Kinds of object a cell can hold (the values of `tipo_cella`).
-enum TipoCella : std::uint8_t {
-  cella_vuota = 0,
-  cella_segnale = 1,
-  cella_fine_rallentamento = 2,
-  cella_inizio_rallentamento = 3,
-  cella_avviso_rallentamento = 4,
-  cella_preavviso_rallentamento = 5,
-  cella_indicatore_velocita = 6,
-  cella_fermata = 10,
-  cella_marca_montagna = 11,
-  cella_abbattimento = 12,
-  cella_abbattimento_nullo = 13,
-  cella_cartello = 14,
-};
-
-// The name of a cell kind, or nullptr for a number no kind has.
-const char* nome_tipo_cella(std::uint8_t tipo);
-// What a cell of a kind holds, in words ("un segnale"), or nullptr.
-const char* oggetto_tipo_cella(std::uint8_t tipo);
 
 // `cella`: one 50 m cell of the route, its members in file order.
 struct Cella {

@@ -289,7 +289,8 @@ class Verifica {
     // Cell 1 carries the stamp and the code whatever it holds.
     const std::int16_t v1 = i == 1 ? 0 : c.valore_1;
     const std::int16_t v2 = i == 1 ? 0 : c.valore_2;
-    const auto zero = [&](std::initializer_list<std::pair<const char*, std::int64_t>> membri) {
+    static constexpr const char* nomi_valori[] = {"valore_1", "valore_2", "valore_3", "valore_4"};
+    const auto zero = [&](const std::vector<std::pair<const char*, std::int64_t>>& membri) {
       std::string diversi;
       for (const auto& [nome, valore] : membri) {
         if (valore != 0) diversi += fmt::format("{}{} {}", diversi.empty() ? "" : ", ", nome, valore);
@@ -305,53 +306,26 @@ class Verifica {
       cella("ripetizione", i,
             fmt::format("ripetizione {}: un codice di ripetizione è 10 × coppia (0-8) + 1-4", r));
     }
-    switch (c.tipo_cella) {
-      case cella_vuota:
-      case cella_marca_montagna:
-        zero({{"valore_1", v1},
-              {"valore_2", v2},
-              {"valore_3", c.valore_3},
-              {"valore_4", c.valore_4},
-              {"tempo_segnale", c.tempo_segnale}});
-        break;
-      case cella_segnale: segnale(i, c, v1, v2); break;
-      case cella_fine_rallentamento:
-      case cella_inizio_rallentamento:
-        zero({{"valore_4", c.valore_4}, {"tempo_segnale", c.tempo_segnale}});
-        break;
-      case cella_avviso_rallentamento:
-        zero({{"valore_3", c.valore_3}, {"valore_4", c.valore_4}, {"tempo_segnale", c.tempo_segnale}});
-        break;
-      case cella_preavviso_rallentamento:
-        zero({{"valore_3", c.valore_3}, {"valore_4", c.valore_4}, {"tempo_segnale", c.tempo_segnale}});
-        if (i != 1 && (v1 < 1 || v1 > 4 || (v2 != 0 && v2 != v1))) {
-          cella(
-              "preavviso", i,
-              fmt::format("preavviso con valore_1 {} e valore_2 {}: da 1 a 4, valore_2 0 o uguale", v1, v2));
-        }
-        break;
-      case cella_indicatore_velocita: zero({{"tempo_segnale", c.tempo_segnale}}); break;
-      case cella_fermata: break;  // a stopping point keeps what it overwrote
-      case cella_abbattimento:
-        zero({{"valore_2", v2},
-              {"valore_3", c.valore_3},
-              {"valore_4", c.valore_4},
-              {"tempo_segnale", c.tempo_segnale}});
-        break;
-      case cella_abbattimento_nullo:
-        zero({{"valore_1", v1},
-              {"valore_2", v2},
-              {"valore_3", c.valore_3},
-              {"valore_4", c.valore_4},
-              {"tempo_segnale", c.tempo_segnale}});
-        break;
-      case cella_cartello:
-        zero({{"valore_2", v2},
-              {"valore_3", c.valore_3},
-              {"valore_4", c.valore_4},
-              {"tempo_segnale", c.tempo_segnale}});
-        break;
-      default: cella("tipo", i, fmt::format("tipo_cella {} sconosciuto", c.tipo_cella)); break;
+    const DescrizioneTipoCella* tipo = tipo_cella(c.tipo_cella);
+    if (!tipo) {
+      cella("tipo", i, fmt::format("tipo_cella {} sconosciuto", c.tipo_cella));
+      return;
+    }
+    if (c.tipo_cella == cella_segnale) segnale(i, c, v1, v2);
+    // A stopping point keeps what it overwrote.
+    if (!tipo->sovrascrive) {
+      const std::int64_t valori[] = {v1, v2, c.valore_3, c.valore_4};
+      std::vector<std::pair<const char*, std::int64_t>> da_zero;
+      for (std::size_t n = 0; n < 4; ++n) {
+        if (tipo->valori[n].forma == Forma::non_usato) da_zero.emplace_back(nomi_valori[n], valori[n]);
+      }
+      if (!tipo->usa_tempo) da_zero.emplace_back("tempo_segnale", c.tempo_segnale);
+      zero(da_zero);
+    }
+    if (c.tipo_cella == cella_preavviso_rallentamento && i != 1 &&
+        (v1 < 1 || v1 > 4 || (v2 != 0 && v2 != v1))) {
+      cella("preavviso", i,
+            fmt::format("preavviso con valore_1 {} e valore_2 {}: da 1 a 4, valore_2 0 o uguale", v1, v2));
     }
   }
 

@@ -9,9 +9,9 @@
 namespace scenario::route {
 namespace {
 
-// Left speed in the hundreds, right speed in steps of 5 km/h in the units.
-std::int16_t velocita_impacchettata(std::int32_t sinistra, std::int32_t destra) {
-  return model::a_16(model::arrotonda(std::int64_t{sinistra} * 100 + destra, 5), "velocita' dell'indicatore");
+// Value `numero` of a board, packed as the table of cell kinds says.
+std::int16_t valore_indicatore(int numero, std::int32_t alto, std::int32_t basso, const char* cosa) {
+  return model::a_16(model::impacchetta_valore(model::cella_indicatore_velocita, numero, alto, basso), cosa);
 }
 
 }  // namespace
@@ -61,10 +61,11 @@ void memo_indicatori_v_max(model::DatiScenario& dati, const RigaIndicatore& riga
     return;
   }
   c.tipo_cella = model::cella_indicatore_velocita;
-  c.valore_1 = velocita_impacchettata(riga.vas, riga.vad);
-  c.valore_2 = velocita_impacchettata(riga.vbs, riga.vbd);
-  c.valore_3 = velocita_impacchettata(riga.vcs, riga.vcd);
-  c.valore_4 = model::a_16(std::int64_t{riga.strisces} * 10 + riga.strisced, "strisce dell'indicatore");
+  constexpr const char* velocita = "velocita' dell'indicatore";
+  c.valore_1 = valore_indicatore(1, riga.vas, riga.vad, velocita);
+  c.valore_2 = valore_indicatore(2, riga.vbs, riga.vbd, velocita);
+  c.valore_3 = valore_indicatore(3, riga.vcs, riga.vcd, velocita);
+  c.valore_4 = valore_indicatore(4, riga.strisces, riga.strisced, "strisce dell'indicatore");
   if (dati.osservatore) {
     using namespace model::membro;
     dati.osservatore->celle(indice, indice, tipo_cella | valore_1 | valore_2 | valore_3 | valore_4,

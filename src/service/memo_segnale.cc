@@ -14,12 +14,16 @@ bool memo_segnale(model::DatiScenario& dati, const RigaSegnale& riga) {
     dati.codice_errore = model::codice::segnale_occupata;
     return false;
   }
-  const std::int64_t codice_coppia = std::int64_t{3} * riga.sx + riga.dx;
+  const std::int64_t codice_coppia = model::codice_coppia(riga.sx, riga.dx);
+  // Packed as the table of cell kinds says.
+  const auto valore = [](int numero, std::int64_t alto, std::int64_t basso, const char* cosa) {
+    return model::a_16(model::impacchetta_valore(model::cella_segnale, numero, alto, basso), cosa);
+  };
   c.tipo_cella = model::cella_segnale;
-  c.valore_4 = model::a_16(std::int64_t{riga.rapp} * 10 + codice_coppia, "valore_4 del segnale");
-  c.valore_1 = model::a_16(std::int64_t{riga.s1} * 10 + riga.d1, "valore_1 del segnale");
-  c.valore_2 = model::a_16(std::int64_t{riga.s2} * 10 + riga.d2, "valore_2 del segnale");
-  c.valore_3 = model::a_16(std::int64_t{riga.s3} * 10 + riga.d3, "valore_3 del segnale");
+  c.valore_4 = valore(4, riga.rapp, codice_coppia, "valore_4 del segnale");
+  c.valore_1 = valore(1, riga.s1, riga.d1, "valore_1 del segnale");
+  c.valore_2 = valore(2, riga.s2, riga.d2, "valore_2 del segnale");
+  c.valore_3 = valore(3, riga.s3, riga.d3, "valore_3 del segnale");
   std::int32_t tempo = riga.tempo;
   if (tempo >= 1 && tempo <= 100) tempo = 101;
   c.tempo_segnale = riga.sx == 2 ? model::bassi_8(tempo) : 0;

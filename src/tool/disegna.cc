@@ -105,45 +105,43 @@ class Disegnatore {
   }
 
   void raccogli_oggetti() {
-    tracce_ = {{"stazione", "stazioni", {}},     {"segnale", "segnali", {}},
-               {"indicatore", "indicatori", {}}, {"rallentamento", "rallentamenti", {}},
-               {"cartello", "cartelli", {}},     {"abbattimento", "abbattimenti", {}}};
+    // The picture's tracks are the page's lanes with an object on the line.
+    for (const auto& c : model::corsie()) {
+      if (c.corsia != model::Corsia::paesaggio && c.corsia != model::Corsia::altri) {
+        tracce_.push_back({c.classe, c.titolo, {}});
+      }
+    }
+    const auto traccia = [&](model::Corsia c) -> Traccia& { return tracce_[static_cast<std::size_t>(c)]; };
     for (const int r : record_stazioni(s_.stazioni)) {
       const auto& rec = s_.stazioni[static_cast<std::size_t>(r)];
-      tracce_[0].oggetti.push_back(
-          {rec.posizione_stazione, -1, testo_record(s_.stazioni, r),
-           fmt::format("record {}, zona {}-{} m", r, rec.inizio_stazione, rec.fine_stazione)});
+      traccia(model::Corsia::stazioni)
+          .oggetti.push_back(
+              {rec.posizione_stazione, -1, testo_record(s_.stazioni, r),
+               fmt::format("record {}, zona {}-{} m", r, rec.inizio_stazione, rec.fine_stazione)});
       zone_.emplace_back(rec.inizio_stazione, rec.fine_stazione);
     }
     for (std::size_t i = 0; i < s_.celle.size(); ++i) {
       const Cella& c = s_.celle[i];
+      const auto* tipo = model::tipo_cella(c.tipo_cella);
+      if (!tipo) continue;
       const auto p = metro_cella(i, c.tipo_cella);
-      switch (c.tipo_cella) {
-        case model::cella_segnale:
-          tracce_[1].oggetti.push_back({p, -1, km(p), fmt::format("cella {}", i)});
-          break;
-        case model::cella_indicatore_velocita:
-          tracce_[2].oggetti.push_back(
-              {p, -1, fmt::format("{}/{}/{}", c.valore_1 / 20, c.valore_2 / 20, c.valore_3 / 20),
-               fmt::format("cella {}", i)});
-          break;
-        case model::cella_avviso_rallentamento: avvisi_.push_back(p); break;
-        case model::cella_cartello:
-          tracce_[4].oggetti.push_back({p, -1, testo_record(s_.stazioni, c.valore_1),
-                                        fmt::format("cella {}, record {}", i, c.valore_1)});
-          break;
-        case model::cella_abbattimento:
-          tracce_[5].oggetti.push_back({p, -1, std::to_string(c.valore_1), fmt::format("cella {}", i)});
-          break;
-        case model::cella_abbattimento_nullo:
-          tracce_[5].oggetti.push_back({p, -1, "nullo", fmt::format("cella {}", i)});
-          break;
-        default: break;
-      }
+      if (c.tipo_cella == model::cella_avviso_rallentamento) avvisi_.push_back(p);
+      // Slowdowns are drawn as stretches, stations from their records.
+      if (tipo->corsia == model::Corsia::rallentamenti || tipo->corsia == model::Corsia::stazioni) continue;
+      const auto etichetta = etichetta_oggetto(i, c, s_.stazioni, km);
+      if (!etichetta || static_cast<std::size_t>(tipo->corsia) >= tracce_.size()) continue;
+      traccia(tipo->corsia)
+          .oggetti.push_back({p, -1, *etichetta,
+                              tipo->etichetta == model::Etichetta::testo
+                                  ? fmt::format("cella {}, record {}", i, c.valore_1)
+                                  : fmt::format("cella {}", i)});
     }
     for (const auto& r : rallentamenti(s_.celle)) {
-      tracce_[3].oggetti.push_back({r.inizio, r.cella_fine ? r.fine : -1, fmt::format("{} km/h", r.velocita),
-                                    fmt::format("cella {}", r.cella_inizio)});
+      traccia(model::Corsia::rallentamenti)
+          .oggetti.push_back(
+              {r.inizio, r.cella_fine ? r.fine : -1,
+               etichetta_oggetto(r.cella_inizio, s_.celle[r.cella_inizio], s_.stazioni, km).value_or(""),
+               fmt::format("cella {}", r.cella_inizio)});
     }
     for (auto& t : tracce_) {
       std::stable_sort(t.oggetti.begin(), t.oggetti.end(),

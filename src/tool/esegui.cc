@@ -65,6 +65,27 @@ const Sottocomando sottocomandi[] = {
                                      "invalid or inconsistent JSON, with its path: nothing is written")},
       {platform::exit_file_failure, testo("errore del file system", "a file system error")},
       {platform::exit_usage, testo("uso errato", "wrong usage")}}},
+    {"decompila",
+     testo("Ridà i due testi di un set compilato: testi che si compilano negli stessi byte",
+           "Gives back the two texts of a compiled set: texts that compile to the same bytes"),
+     registra_decompila,
+     {{platform::exit_ok,
+       testo("testi scritti, verificati compilandoli", "texts written, checked by compiling them")},
+      {platform::exit_refused,
+       testo("una cella, un record, un metro del piano o un byte che nessun testo dà: nulla è scritto",
+             "a cell, a record, a plan metre or a byte that no text gives: nothing is written")},
+      {platform::exit_file_failure,
+       testo("file illeggibile o errore del file system", "an unreadable file or a file system error")},
+      {platform::exit_usage, testo("uso errato", "wrong usage")}}},
+    {"confronta",
+     testo("Dice in che cosa differiscono due set compilati, o quel che compilano due coppie di testi",
+           "Tells what two compiled sets differ in, or what two pairs of texts compile to"),
+     registra_confronta,
+     {{platform::exit_ok, testo("gli stessi byte", "the same bytes")},
+      {platform::exit_refused,
+       testo("differiscono: una riga per differenza", "they differ: one line a difference")},
+      {platform::exit_file_failure, testo("file mancante o illeggibile", "a missing or unreadable file")},
+      {platform::exit_usage, testo("uso errato", "wrong usage")}}},
     {"verifica",
      testo("Verifica un set di file compilati come lo vuole il simulatore",
            "Verifies a set of compiled files as the simulator wants it"),
@@ -272,9 +293,11 @@ std::unique_ptr<cli::Command> riga_di_comando(Azione& azione) {
       "scenario",
       testo(
           "Lo strumento degli autori: compila e controlla i propri testi, spiega codici e avvisi, verifica, "
-          "legge e riscrive i file compilati, mostra la linea e serve gli editor.",
+          "legge e riscrive i file compilati, ne ridà i testi e li confronta, mostra la linea e serve gli "
+          "editor.",
           "The authors' tool: compiles and checks one's own texts, explains codes and warnings, verifies, "
-          "reads and rewrites compiled files, shows the route and serves editors."),
+          "reads and rewrites compiled files, gives back their texts and compares them, shows the route and "
+          "serves editors."),
       std::vector<cli::ExitStatus>{
           {platform::exit_ok, testo("aiuto o versione mostrati", "help or version shown")},
           {platform::exit_usage, testo("uso errato", "wrong usage")}});

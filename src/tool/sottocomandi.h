@@ -57,6 +57,8 @@ Azione registra_testi(CLI::App& comando);
 Azione registra_spiega(CLI::App& comando);
 Azione registra_verifica(CLI::App& comando);
 Azione registra_codifica(CLI::App& comando);
+Azione registra_decompila(CLI::App& comando);
+Azione registra_confronta(CLI::App& comando);
 Azione registra_lsp(CLI::App& comando);
 Azione registra_help(CLI::App& comando);
 
@@ -84,6 +86,14 @@ struct Nomi {
 // and verifica_nome as their check, each with its help text.
 void registra_nomi(CLI::App& comando, Nomi& nomi, const std::string& aiuto_nome,
                    const std::string& aiuto_treno);
+
+// The names of the one compiled set in `cartella` (each station file names
+// its scenario and train in records 85 and 86, and its own name is made of
+// them), among those with the names given (`nome_dato`, `treno_dato`);
+// nullopt when there is none. Throws UsoErrato when there are several, and
+// platform::FileError when the folder cannot be listed.
+std::optional<Nomi> nomi_del_set(Contesto& contesto, const std::string& cartella, const Nomi& dati,
+                                 bool nome_dato, bool treno_dato);
 
 // A file the subcommand reads or writes, with what it is to the author
 // ("il testo della linea", "il piano"), for the messages.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "model/file_compilati.h"
 #include "textio/cp1252.h"
 
@@ -27,14 +29,23 @@ std::vector<PuntoPiano> punti_del_piano(const model::VistaPiano& piano) {
   return punti;
 }
 
-std::int64_t metro_cella(std::size_t indice, std::uint8_t tipo) {
-  const auto i = static_cast<std::int64_t>(indice);
-  switch (tipo) {
-    case model::cella_abbattimento:
-    case model::cella_abbattimento_nullo:
-    case model::cella_fermata: return i * 50;
-    default: return (i - 1) * 50;
+std::optional<std::string> etichetta_oggetto(std::size_t indice, const model::Cella& c,
+                                             const model::TabellaStazioni& stazioni,
+                                             std::string (*km)(std::int64_t metri)) {
+  const auto* tipo = model::tipo_cella(c.tipo_cella);
+  if (!tipo) return std::nullopt;
+  const auto velocita = [&](std::int64_t v) { return model::parte_alta(model::Forma::velocita, v); };
+  switch (tipo->etichetta) {
+    case model::Etichetta::nessuna: return std::nullopt;
+    case model::Etichetta::metro: return km(metro_cella(indice, c.tipo_cella));
+    case model::Etichetta::velocita: return fmt::format("{} km/h", c.valore_1);
+    case model::Etichetta::velocita_indicatore:
+      return fmt::format("{}/{}/{}", velocita(c.valore_1), velocita(c.valore_2), velocita(c.valore_3));
+    case model::Etichetta::valore: return std::to_string(c.valore_1);
+    case model::Etichetta::nullo: return "nullo";
+    case model::Etichetta::testo: return testo_record(stazioni, c.valore_1);
   }
+  return std::nullopt;
 }
 
 std::int64_t lunghezza_scritta(const model::TabellaStazioni& stazioni) {

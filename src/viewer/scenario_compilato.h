@@ -40,11 +40,14 @@ struct ScenarioCompilato {
 // or not finite.
 std::vector<PuntoPiano> punti_del_piano(const model::VistaPiano& piano);
 
-// The metre the object in cell `indice` of kind `tipo` stands for. Point
-// objects go to the cell after their position's quotient, so the position
-// the author wrote is one cell back; abbattimento points and stopping points
-// count from the quotient.
-std::int64_t metro_cella(std::size_t indice, std::uint8_t tipo);
+// The metre the object of a cell stands for, by its kind (model/tipi_cella.def).
+using model::metro_cella;
+
+// The short label of the object of cell `indice` by its kind's rule, with
+// `km` writing a metre; nullopt for a kind without one.
+std::optional<std::string> etichetta_oggetto(std::size_t indice, const model::Cella& cella,
+                                             const model::TabellaStazioni& stazioni,
+                                             std::string (*km)(std::int64_t metri));
 
 // The route length as written (record 84).
 std::int64_t lunghezza_scritta(const model::TabellaStazioni& stazioni);

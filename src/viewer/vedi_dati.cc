@@ -34,6 +34,12 @@ double vettoriale(const Direzione& a, const Direzione& b) {
   return a.laterale * b.lungo - a.lungo * b.laterale;
 }
 
+// A metre as the page writes it: "km 6,000", "km −0,050".
+std::string km_pagina(std::int64_t metri) {
+  const std::int64_t assoluti = metri < 0 ? -metri : metri;
+  return fmt::format("km {}{},{:03}", metri < 0 ? "−" : "", assoluti / 1000, assoluti % 1000);
+}
+
 }  // namespace
 
 std::vector<std::size_t> semplifica(const std::vector<PuntoPiano>& punti, double tolleranza) {
@@ -240,6 +246,7 @@ class Costruttore {
     d["membri_cella"] = membri(model::descrizioni_membri_cella());
     d["membri_record"] = membri(model::descrizioni_membri_record());
     d["tipi_cella"] = tipi_cella();
+    d["corsie"] = corsie();
     d["generale"] = generale();
     d["profili"] = profili();
     d["piano"] = piano();
@@ -285,21 +292,26 @@ class Costruttore {
     return lista;
   }
 
+  // The kinds as model/tipi_cella.def has them: the page keeps no table
+  // of its own.
   static json tipi_cella() {
     json tipi = json::object();
-    for (int t = 0; t < 256; ++t) {
-      const auto tipo = static_cast<std::uint8_t>(t);
-      const char* nome = model::nome_tipo_cella(tipo);
-      if (!nome) continue;
+    for (const auto& t : model::tipi_cella()) {
       json valori = json::array();
-      for (int v = 1; v <= 4; ++v) {
-        const char* significato = model::significato_valore(tipo, v);
-        valori.push_back(significato ? json(significato) : json());
-      }
-      tipi[std::to_string(t)] = {
-          {"nome", nome}, {"oggetto", model::oggetto_tipo_cella(tipo)}, {"valori", valori}};
+      for (const auto& v : t.valori) valori.push_back(v.significato ? json(v.significato) : json());
+      tipi[std::to_string(t.numero)] = {{"nome", t.nome},
+                                        {"oggetto", t.oggetto},
+                                        {"titolo", t.titolo},
+                                        {"corsia", model::corsie()[static_cast<std::size_t>(t.corsia)].id},
+                                        {"valori", valori}};
     }
     return tipi;
+  }
+
+  static json corsie() {
+    json lista = json::array();
+    for (const auto& c : model::corsie()) lista.push_back({{"id", c.id}, {"titolo", c.titolo}});
+    return lista;
   }
 
   // The general block by meaning, one name per value, a group's with a
@@ -427,6 +439,8 @@ class Costruttore {
       o["valori"] = valori_cella(c);
       if (c.tipo_cella == model::cella_cartello) o["testo"] = testo_record(s_.stazioni, c.valore_1);
       if (c.tipo_cella == model::cella_fermata) o["testo"] = testo_record(s_.stazioni, c.valore_1);
+      if (auto etichetta = etichetta_oggetto(i, c, s_.stazioni, km_pagina))
+        o["etichetta"] = std::move(*etichetta);
       const auto riga = sorgente(scrittore(i, model::membro::tipo_cella));
       if (riga >= 0) o["sorgente"] = riga;
       lista.push_back(std::move(o));

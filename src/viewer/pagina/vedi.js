@@ -59,13 +59,6 @@
 
   // ---- Numbers and words ------------------------------------------------
 
-  const NOMI_OGGETTI = {
-    1: "Segnale", 2: "Fine rallentamento", 3: "Inizio rallentamento", 4: "Avviso di rallentamento",
-    5: "Preavviso di rallentamento", 6: "Indicatore di velocità", 10: "Punto di fermata",
-    11: "Segno di paesaggio", 12: "Punto di abbattimento", 13: "Punto di abbattimento senza valore",
-    14: "Cartello",
-  };
-
   function km(metri, decimali) {
     const d = decimali === undefined ? 3 : decimali;
     const testo = (Math.abs(metri) / 1000).toFixed(d).replace(".", ",");
@@ -146,37 +139,15 @@
 
   // Objects by lane of the object band; each item knows its metre, its
   // end when it is a stretch, and what the hover tells about it.
-  const CORSIE = [
-    { id: "stazioni", titolo: "stazioni" },
-    { id: "segnali", titolo: "segnali" },
-    { id: "indicatori", titolo: "indicatori" },
-    { id: "rallentamenti", titolo: "rallentamenti" },
-    { id: "cartelli", titolo: "cartelli" },
-    { id: "abbattimenti", titolo: "abbattimenti" },
-    { id: "paesaggio", titolo: "paesaggio" },
-    { id: "altri", titolo: "altri tipi" },
-  ];
-  const CORSIA_DEL_TIPO = { 1: "segnali", 2: "rallentamenti", 3: "rallentamenti", 4: "rallentamenti", 5: "rallentamenti",
-    6: "indicatori", 10: "stazioni", 11: "paesaggio", 12: "abbattimenti", 13: "abbattimenti", 14: "cartelli" };
+  // The lanes and each kind's lane come with the data (the C++ table of kinds).
+  const CORSIE = D.corsie;
   const elementi = {};
   for (const c of CORSIE) elementi[c.id] = [];
 
-  function velocitaIndicatore(v) { return Math.floor(v / 100) * 5; }
-  function etichettaCella(o) {
-    const v = o.valori;
-    switch (o.tipo) {
-      case 1: return kmTesto(o.metro);
-      case 3: return v[1] + " km/h";
-      case 6: return velocitaIndicatore(v[1]) + "/" + velocitaIndicatore(v[2]) + "/" + velocitaIndicatore(v[3]);
-      case 12: return String(v[1]);
-      case 13: return "nullo";
-      case 14: return o.testo;
-      default: return null;
-    }
-  }
   for (const o of D.oggetti) {
-    const corsia = CORSIA_DEL_TIPO[o.tipo] || "altri";
-    elementi[corsia].push({ genere: "cella", metro: o.metro, fine: null, dato: o, etichetta: etichettaCella(o) });
+    const tipo = D.tipi_cella[String(o.tipo)];
+    const corsia = tipo ? tipo.corsia : "altri";
+    elementi[corsia].push({ genere: "cella", metro: o.metro, fine: null, dato: o, etichetta: o.etichetta || null });
   }
   for (const s of D.stazioni) {
     const v = s.valori;
@@ -1010,7 +981,8 @@
   }
   function schedaCella(o) {
     const div = el("div", "scheda");
-    const nome = NOMI_OGGETTI[o.tipo] || ("Oggetto di tipo " + o.tipo);
+    const t = D.tipi_cella[String(o.tipo)];
+    const nome = t ? t.titolo : ("Oggetto di tipo " + o.tipo);
     div.appendChild(el("h3", "", nome + (o.testo ? " «" + o.testo + "»" : "")));
     div.appendChild(el("div", "sotto", "cella " + o.cella + " · " + kmTesto(o.metro) + " (la cella va da " + kmTesto(o.cella * 50) + " a " + kmTesto(o.cella * 50 + 50) + ")"));
     const righe = D.membri_cella.map((membro, i) => {

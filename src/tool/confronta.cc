@@ -1,0 +1,181 @@
+// `scenario confronta`: what two compiled sets differ in, in the author's
+// terms (decompile/differenze.h); with --testi, what two pairs of texts
+// compile to. Exit 0 when they are the same bytes, 1 when they differ, as
+// diff and cmp do.
+#include <filesystem>
+#include <memory>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/english.h"
+#include "decompile/differenze.h"
+#include "model/file_compilati.h"
+#include "model/limiti_file.h"
+#include "tool/sottocomandi.h"
+
+namespace scenario::tool {
+namespace {
+
+struct OpzioniConfronta {
+  std::string a;
+  std::string b;
+  bool testi = false;
+  bool senza_piano = false;
+  Nomi nomi;
+  CLI::Option* nome = nullptr;
+  CLI::Option* treno = nullptr;
+  std::string diagnostica = "testo";
+};
+
+std::filesystem::path percorso_fs(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string utf8_di(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+bool finisce_con(const std::string& testo, std::string_view fine) {
+  return testo.size() >= fine.size() && testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
+}
+
+// The names of the one pair of texts in `cartella`, as the generator names
+// them (X_linea.txt and X_N-.txt), among those with the names given.
+std::optional<Nomi> nomi_dei_testi(const std::string& cartella, const OpzioniConfronta& o) {
+  std::vector<std::string> nomi;
+  std::error_code errore;
+  std::filesystem::directory_iterator it(percorso_fs(cartella), errore);
+  for (std::size_t visti = 0; !errore && it != std::filesystem::directory_iterator() && visti < 10000;
+       it.increment(errore), ++visti) {
+    nomi.push_back(utf8_di(it->path().filename()));
+  }
+  if (errore) throw platform::FileError("list", cartella, errore.message());
+  std::vector<Nomi> coppie;
+  for (const auto& linea : nomi) {
+    if (!finisce_con(linea, "_linea.txt")) continue;
+    const std::string nome = linea.substr(0, linea.size() - 10);
+    if (o.nome->count() != 0 && nome != o.nomi.nome) continue;
+    for (const auto& servizio : nomi) {
+      if (servizio.rfind(nome + "_", 0) != 0 || !finisce_con(servizio, "-.txt")) continue;
+      const std::string treno = servizio.substr(nome.size() + 1, servizio.size() - nome.size() - 6);
+      if (o.treno->count() == 0 || treno == o.nomi.treno) coppie.push_back({nome, treno});
+    }
+  }
+  if (coppie.size() > 1)
+    throw UsoErrato(cartella + " tiene più coppie di testi: dì quale con --nome e --treno");
+  if (coppie.empty()) return std::nullopt;
+  return coppie.front();
+}
+
+// The names for the files of `cartella`: those given, or the folder's one set.
+Nomi nomi_per(Contesto& contesto, const OpzioniConfronta& o, const std::string& cartella) {
+  if (o.nome->count() != 0 && o.treno->count() != 0) return o.nomi;
+  const auto nomi =
+      o.testi ? nomi_dei_testi(cartella, o)
+              : nomi_del_set(contesto, cartella, o.nomi, o.nome->count() != 0, o.treno->count() != 0);
+  if (!nomi) {
+    throw platform::FileError("read", cartella, o.testi ? "no pair of texts" : "no compiled set")
+        .mark_not_found();
+  }
+  return *nomi;
+}
+
+// A file that must be there, no larger than its kind allows.
+std::string leggi(platform::FileSystem& fs, const std::string& percorso, std::size_t limite,
+                  const char* cosa) {
+  auto bytes = fs.read_at_most(percorso, limite);
+  if (!bytes) throw UsoErrato(fmt::format("{} '{}' è più grande di quanto si compila", cosa, percorso));
+  return std::move(*bytes);
+}
+
+decompile::FileDelSet set_compilato(Contesto& contesto, const OpzioniConfronta& o,
+                                    const std::string& cartella) {
+  auto& p = contesto.piattaforma;
+  auto& fs = p.file_system();
+  const auto n = nomi_per(contesto, o, cartella);
+  decompile::FileDelSet set;
+  set.celle = leggi(fs, p.join(cartella, model::nome_file_celle(n.nome, n.treno)),
+                    model::byte_massimi(model::TipoFile::celle), "il file delle celle");
+  set.stazioni = leggi(fs, p.join(cartella, model::nome_file_stazioni(n.nome, n.treno)),
+                       model::byte_massimi(model::TipoFile::stazioni), "il file delle stazioni");
+  const auto piano = p.join(cartella, model::nome_file_piano(n.nome));
+  if (fs.file_exists(piano))
+    set.piano = leggi(fs, piano, model::byte_massimi(model::TipoFile::piano), "il piano");
+  return set;
+}
+
+// The set two texts compile to, as `scenario compila` would write it.
+decompile::FileDelSet set_dei_testi(Contesto& contesto, const OpzioniConfronta& o,
+                                    const std::string& cartella) {
+  auto& p = contesto.piattaforma;
+  auto& fs = p.file_system();
+  const auto n = nomi_per(contesto, o, cartella);
+  const auto linea = leggi(fs, p.join(cartella, model::nome_file_linea_txt(n.nome)), platform::largest_text,
+                           "il testo della linea");
+  const auto servizio = leggi(fs, p.join(cartella, model::nome_file_servizio_txt(n.nome, n.treno)),
+                              platform::largest_text, "il testo del servizio");
+  auto set = decompile::compila_in_memoria(linea, servizio, !o.senza_piano, n.nome, n.treno);
+  if (!set) throw UsoErrato(fmt::format("i testi di '{}' non si compilano in un set", cartella));
+  return std::move(*set);
+}
+
+int confronta(const OpzioniConfronta& o, Contesto& contesto) {
+  const auto leggi_set = [&](const std::string& c) {
+    return o.testi ? set_dei_testi(contesto, o, c) : set_compilato(contesto, o, c);
+  };
+  const auto a = leggi_set(o.a);
+  const auto b = leggi_set(o.b);
+  const auto differenze = decompile::differenze(a, b);
+  for (const auto& d : differenze) {
+    if (o.diagnostica == "json") {
+      const nlohmann::ordered_json j = {
+          {"luogo", d.luogo}, {"cosa", d.cosa}, {"prima", d.prima}, {"dopo", d.dopo}};
+      contesto.out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    } else {
+      contesto.out << decompile::in_testo(d) << "\n";
+    }
+  }
+  return a == b ? platform::exit_ok : platform::exit_refused;
+}
+
+}  // namespace
+
+Azione registra_confronta(CLI::App& comando) {
+  auto opzioni = std::make_shared<OpzioniConfronta>();
+  comando.add_option("A", opzioni->a, cli::testo("La cartella del primo set", "The folder of the first set"))
+      ->required();
+  comando
+      .add_option("B", opzioni->b, cli::testo("La cartella del secondo set", "The folder of the second set"))
+      ->required();
+  comando.add_flag("--testi", opzioni->testi,
+                   cli::testo("A e B tengono due testi ciascuna: si confronta quel che compilano",
+                              "A and B hold two texts each: what they compile to is compared"));
+  comando.add_flag(
+      "--senza-piano", opzioni->senza_piano,
+      cli::testo("Con --testi: compila senza il piano", "With --testi: compiles without the plan"));
+  registra_nomi(comando, opzioni->nomi,
+                cli::testo("Il nome dello scenario, quando una cartella tiene più set",
+                           "The scenario's name, when a folder holds more than one set"),
+                cli::testo("Il numero del treno, quando una cartella tiene più set",
+                           "The train number, when a folder holds more than one set"));
+  opzioni->nome = comando.get_option("--nome");
+  opzioni->treno = comando.get_option("--treno");
+  comando
+      .add_option(
+          "--diagnostica", opzioni->diagnostica,
+          cli::testo("testo, o json: un oggetto per riga", "testo (text), or json: one object a line"))
+      ->capture_default_str()
+      ->transform(CLI::IsMember({"testo", "json"}, CLI::ignore_case));
+  comando.footer(cli::testo(
+      "Una riga per differenza: celle e oggetti, record delle stazioni e dei cartelli per nome, il blocco "
+      "generale per membro, il piano per curva, le dimensioni. Esce con 0 se i set sono gli stessi byte, con "
+      "1 se differiscono.",
+      "One line a difference: cells and objects, station and sign records by name, the general block by "
+      "member, the plan by curve, the sizes. Exits with 0 when the sets are the same bytes, with 1 when "
+      "they differ."));
+  return [opzioni](Contesto& contesto) { return confronta(*opzioni, contesto); };
+}
+
+}  // namespace scenario::tool

@@ -1,0 +1,196 @@
+// `scenario decompila`: a compiled set back to the two texts an author
+// edits (decompile/decompila.h). The texts are written only when their
+// compile gives back every byte of the set; otherwise the command names the
+// place no text gives and writes nothing.
+#include <filesystem>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "cli/english.h"
+#include "decompile/decompila.h"
+#include "model/codici_errore.h"
+#include "model/file_compilati.h"
+#include "model/limiti_file.h"
+#include "textio/cp1252.h"
+#include "tool/sottocomandi.h"
+
+namespace scenario::tool {
+namespace {
+
+struct OpzioniDecompila {
+  std::string cartella;
+  std::string uscita;
+  Nomi nomi;
+  bool senza_piano = false;
+  CLI::Option* nome = nullptr;
+  CLI::Option* treno = nullptr;
+};
+
+std::filesystem::path percorso_fs(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string utf8_di(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+// A compiled file of the set, no larger than its kind allows; nullopt when
+// it is missing.
+std::optional<std::string> leggi(platform::FileSystem& fs, const std::string& percorso,
+                                 model::TipoFile tipo) {
+  try {
+    auto bytes = fs.read_at_most(percorso, model::byte_massimi(tipo));
+    if (!bytes) throw UsoErrato(percorso + ": " + model::troppo_grande(tipo));
+    return bytes;
+  } catch (const platform::FileError& errore) {
+    if (!errore.not_found()) throw;
+    return std::nullopt;
+  }
+}
+
+// The names of the one set in the folder: each station file names its
+// scenario and train in records 85 and 86, and its own name must be made of
+// them.
+std::vector<Nomi> set_nella_cartella(Contesto& contesto, const std::string& cartella) {
+  std::vector<Nomi> trovati;
+  std::error_code errore;
+  std::filesystem::directory_iterator it(percorso_fs(cartella), errore);
+  for (std::size_t visti = 0; !errore && it != std::filesystem::directory_iterator() && visti < 10000;
+       it.increment(errore), ++visti) {
+    const std::string nome_file = utf8_di(it->path().filename());
+    if (nome_file.size() < 4 || nome_file.compare(nome_file.size() - 4, 4, ".sim") != 0) continue;
+    const auto bytes = leggi(contesto.piattaforma.file_system(),
+                             contesto.piattaforma.join(cartella, nome_file), model::TipoFile::stazioni);
+    if (!bytes) continue;
+    const auto stazioni = model::decodifica_stazioni(*bytes);
+    if (!stazioni.valore) continue;
+    Nomi n{textio::from_cp1252((*stazioni.valore)[model::record_sfondi].nome_stazione),
+           textio::from_cp1252((*stazioni.valore)[model::record_servizio].nome_stazione)};
+    if (model::nome_file_stazioni(n.nome, n.treno) == nome_file) trovati.push_back(std::move(n));
+  }
+  if (errore) throw platform::FileError("list", cartella, errore.message());
+  return trovati;
+}
+
+}  // namespace
+
+std::optional<Nomi> nomi_del_set(Contesto& contesto, const std::string& cartella, const Nomi& dati,
+                                 bool nome_dato, bool treno_dato) {
+  std::vector<Nomi> adatti;
+  for (const auto& n : set_nella_cartella(contesto, cartella)) {
+    if ((!nome_dato || n.nome == dati.nome) && (!treno_dato || n.treno == dati.treno)) adatti.push_back(n);
+  }
+  if (adatti.size() > 1)
+    throw UsoErrato(cartella + " tiene più set compilati: dì quale con --nome e --treno");
+  if (adatti.empty()) return std::nullopt;
+  return adatti.front();
+}
+
+namespace {
+
+std::string tra_apici(const std::string& testo) {
+  std::string t = "'";
+  for (const char c : testo) t += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return t + "'";
+}
+
+int decompila(OpzioniDecompila& o, Contesto& contesto) {
+  auto& piattaforma = contesto.piattaforma;
+  auto& fs = piattaforma.file_system();
+  if (o.nome->count() == 0 || o.treno->count() == 0) {
+    const auto nomi = nomi_del_set(contesto, o.cartella, o.nomi, o.nome->count() != 0, o.treno->count() != 0);
+    if (!nomi) {
+      contesto.err << "scenario decompila: " << o.cartella
+                   << ": nessun set compilato (un file .sim con i nomi dei "
+                   << "suoi record 85 e 86)\n";
+      return platform::exit_refused;
+    }
+    o.nomi = *nomi;
+  }
+  const auto& n = o.nomi;
+  const std::string file_celle = piattaforma.join(o.cartella, model::nome_file_celle(n.nome, n.treno));
+  const std::string file_stazioni = piattaforma.join(o.cartella, model::nome_file_stazioni(n.nome, n.treno));
+  const std::string file_piano = piattaforma.join(o.cartella, model::nome_file_piano(n.nome));
+  const std::string linea = piattaforma.join(o.uscita, model::nome_file_linea_txt(n.nome));
+  const std::string servizio = piattaforma.join(o.uscita, model::nome_file_servizio_txt(n.nome, n.treno));
+  verifica_uscite(fs,
+                  {{file_celle, "il file delle celle"},
+                   {file_stazioni, "il file delle stazioni"},
+                   {file_piano, "il piano"}},
+                  {{linea, "il testo della linea"}, {servizio, "il testo del servizio"}});
+
+  const auto celle = leggi(fs, file_celle, model::TipoFile::celle);
+  const auto stazioni = leggi(fs, file_stazioni, model::TipoFile::stazioni);
+  const auto piano = o.senza_piano ? std::nullopt : leggi(fs, file_piano, model::TipoFile::piano);
+  for (const auto& [bytes, percorso] :
+       {std::pair{&celle, &file_celle}, std::pair{&stazioni, &file_stazioni}}) {
+    if (!*bytes) {
+      contesto.err << "scenario decompila: " << *percorso << ": manca\n";
+      return platform::exit_refused;
+    }
+  }
+  const decompile::SetCompilato set{
+      *celle, *stazioni, piano ? std::optional<std::string_view>(*piano) : std::nullopt, n.nome, n.treno};
+  const auto esito = decompile::decompila(set);
+  if (!esito.testi) {
+    contesto.err << "scenario decompila: " << o.cartella << ": " << esito.rifiuto->luogo << ": "
+                 << esito.rifiuto->motivo << ": nessun testo lo dà, nulla è scritto\n";
+    return platform::exit_refused;
+  }
+  const auto& testi = *esito.testi;
+  fs.make_folder(o.uscita);
+  platform::replace_files(fs, {{linea, [&](platform::ByteSink& out) { out.append(testi.linea); }},
+                               {servizio, [&](platform::ByteSink& out) { out.append(testi.servizio); }}});
+  for (const auto& scelta : testi.scelte) contesto.out << "scelta: " << scelta << "\n";
+  if (testi.codice_errore != 0) {
+    const char* significato = model::significato_codice(testi.codice_errore);
+    contesto.out
+        << "il set viene da una compilazione rifiutata: i testi si fermano allo stesso punto e danno il "
+        << "codice " << testi.codice_errore << (significato ? std::string(" (") + significato + ")" : "")
+        << "\n";
+  }
+  contesto.out << "scritto: " << linea << "\n"
+               << "scritto: " << servizio << "\n"
+               << "li compila nello stesso set: scenario compila --linea " << tra_apici(linea)
+               << " --servizio " << tra_apici(servizio) << " --nome " << tra_apici(n.nome) << " --treno "
+               << tra_apici(n.treno) << (testi.con_piano ? "" : " --senza-piano") << " --uscita CARTELLA\n";
+  return platform::exit_ok;
+}
+
+}  // namespace
+
+Azione registra_decompila(CLI::App& comando) {
+  auto opzioni = std::make_shared<OpzioniDecompila>();
+  comando
+      .add_option("CARTELLA", opzioni->cartella,
+                  cli::testo("La cartella del set compilato", "The folder of the compiled set"))
+      ->required();
+  comando
+      .add_option("-o,--uscita", opzioni->uscita,
+                  cli::testo("La cartella dei due testi (creata se manca)",
+                             "The folder of the two texts (made when missing)"))
+      ->required()
+      ->check(verifica_percorso);
+  registra_nomi(comando, opzioni->nomi,
+                cli::testo("Il nome dello scenario, quando la cartella tiene più set",
+                           "The scenario's name, when the folder holds more than one set"),
+                cli::testo("Il numero del treno, quando la cartella tiene più set",
+                           "The train number, when the folder holds more than one set"));
+  comando.add_flag("--senza-piano", opzioni->senza_piano,
+                   cli::testo("Non legge il piano della cartella: testi da compilare senza il piano",
+                              "Does not read the folder's plan: texts to compile without the plan"));
+  opzioni->nome = comando.get_option("--nome");
+  opzioni->treno = comando.get_option("--treno");
+  comando.footer(cli::testo(
+      "I testi sono scritti solo se la loro compilazione ridà ogni byte del set; altrimenti il comando dice "
+      "quale cella, record, metro del piano o byte nessun testo può dare, ed esce con 1 senza scrivere "
+      "nulla. Senza il piano nella cartella i testi si compilano con --senza-piano.",
+      "The texts are written only when their compile gives back every byte of the set; otherwise the "
+      "command says which cell, record, plan metre or byte no text can give, and exits with 1 writing "
+      "nothing. Without the plan in the folder the texts compile with --senza-piano."));
+  return [opzioni](Contesto& contesto) { return decompila(*opzioni, contesto); };
+}
+
+}  // namespace scenario::tool
