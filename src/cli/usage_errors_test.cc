@@ -77,7 +77,12 @@ TEST(UsageErrors, EveryFaultIsToldInItalianWithWhereToReadTheUsage) {
        "prova leggi: valore non ammesso per --tipo: \"altro\" (ammessi: celle, stazioni, piano)\n"
        "Per l'uso: prova leggi --help\n"},
       {{"leggi", "f", "--tipo=Celle"},
-       "prova leggi: valore non ammesso per --tipo: \"Celle\" (ammessi: celle, stazioni, piano)\n"
+       "prova leggi: valore non ammesso per --tipo: \"Celle\" (ammessi: celle, stazioni, piano): forse"
+       " \"celle\"?\n"
+       "Per l'uso: prova leggi --help\n"},
+      {{"leggi", "f", "--tipo=stazoni"},
+       "prova leggi: valore non ammesso per --tipo: \"stazoni\" (ammessi: celle, stazioni, piano): forse"
+       " \"stazioni\"?\n"
        "Per l'uso: prova leggi --help\n"},
       {{"leggi", "f", "--numero", "tre"},
        "prova leggi: valore non valido per --numero: \"tre\"\nPer l'uso: prova leggi --help\n"},

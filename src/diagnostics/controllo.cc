@@ -1,5 +1,7 @@
 #include "diagnostics/controllo.h"
 
+#include "diagnostics/codifica_testi.h"
+
 namespace scenario::tool {
 namespace {
 
@@ -74,6 +76,15 @@ std::unique_ptr<Controllo> controlla_testi(const TestoAutore& linea, const Testo
   const model::TestiDescrizione testi{&copie, copia_linea, copia_servizio};
   c->dati.nome_scenario = opzioni.nome;
   c->dati.numero_treno = opzioni.treno;
+  // How the texts were saved is told before what the compile makes of them.
+  for (const auto& [testo, autore, sostituiti] :
+       {std::tuple{model::Testo::linea, &linea, &opzioni.sostituiti_linea},
+        std::tuple{model::Testo::servizio, &servizio, &opzioni.sostituiti_servizio}}) {
+    for (const auto& s : *sostituiti) {
+      caratteri_convertiti(c->raccolta, testo, textio::TestoConvertito{{}, {s}});
+    }
+    if (autore->contenuto) esamina_codifica(c->raccolta, testo, *autore->contenuto);
+  }
   c->raccolta.osserva(c->dati);
   const auto errore = [&](std::string_view numero) { c->controllo_finale = std::string(numero); };
   const auto scrivi = [&](const std::vector<model::FileCompilato>& file) {

@@ -60,10 +60,6 @@ json intervallo_json(PosizioneLsp da, PosizioneLsp a) {
   return {{"start", posizione_json(da)}, {"end", posizione_json(a)}};
 }
 
-bool finisce_con(std::string_view s, std::string_view fine) {
-  return s.size() >= fine.size() && s.substr(s.size() - fine.size()) == fine;
-}
-
 // A name from a file name as the compile's names: one the command line would
 // accept, else the built-in one.
 std::string nome_valido(const std::string& nome, const std::string& predefinito) {
@@ -75,27 +71,12 @@ std::string nome_valido(const std::string& nome, const std::string& predefinito)
 NomeTesto nome_testo(const std::string& percorso) {
   NomeTesto n;
   std::tie(n.cartella, n.file) = dividi_percorso(percorso);
-  constexpr std::string_view fine_linea = "_linea.txt";
-  constexpr std::string_view fine_servizio = "-.txt";
-  if (finisce_con(n.file, fine_linea)) {
-    const std::string scenario = n.file.substr(0, n.file.size() - fine_linea.size());
-    if (model::nome_file_linea_txt(scenario) == n.file) {
-      n.genere = Genere::linea;
-      n.scenario = scenario;
-    }
-  } else if (finisce_con(n.file, fine_servizio)) {
-    const std::string base = n.file.substr(0, n.file.size() - fine_servizio.size());
-    const auto trattino = base.rfind('_');
-    if (trattino != std::string::npos) {
-      const std::string scenario = base.substr(0, trattino);
-      const std::string treno = base.substr(trattino + 1);
-      if (model::nome_file_servizio_txt(scenario, treno) == n.file) {
-        n.genere = Genere::servizio;
-        n.scenario = scenario;
-        n.treno = treno;
-      }
-    }
-  }
+  const model::NomiDelTesto nomi = model::nomi_del_testo(n.file);
+  n.genere = nomi.genere == model::GenereTesto::linea      ? Genere::linea
+             : nomi.genere == model::GenereTesto::servizio ? Genere::servizio
+                                                           : Genere::sconosciuto;
+  n.scenario = nomi.scenario;
+  n.treno = nomi.treno;
   return n;
 }
 

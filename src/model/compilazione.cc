@@ -9,6 +9,20 @@
 #include "textio/cp1252.h"
 
 namespace scenario::model {
+namespace {
+
+std::string_view senza_spazi(std::string_view campo) {
+  const auto primo = campo.find_first_not_of(" \t");
+  if (primo == std::string_view::npos) return {};
+  const auto ultimo = campo.find_last_not_of(" \t");
+  return campo.substr(primo, ultimo - primo + 1);
+}
+
+bool uguali_senza_maiuscole(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && contiene_senza_maiuscole(a, b);
+}
+
+}  // namespace
 
 const std::string& Compilazione::percorso(Testo testo) const {
   return testo == Testo::linea ? testi.percorso_linea : testi.percorso_servizio;
@@ -24,6 +38,7 @@ void Compilazione::apri(Testo testo) {
     throw TestoMancante(testo, percorso(testo));
   }
   lettore_.emplace(contenuto_);
+  vuoti_[static_cast<int>(testo)] = contenuto_.find_first_not_of(" \t\r\n") == std::string::npos;
   aperto_ = testo;
   ultimo_letto_ = testo;
   chiave_ = {};
@@ -34,6 +49,10 @@ void Compilazione::apri(Testo testo) {
   riga_curva_saltata_.reset();
   riga_commento_.reset();
   commento_avvisato_ = static_cast<std::size_t>(-1);
+  forma_avvisata_ = static_cast<std::size_t>(-1);
+  fine_.reset();
+  dopo_fine_avvisato_ = false;
+  generale_simile_.reset();
 }
 
 void Compilazione::chiudi() {
@@ -71,6 +90,11 @@ void Compilazione::presa(Presa presa, const TipoRiga* tipo) {
   if (presa == Presa::commento) riga_commento_ = riga_chiave_;
   // A comment line's commas end its fields: what follows one is a keyword.
   if (!avvisi()) return;
+  if (presa == Presa::commento) avviso_trattino();
+  if (presa == Presa::riga && tipo) avvisi_forma_chiave(*tipo);
+  if (presa == Presa::sezione && !fine_ && uguali_senza_maiuscole(senza_spazi(campo_corrente), "[fine]")) {
+    fine_ = sorgente_chiave();
+  }
   if (presa == Presa::riga && tipo && riga_commento_ == riga_chiave_ && !contiene(campo_corrente, "-") &&
       commento_avvisato_ != chiave_.inizio) {
     commento_avvisato_ = chiave_.inizio;
@@ -170,10 +194,20 @@ void Compilazione::rifiuta(std::int32_t codice, std::optional<std::int32_t> posi
 }
 
 void Compilazione::avvisa(CodiceAvviso codice, const Sorgente& riga, std::size_t campo, std::string messaggio,
-                          std::vector<Nota> note) {
+                          std::vector<Nota> note, std::vector<Correzione> correzioni) {
   if (!avvisi()) return;
-  Avviso a{codice, punto_di(&riga, campo, riga.testo, riga.chiave), std::move(messaggio), std::move(note)};
-  dati.osservatore->avviso(a);
+  Avviso a;
+  a.codice = codice;
+  a.messaggio = std::move(messaggio);
+  a.note = std::move(note);
+  a.correzioni = std::move(correzioni);
+  avvisa(std::move(a), riga, campo);
+}
+
+void Compilazione::avvisa(Avviso avviso, const Sorgente& riga, std::size_t campo) {
+  if (!avvisi()) return;
+  avviso.punto = punto_di(&riga, campo, riga.testo, riga.chiave);
+  dati.osservatore->avviso(avviso);
 }
 
 }  // namespace scenario::model
@@ -253,20 +287,9 @@ void Compilazione::controlla_lunghezza(const Sorgente& riga, std::size_t campo, 
 namespace scenario::model {
 namespace {
 
-std::string_view senza_spazi(std::string_view campo) {
-  const auto primo = campo.find_first_not_of(" \t");
-  if (primo == std::string_view::npos) return {};
-  const auto ultimo = campo.find_last_not_of(" \t");
-  return campo.substr(primo, ultimo - primo + 1);
-}
-
 bool ha_forma_di_sezione(std::string_view campo) {
   const auto t = senza_spazi(campo);
   return t.size() >= 2 && t.front() == '[' && t.back() == ']';
-}
-
-bool uguali_senza_maiuscole(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && contiene_senza_maiuscole(a, b);
 }
 
 std::string elenco(std::span<const char* const> sezioni) {
@@ -311,6 +334,11 @@ void Compilazione::fuori_percorso(std::int64_t p, std::int64_t margine, const So
                               "il percorso finisce a {} m e le celle a {} m (cella {}): qui le posizioni "
                               "arrivano al più a {} m",
                               lunghezza, 50 * ultima, ultima, 50 * ultima - margine);
+    if (lunghezza_ripetuta && p >= 0) {
+      d.note.push_back(
+          {{lunghezza_ripetuta->testo, lunghezza_ripetuta->chiave},
+           fmt::format("la lunghezza di {} m viene da questa seconda riga `lunghezza percorso`", lunghezza)});
+    }
   }
   rifiuta(codice::oltre_fine_percorso, static_cast<std::int32_t>(p), &riga, campo, std::move(d));
 }
@@ -363,6 +391,7 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
   presa(Presa::ignorato);
   if (!avvisi() || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
   riga_ignorata_ = riga_chiave_;
+  if (avvisi_ignorato(t)) return;
   const std::string leggibile = textio::from_cp1252(t);
   std::string messaggio = fmt::format("campo `{}` ignorato: nessuna parola chiave lo riconosce", leggibile);
   // A keyword of the text's other part, or a near miss.
@@ -384,20 +413,33 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
   std::size_t i = chiave_.inizio;
   while (i > 0 && (contenuto_[i - 1] == ' ' || contenuto_[i - 1] == '\t')) --i;
   const bool a_inizio_riga = i == 0 || contenuto_[i - 1] == '\n';
+  std::vector<Correzione> correzioni;
+  const auto sostituisci_con = [&](const char* scritta) {
+    correzioni.push_back(
+        {fmt::format("scrivi `{}`", scritta), {{senza_spazi_ai_lati(ultimo_letto_, chiave_), scritta}}});
+  };
   if (altrove) {
     messaggio = fmt::format("`{}` non è riconosciuto {}: le righe `{}` vanno {}", leggibile,
                             nome_sezione(sezione_corrente), altrove->nome, nome_sezione(altrove->sezione));
-  } else if (vicino && distanza_minima > 0) {
+  } else if (vicino && distanza_minima == 0) {
+    // Only the letter case differs: the kind compares it exactly.
+    messaggio += fmt::format("; in `{}` le maiuscole contano: scrivi `{}`", vicino->nome, vicino->scritta);
+    sostituisci_con(vicino->scritta);
+  } else if (vicino) {
     messaggio += fmt::format("; forse `{}`?", vicino->scritta);
+    if (a_inizio_riga) sostituisci_con(vicino->scritta);
   } else if (!a_inizio_riga) {
     messaggio = fmt::format("campo `{}` in più dopo i valori della riga: ignorato", leggibile);
   }
-  avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos, std::move(messaggio));
+  avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos, std::move(messaggio), {},
+         std::move(correzioni));
 }
 
 void Compilazione::prima_di_generale(std::span<const TipoRiga* const> tipi) {
   presa(Presa::non_letto);
   if (!avvisi() || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
+  if (generale_simile_) return;  // what follows it is its consequence
+  if (avviso_generale_simile()) return;
   for (const TipoRiga* tipo : tipi) {
     if (!riconosce(*tipo, campo_corrente)) continue;
     riga_ignorata_ = riga_chiave_;
@@ -427,7 +469,12 @@ void Compilazione::testo_vuoto(Testo testo, std::string messaggio) {
   Sorgente riga;
   riga.testo = testo;
   riga.chiave = generale_.fine > generale_.inizio ? generale_ : senza_riga;
-  if (generale_.fine <= generale_.inizio) messaggio += ": manca la sezione [generale]";
+  if (testo_senza_contenuto(testo)) {
+    messaggio = fmt::format("il {} è vuoto: non ha nessuna riga",
+                            testo == Testo::linea ? "testo della linea" : "testo del servizio");
+  } else if (generale_.fine <= generale_.inizio) {
+    messaggio += ": manca la sezione [generale]";
+  }
   avvisa(CodiceAvviso::testo_vuoto, riga, npos, std::move(messaggio));
 }
 

@@ -2,6 +2,7 @@
 // recorded, and ending the process turned into an exception.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,16 @@ class FakePlatform : public Platform {
   std::string program_folder() override { return folder_; }
   char path_separator() const override { return separator; }
   FileSystem& file_system() override { return files; }
+  bool standard_output_is_terminal() const override { return terminal; }
+  std::optional<std::string> environment(const std::string& name) const override {
+    const auto it = environment_variables.find(name);
+    if (it == environment_variables.end()) return std::nullopt;
+    return it->second;
+  }
 
   MemoryFileSystem files;
+  bool terminal = false;
+  std::map<std::string, std::string> environment_variables;
   char separator = '/';
   std::vector<WindowSpec> windows;
   std::vector<std::string> boxes;

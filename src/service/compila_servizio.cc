@@ -39,6 +39,7 @@ class CompilatoreServizio {
 
   void esegui() {
     c_.apri(Testo::servizio);
+    c_.leggendo(tipi_riga_servizio(), model::Sezione::servizio, sezioni_servizio());
     cerca_generale();
     for (;;) {
       if (c_.fine_file()) break;
@@ -145,6 +146,7 @@ class CompilatoreServizio {
       c_.leggi(riga, tipo::sabbia, campi_sabbia);
       servizio.terna_a1 = riga.sabbia;
       c_.scritto_record(model::record_servizio, "terna_a1", riga.sorgente);
+      c_.controlla_ripetuta(tipo::sabbia, riga.sorgente);
       ha_treno_ = true;
     }
     if (prova(tipo::segnale)) {
@@ -175,6 +177,7 @@ class CompilatoreServizio {
     RigaTreno riga;
     c_.leggi(riga, t, campi);
     c_.scritto_record(record, membro, riga.sorgente);
+    c_.controlla_ripetuta(t, riga.sorgente);
     ha_treno_ = true;
     return riga.valore;
   }
@@ -191,6 +194,10 @@ class CompilatoreServizio {
       c_.scritto_record(model::record_servizio, nomi[i], riga.sorgente);
     });
     ha_treno_ = true;
+    if (!c_.avvisi()) return;
+    c_.controlla_ripetuta(tipo::orologio, riga.sorgente);
+    controlla_ora(c_, riga.sorgente, 0, riga.ore, riga.minuti, riga.secondi, "l'orologio",
+                  "il record 86 conserva ore, minuti e secondi come scritti", {});
   }
 
   // A speed-limit or adhesion line; false when its position is out of range.
@@ -214,7 +221,7 @@ class CompilatoreServizio {
       const std::int32_t ultima = celle.ultima_cella();
       do {
         if (profilo.indice >= ultima) break;
-        celle[profilo.indice++].*membro = converti(profilo.valore);
+        celle[profilo.indice++].*membro = converti_di(profilo, converti);
       } while (profilo.indice < n);
     }
     if (profilo.indice > da) c_.scritte(da, profilo.indice - 1, bit, profilo.riga ? &*profilo.riga : nullptr);
@@ -225,6 +232,18 @@ class CompilatoreServizio {
       ricorda(&t == &tipo::velocita ? velocita_letti_ : aderenza_letti_, riga);
     }
     return true;
+  }
+
+  // The running value as a byte; a value that cannot be one is the fault
+  // of the line it came from, not of the line that fills the cells.
+  template <typename Converti>
+  static std::uint8_t converti_di(const Profilo& profilo, Converti converti) {
+    try {
+      return converti(profilo.valore);
+    } catch (const model::ErroreEsecuzione& errore) {
+      if (profilo.riga) throw model::ErroreDiRiga(errore, *profilo.riga, 1);
+      throw;
+    }
   }
 
   // The lines of a profile, one per cell at most and in rising order of
@@ -245,7 +264,7 @@ class CompilatoreServizio {
     const std::int32_t ultima = celle.ultima_cella();
     const std::int32_t da = profilo.indice;
     do {
-      celle[profilo.indice++].*membro = converti(profilo.valore);
+      celle[profilo.indice++].*membro = converti_di(profilo, converti);
     } while (profilo.indice < ultima - 2);
     c_.scritte(da, profilo.indice - 1, bit, profilo.riga ? &*profilo.riga : nullptr);
   }
@@ -258,10 +277,58 @@ class CompilatoreServizio {
       avvisi_posizione(tipo::segnale, riga.sorgente, riga.posizione, true, "il segnale");
       const std::int64_t tempo = riga.tempo >= 1 && riga.tempo <= 100 ? 101 : riga.tempo;
       if (riga.sx == 2) c_.controlla_troncato(riga.sorgente, 10, tempo, 8, "tempo_segnale");
+      avvisi_tempo(riga);
       avvisi_cifre(riga);
     }
+    if (c_.avvisi()) avviso_ripetizione(riga);
     const bool posto = memo_segnale(dati_, riga);
     return dopo_il_posto(!posto, riga.posizione, riga.sorgente, model::cella_oggetto(riga.posizione), 0);
+  }
+
+  // The first cell a signal that will be placed writes its repeat code
+  // into over another line's: told before the signal writes it, so that the
+  // collector still knows who wrote the code there.
+  void avviso_ripetizione(const RigaSegnale& riga) {
+    const auto& celle = dati_.celle_percorso;
+    const std::int64_t cella = model::cella_oggetto(riga.posizione);
+    if (!celle.contiene(cella) || !celle[cella].libera()) return;
+    for (std::int64_t k = 1; k <= 4; ++k) {
+      const std::int64_t i = cella - 2 * k;
+      if (i < 0 || celle[i].ripetizione == 0) continue;
+      const std::int64_t nuovo = (std::int64_t{3} * riga.sx + riga.dx) * 10 + k;
+      model::Avviso a;
+      a.codice = model::CodiceAvviso::membro_sovrascritto;
+      a.messaggio = fmt::format(
+          "il segnale scrive il codice di ripetizione {} nella cella {}, che aveva già il codice {}: vale "
+          "quello "
+          "del segnale",
+          nuovo, i, celle[i].ripetizione);
+      a.cella = i;
+      a.membri = model::membro::ripetizione;
+      a.conservati.push_back({i, -1, "/ripetizione", nuovo});
+      c_.avvisa(std::move(a), riga.sorgente, 0);
+      return;
+    }
+  }
+
+  // A time the cell stores as another value, or not at all.
+  void avvisi_tempo(const RigaSegnale& riga) {
+    const std::int64_t cella = model::cella_oggetto(riga.posizione);
+    if (riga.sx == 2 && riga.tempo >= 1 && riga.tempo <= 100) {
+      model::Avviso a;
+      a.codice = model::CodiceAvviso::tempo_segnale;
+      a.messaggio = fmt::format("tempo {} è sotto il minimo di 101: tempo_segnale conserva 101", riga.tempo);
+      a.conservati.push_back({cella, -1, "/tempo_segnale", 101});
+      c_.avvisa(std::move(a), riga.sorgente, 10);
+    } else if (riga.sx != 2 && riga.tempo != 0) {
+      model::Avviso a;
+      a.codice = model::CodiceAvviso::tempo_segnale;
+      a.messaggio = fmt::format(
+          "tempo {} non è conservato: il tempo vale solo per un segnale con sx 2, e tempo_segnale resta 0",
+          riga.tempo);
+      a.conservati.push_back({cella, -1, "/tempo_segnale", 0});
+      c_.avvisa(std::move(a), riga.sorgente, 10);
+    }
   }
 
   // The values a signal packs into decimal digits.

@@ -1,5 +1,6 @@
 #include "tool/cartella_compilata.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "model/file_compilati.h"
@@ -11,8 +12,8 @@ namespace {
 // Reads one compiled file, no more than its kind allows, and decodes it;
 // nullopt after telling why it cannot.
 template <typename T>
-std::optional<T> carica(Contesto& contesto, const char* comando, const std::string& percorso, model::TipoFile tipo,
-                        model::Decodifica<T> (*decodifica)(std::string_view),
+std::optional<T> carica(Contesto& contesto, const char* comando, const std::string& percorso,
+                        model::TipoFile tipo, model::Decodifica<T> (*decodifica)(std::string_view),
                         std::optional<std::string>& bytes) {
   bytes = contesto.piattaforma.file_system().read_at_most(percorso, model::byte_massimi(tipo));
   if (!bytes) {
@@ -25,6 +26,23 @@ std::optional<T> carica(Contesto& contesto, const char* comando, const std::stri
 }
 
 }  // namespace
+
+std::vector<std::string> file_della_cartella(const std::string& cartella, std::size_t massimi) {
+  const auto percorso = [](const std::string& utf8) {
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+  };
+  std::vector<std::string> nomi;
+  std::error_code errore;
+  std::filesystem::directory_iterator it(percorso(cartella.empty() ? "." : cartella), errore);
+  for (; !errore && it != std::filesystem::directory_iterator() && nomi.size() < massimi;
+       it.increment(errore)) {
+    std::error_code tipo;
+    if (!it->is_regular_file(tipo)) continue;
+    const std::u8string nome = it->path().filename().u8string();
+    nomi.emplace_back(reinterpret_cast<const char*>(nome.data()), nome.size());
+  }
+  return nomi;
+}
 
 ScenarioCompilato nomina_file(platform::Platform& piattaforma, const std::string& cartella,
                               const Nomi& nomi) {
@@ -45,16 +63,18 @@ std::vector<FileDelComando> file_letti(const ScenarioCompilato& s) {
 
 int leggi_scenario_compilato(Contesto& contesto, const char* comando, ScenarioCompilato& s) {
   std::optional<std::string> bytes;
-  auto celle = carica(contesto, comando, s.file_celle, model::TipoFile::celle, model::decodifica_celle, bytes);
+  auto celle =
+      carica(contesto, comando, s.file_celle, model::TipoFile::celle, model::decodifica_celle, bytes);
   if (!celle) return platform::exit_refused;
   s.celle = std::move(*celle);
-  const auto stazioni =
-      carica(contesto, comando, s.file_stazioni, model::TipoFile::stazioni, model::decodifica_stazioni, bytes);
+  const auto stazioni = carica(contesto, comando, s.file_stazioni, model::TipoFile::stazioni,
+                               model::decodifica_stazioni, bytes);
   if (!stazioni) return platform::exit_refused;
   s.stazioni = *stazioni;
   if (contesto.piattaforma.file_system().file_exists(s.file_piano)) {
     // The plan's bytes stay only while its points are taken.
-    const auto piano = carica(contesto, comando, s.file_piano, model::TipoFile::piano, model::vista_piano, bytes);
+    const auto piano =
+        carica(contesto, comando, s.file_piano, model::TipoFile::piano, model::vista_piano, bytes);
     if (!piano) return platform::exit_refused;
     s.piano = punti_del_piano(*piano);
   }

@@ -439,7 +439,9 @@ struct OpzioniDisegna {
 
 int disegna(const OpzioniDisegna& o, Contesto& contesto) {
   auto& fs = contesto.piattaforma.file_system();
-  ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, o.nomi);
+  Nomi nomi = o.nomi;
+  nomi_dalla_cartella(nomi, o.cartella);
+  ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, nomi);
   const bool su_uscita_standard = o.uscita == "-";
   if (!su_uscita_standard) verifica_uscite(fs, file_letti(s), {{o.uscita, "il disegno"}});
   if (const int stato = leggi_scenario_compilato(contesto, "disegna", s); stato != platform::exit_ok)

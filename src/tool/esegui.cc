@@ -6,10 +6,13 @@
 #include <memory>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "model/nomi_predefiniti.h"
 #include "model/tabelle.h"
 #include "platform/standard_output.h"
 #include "textio/cp1252.h"
+#include "tool/cartella_compilata.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -140,8 +143,75 @@ void registra_nomi(CLI::App& comando, Nomi& nomi, const std::string& aiuto_nome,
                    const std::string& aiuto_treno) {
   nomi.nome = model::nome_scenario_predefinito;
   nomi.treno = model::numero_treno_predefinito;
-  comando.add_option("--nome", nomi.nome, aiuto_nome)->capture_default_str()->check(verifica_nome);
-  comando.add_option("--treno", nomi.treno, aiuto_treno)->capture_default_str()->check(verifica_nome);
+  comando.add_option("--nome", nomi.nome, aiuto_nome)
+      ->capture_default_str()
+      ->check(verifica_nome)
+      ->each([&nomi](const std::string&) { nomi.nome_dato = true; });
+  comando.add_option("--treno", nomi.treno, aiuto_treno)
+      ->capture_default_str()
+      ->check(verifica_nome)
+      ->each([&nomi](const std::string&) { nomi.treno_dato = true; });
+}
+
+void nomi_dai_testi(platform::Platform& piattaforma, Nomi& nomi, const std::string& linea,
+                    const std::string& servizio) {
+  auto& fs = piattaforma.file_system();
+  const std::string file_linea = fs.split_path(linea).second;
+  const std::string file_servizio = fs.split_path(servizio).second;
+  auto l = model::nomi_del_testo(file_linea);
+  auto s = model::nomi_del_testo(file_servizio);
+  // A name the command line would refuse says nothing.
+  if (l.genere != model::GenereTesto::linea || !verifica_nome(l.scenario).empty()) l = {};
+  if (s.genere != model::GenereTesto::servizio || !verifica_nome(s.scenario).empty() ||
+      !verifica_nome(s.treno).empty()) {
+    s = {};
+  }
+  const bool da_linea = l.genere == model::GenereTesto::linea;
+  const bool da_servizio = s.genere == model::GenereTesto::servizio;
+  if (!nomi.nome_dato && da_linea && da_servizio && l.scenario != s.scenario) {
+    throw UsoErrato(fmt::format(
+        "i nomi dei testi non vanno insieme: '{}' è della linea dello scenario '{}', '{}' del servizio dello "
+        "scenario '{}' (--nome sceglie)",
+        file_linea, l.scenario, file_servizio, s.scenario));
+  }
+  if (!nomi.nome_dato && (da_linea || da_servizio)) nomi.nome = da_linea ? l.scenario : s.scenario;
+  if (!nomi.treno_dato && da_servizio) nomi.treno = s.treno;
+}
+
+void registra_codifica_testi(CLI::App& comando, std::string& codifica) {
+  comando
+      .add_option("--codifica", codifica,
+                  "Come sono salvati i testi: cp1252 (la code page del simulatore) o utf-8 (convertiti nella "
+                  "code page prima della compilazione)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"cp1252", "utf-8"}));
+}
+
+void registra_colore(CLI::App& comando, std::string& colore) {
+  comando
+      .add_option("--colore", colore,
+                  "Diagnostiche a colori: auto (su un terminale, se NO_COLOR non è impostata), sempre o mai")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"auto", "sempre", "mai"}));
+}
+
+bool usa_colore(const std::string& colore, const platform::Platform& piattaforma) {
+  if (colore == "sempre") return true;
+  if (colore == "mai") return false;
+  const auto no_color = piattaforma.environment("NO_COLOR");
+  if (no_color && !no_color->empty()) return false;
+  return piattaforma.standard_output_is_terminal();
+}
+
+void nomi_dalla_cartella(Nomi& nomi, const std::string& cartella) {
+  if (nomi.nome_dato && nomi.treno_dato) return;
+  const auto set = model::set_compilato_unico(file_della_cartella(cartella, 10000));
+  if (!set) return;
+  // A name given alone must be the set's, or the names say another set.
+  if (nomi.nome_dato && nomi.nome != set->first) return;
+  if (nomi.treno_dato && nomi.treno != set->second) return;
+  nomi.nome = set->first;
+  nomi.treno = set->second;
 }
 
 void verifica_uscite(platform::FileSystem& fs, const std::vector<FileDelComando>& ingressi,

@@ -1,9 +1,11 @@
 #include "tool/spiega.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <fmt/format.h>
 
+#include "cli/usage_errors.h"
 #include "diagnostics/controllo.h"
 #include "diagnostics/diagnostica.h"
 #include "route/righe_linea.h"
@@ -91,8 +93,8 @@ std::string intestazione(const model::Spiegazione& s) {
           s.codice, s.significato, s.codice);
     case model::TipoSpiegazione::avviso:
       return fmt::format(
-          "avviso {}: {}\nUn avviso: la compilazione non cambia; -Wno-{} lo spegne, -Werror ne fa un "
-          "errore.\n",
+          "avviso {}: {}\nUn avviso: dirlo non cambia nulla di ciò che si compila; -Wno-{} lo spegne, "
+          "-Werror ne fa un errore.\n",
           s.nome, s.significato, s.nome);
   }
   return {};
@@ -212,6 +214,24 @@ struct OpzioniSpiega {
   std::string avviso;  // -WNAME, as the diagnostics write a warning's name
 };
 
+// The name of an explanation or a line kind `nome` most likely means.
+std::optional<std::string> nome_vicino(const std::string& nome) {
+  // A code is a number: a near one is another code, not a spelling.
+  if (!nome.empty() && std::all_of(nome.begin(), nome.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  std::vector<std::string> nomi;
+  for (const auto& s : model::spiegazioni()) nomi.push_back(s.nome);
+  for (const auto& tipi : {route::tipi_riga_linea(), service::tipi_riga_servizio()}) {
+    for (const auto* t : tipi) nomi.emplace_back(t->nome);
+  }
+  // "campo_ignorato": the names are written with "-".
+  std::string con_trattini = nome;
+  std::replace(con_trattini.begin(), con_trattini.end(), '_', '-');
+  if (std::find(nomi.begin(), nomi.end(), con_trattini) != nomi.end()) return con_trattini;
+  return cli::nearest(nome, nomi);
+}
+
 int spiega(OpzioniSpiega o, Contesto& contesto) {
   if (!o.avviso.empty()) o.nome = o.avviso;
   // As the editor and SARIF name a refusal: "codice-6".
@@ -228,8 +248,9 @@ int spiega(OpzioniSpiega o, Contesto& contesto) {
     contesto.out << testo_tipo_riga(*t);
     return platform::exit_ok;
   }
-  contesto.err << "scenario spiega: nessun codice, avviso o riga si chiama `" << o.nome
-               << "`; `scenario spiega` li elenca tutti\n";
+  contesto.err << "scenario spiega: nessun codice, avviso o riga si chiama `" << o.nome << "`";
+  if (const auto vicino = nome_vicino(o.nome)) contesto.err << ": forse `" << *vicino << "`?";
+  contesto.err << "; `scenario spiega` li elenca tutti\n";
   return platform::exit_refused;
 }
 

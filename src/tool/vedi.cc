@@ -63,7 +63,9 @@ bool leggi_testo(Contesto& contesto, const std::string& percorso, TestoAutore& t
 
 int vedi(const OpzioniVedi& o, Contesto& contesto) {
   auto& fs = contesto.piattaforma.file_system();
-  ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, o.nomi);
+  Nomi nomi = o.nomi;
+  nomi_dalla_cartella(nomi, o.cartella);
+  ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, nomi);
   const bool con_testi = !o.linea.empty();
   const bool su_uscita_standard = o.uscita == "-";
   if (!su_uscita_standard) {
@@ -86,7 +88,10 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
     if (!leggi_testo(contesto, o.linea, linea) || !leggi_testo(contesto, o.servizio, servizio)) {
       return platform::exit_refused;
     }
-    OpzioniControllo opzioni{s.piano ? 1 : 0, o.nomi.nome, o.nomi.treno};
+    OpzioniControllo opzioni;
+    opzioni.j = s.piano ? 1 : 0;
+    opzioni.nome = nomi.nome;
+    opzioni.treno = nomi.treno;
     opzioni.registra_campi = true;  // the values every line read, for the hover
     controllo = controlla_testi(linea, servizio, opzioni);
     if (!stessi_file(s, *controllo)) {

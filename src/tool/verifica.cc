@@ -41,7 +41,8 @@ FileLetto leggi(platform::FileSystem& fs, std::string percorso, model::TipoFile 
 int verifica(const OpzioniVerifica& o, Contesto& contesto) {
   auto& piattaforma = contesto.piattaforma;
   auto& fs = piattaforma.file_system();
-  const auto& n = o.nomi;
+  Nomi n = o.nomi;
+  nomi_dalla_cartella(n, o.cartella);
   const FileLetto piano =
       leggi(fs, piattaforma.join(o.cartella, model::nome_file_piano(n.nome)), model::TipoFile::piano);
   const FileLetto stazioni =
