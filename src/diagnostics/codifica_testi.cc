@@ -9,7 +9,8 @@ namespace {
 
 using model::Testo;
 
-Diagnostica avviso_a(model::CodiceAvviso codice, Testo testo, std::size_t da, std::size_t a, std::string messaggio) {
+Diagnostica avviso_a(model::CodiceAvviso codice, Testo testo, std::size_t da, std::size_t a,
+                     std::string messaggio) {
   Diagnostica d;
   d.gravita = Gravita::avviso;
   d.avviso = codice;
@@ -19,7 +20,8 @@ Diagnostica avviso_a(model::CodiceAvviso codice, Testo testo, std::size_t da, st
 }
 
 bool utf16(std::string_view b) {
-  if (b.size() >= 2 && ((b[0] == '\xff' && b[1] == '\xfe') || (b[0] == '\xfe' && b[1] == '\xff'))) return true;
+  if (b.size() >= 2 && ((b[0] == '\xff' && b[1] == '\xfe') || (b[0] == '\xfe' && b[1] == '\xff')))
+    return true;
   return b.substr(0, 4096).find('\0') != std::string_view::npos;
 }
 
@@ -77,19 +79,22 @@ void esamina_codifica(Raccolta& raccolta, Testo testo, std::string_view byte) {
     const bool bom = primo == 0 && s == "\xef\xbb\xbf";
     Diagnostica d = avviso_a(
         model::CodiceAvviso::testo_utf8, testo, primo, primo + s.size(),
-        bom ? std::string("il testo comincia con il segno BOM di UTF-8 (EF BB BF), che la compilazione legge come "
-                          "tre caratteri del primo campo; --codifica utf-8 legge il testo come UTF-8")
-            : fmt::format("il testo sembra scritto in UTF-8: `{}` è scritto in {} byte, che la code page 1252 "
-                          "legge `{}`; --codifica utf-8 legge il testo come UTF-8",
-                          std::string(s), s.size(), textio::from_cp1252(s)));
+        bom ? std::string(
+                  "il testo comincia con il segno BOM di UTF-8 (EF BB BF), che la compilazione legge come "
+                  "tre caratteri del primo campo; --codifica utf-8 legge il testo come UTF-8")
+            : fmt::format(
+                  "il testo sembra scritto in UTF-8: `{}` è scritto in {} byte, che la code page 1252 "
+                  "legge `{}`; --codifica utf-8 legge il testo come UTF-8",
+                  std::string(s), s.size(), textio::from_cp1252(s)));
     if (convertibile) d.correzioni.push_back({"converti il testo in code page 1252", std::move(modifiche)});
     raccolta.aggiungi(std::move(d));
   }
   for (std::size_t i = byte.find('\r'); i != std::string_view::npos; i = byte.find('\r', i + 1)) {
     if (i + 1 < byte.size() && byte[i + 1] == '\n') continue;
-    Diagnostica d = avviso_a(model::CodiceAvviso::fine_riga_cr, testo, i, i + 1,
-                             "una riga finisce con un CR da solo: il lettore prende per fine di riga solo LF o CR LF, "
-                             "e le righe fino al prossimo LF sono lette come una sola");
+    Diagnostica d =
+        avviso_a(model::CodiceAvviso::fine_riga_cr, testo, i, i + 1,
+                 "una riga finisce con un CR da solo: il lettore prende per fine di riga solo LF o CR LF, "
+                 "e le righe fino al prossimo LF sono lette come una sola");
     model::Correzione c{"scrivi CR LF alla fine di ogni riga", {}};
     for (std::size_t k = i; k != std::string_view::npos; k = byte.find('\r', k + 1)) {
       if (k + 1 < byte.size() && byte[k + 1] == '\n') continue;
@@ -108,9 +113,10 @@ bool caratteri_convertiti(Raccolta& raccolta, Testo testo, const textio::TestoCo
     d.regola = regola_carattere;
     d.punto = {testo, {s.offset, s.offset + s.lunghezza}};
     d.messaggio = s.non_valido ? std::string("un byte che non è UTF-8: il testo non è tutto in UTF-8")
-                               : fmt::format("U+{:04X} non è nella code page 1252 dei testi: il file compilato non "
-                                             "lo può conservare",
-                                             s.carattere);
+                               : fmt::format(
+                                     "U+{:04X} non è nella code page 1252 dei testi: il file compilato non "
+                                     "lo può conservare",
+                                     s.carattere);
     raccolta.aggiungi(std::move(d));
   }
   return convertito.sostituiti.empty();

@@ -1,6 +1,7 @@
 #include "diagnostics/controllo.h"
 
 #include "diagnostics/codifica_testi.h"
+#include "diagnostics/correzioni.h"
 
 namespace scenario::tool {
 namespace {
@@ -97,6 +98,7 @@ std::unique_ptr<Controllo> controlla_testi(const TestoAutore& linea, const Testo
   }
   c->raccolta.concludi(c->dati, c->controllo_finale);
   c->dati.osservatore = nullptr;
+  if (opzioni.verifica_correzioni) verifica_correzioni(*c, linea, servizio, opzioni);
   return c;
 }
 

@@ -26,6 +26,9 @@ struct OpzioniControllo {
   // an error at its place.
   std::vector<textio::Sostituito> sostituiti_linea;
   std::vector<textio::Sostituito> sostituiti_servizio;
+  // Check every remedy with a compile of the texts it gives, and offer only
+  // those that hold (correzioni.h).
+  bool verifica_correzioni = false;
 };
 
 struct Controllo {

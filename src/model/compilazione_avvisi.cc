@@ -66,8 +66,8 @@ const char* del_testo(Testo t) { return t == Testo::linea ? "testo della linea" 
 
 std::string_view Compilazione::byte_di(textio::Span campo) const {
   if (campo.inizio >= contenuto_.size() || campo.fine < campo.inizio) return {};
-  return std::string_view(contenuto_).substr(campo.inizio,
-                                             std::min(campo.fine, contenuto_.size()) - campo.inizio);
+  return std::string_view(contenuto_)
+      .substr(campo.inizio, std::min(campo.fine, contenuto_.size()) - campo.inizio);
 }
 
 Punto Compilazione::senza_spazi_ai_lati(Testo testo, textio::Span campo) const {
@@ -82,10 +82,11 @@ void Compilazione::controlla_ripetuta(const TipoRiga& tipo, const Sorgente& riga
   if (!avvisi()) return;
   const auto [prima, nuova] = uniche_.try_emplace(&tipo, riga);
   if (nuova) return;
-  avvisa(CodiceAvviso::riga_ripetuta, riga, npos,
-         fmt::format("seconda riga `{}`: vale una volta sola, e i suoi valori sostituiscono quelli della prima",
-                     tipo.nome),
-         {{{prima->second.testo, prima->second.chiave}, fmt::format("la prima riga `{}`", tipo.nome)}});
+  avvisa(
+      CodiceAvviso::riga_ripetuta, riga, npos,
+      fmt::format("seconda riga `{}`: vale una volta sola, e i suoi valori sostituiscono quelli della prima",
+                  tipo.nome),
+      {{{prima->second.testo, prima->second.chiave}, fmt::format("la prima riga `{}`", tipo.nome)}});
 }
 
 void Compilazione::controlla_spazi_finali(const Sorgente& riga, std::size_t campo, const char* cosa) {
@@ -98,7 +99,8 @@ void Compilazione::controlla_spazi_finali(const Sorgente& riga, std::size_t camp
   const bool tab = b.substr(ultimo + 1).find('\t') != std::string_view::npos;
   avvisa(CodiceAvviso::spazi_finali, riga, campo,
          fmt::format("{} finisce con {} {}: il record li conserva come parte del testo", cosa, quanti,
-                     tab ? (quanti == 1 ? "tabulazione" : "spazi e tabulazioni") : (quanti == 1 ? "spazio" : "spazi")),
+                     tab ? (quanti == 1 ? "tabulazione" : "spazi e tabulazioni")
+                         : (quanti == 1 ? "spazio" : "spazi")),
          {}, {{"togli gli spazi in fondo", {{{riga.testo, {s.inizio + ultimo + 1, s.fine}}, ""}}}});
 }
 
@@ -132,28 +134,31 @@ void Compilazione::avvisi_forma_chiave(const TipoRiga& tipo) {
     }
     std::vector<Correzione> correzioni;
     if (vicina) correzioni.push_back({fmt::format("scrivi l'intestazione `{}`", vicina), {{intero, vicina}}});
-    avvisa(CodiceAvviso::intestazione_letta, riga, npos,
-           fmt::format("`{}` è fra parentesi quadre ma contiene `{}`: non è un'intestazione, è letto come riga "
-                       "`{}` e i suoi valori vengono dalle righe seguenti{}",
-                       leggibile, tipo.pezzi[0], tipo.nome, vicina ? fmt::format("; forse `{}`?", vicina) : ""),
-           {}, std::move(correzioni));
+    avvisa(
+        CodiceAvviso::intestazione_letta, riga, npos,
+        fmt::format("`{}` è fra parentesi quadre ma contiene `{}`: non è un'intestazione, è letto come riga "
+                    "`{}` e i suoi valori vengono dalle righe seguenti{}",
+                    leggibile, tipo.pezzi[0], tipo.nome, vicina ? fmt::format("; forse `{}`?", vicina) : ""),
+        {}, std::move(correzioni));
     return;
   }
   if (const char* marca = marca_commento(t)) {
     forma_avvisata_ = chiave_.inizio;
     const textio::Span span{intero.campo.inizio, intero.campo.inizio + std::strlen(marca)};
-    avvisa(CodiceAvviso::commento_sbagliato, riga, npos,
-           fmt::format("`{}` comincia con `{}`, ma nei testi è un commento un campo che contiene \"-\": è letto "
-                       "come riga `{}`",
-                       leggibile, marca, tipo.nome),
-           {}, {{"comincia il commento con \"-\"", {{{ultimo_letto_, span}, "-"}}}});
+    avvisa(
+        CodiceAvviso::commento_sbagliato, riga, npos,
+        fmt::format("`{}` comincia con `{}`, ma nei testi è un commento un campo che contiene \"-\": è letto "
+                    "come riga `{}`",
+                    leggibile, marca, tipo.nome),
+        {}, {{"comincia il commento con \"-\"", {{{ultimo_letto_, span}, "-"}}}});
     return;
   }
   // Values after the keyword with no comma: they are part of its field.
   const auto p = parole(t);
   std::size_t k = 0;
   while (k < p.size() && !numero(p[k])) ++k;
-  if (k == 0 || k == p.size() || !std::all_of(p.begin() + static_cast<std::ptrdiff_t>(k), p.end(), numero)) return;
+  if (k == 0 || k == p.size() || !std::all_of(p.begin() + static_cast<std::ptrdiff_t>(k), p.end(), numero))
+    return;
   const std::string_view chiave = senza_spazi(t.substr(0, static_cast<std::size_t>(p[k].data() - t.data())));
   if (!riconosce(tipo, chiave)) return;
   forma_avvisata_ = chiave_.inizio;
@@ -168,9 +173,10 @@ void Compilazione::avvisi_forma_chiave(const TipoRiga& tipo) {
     correzioni.push_back({"separa i valori con virgole", {{intero, scritto}}});
   }
   avvisa(CodiceAvviso::senza_virgole, riga, npos,
-         fmt::format("`{}` non ha una virgola dopo la parola chiave: i {} valori fanno parte del suo campo, e la "
-                     "riga `{}` legge i suoi dalle righe seguenti",
-                     leggibile, valori, tipo.nome),
+         fmt::format(
+             "`{}` non ha una virgola dopo la parola chiave: i {} valori fanno parte del suo campo, e la "
+             "riga `{}` legge i suoi dalle righe seguenti",
+             leggibile, valori, tipo.nome),
          {}, std::move(correzioni));
 }
 
@@ -212,9 +218,10 @@ bool Compilazione::avvisi_ignorato(std::string_view t) {
   if (const char* marca = marca_commento(t)) {
     const textio::Span span{intero.campo.inizio, intero.campo.inizio + std::strlen(marca)};
     avvisa(CodiceAvviso::commento_sbagliato, riga, npos,
-           fmt::format("`{}` comincia con `{}`, ma nei testi è un commento un campo che contiene \"-\": il campo "
-                       "è ignorato solo perché nessuna parola chiave lo riconosce",
-                       leggibile, marca),
+           fmt::format(
+               "`{}` comincia con `{}`, ma nei testi è un commento un campo che contiene \"-\": il campo "
+               "è ignorato solo perché nessuna parola chiave lo riconosce",
+               leggibile, marca),
            {}, {{"comincia il commento con \"-\"", {{{ultimo_letto_, span}, "-"}}}});
     return true;
   }
@@ -234,12 +241,14 @@ bool Compilazione::avvisi_ignorato(std::string_view t) {
     while (a > 0 && cifra(contenuto_[a - 1])) --a;
     if (a > 0 && contenuto_[a - 1] == '-') --a;
     const std::string_view intera(contenuto_.data() + a, inizio - 1 - a);
-    avvisa(CodiceAvviso::virgola_decimale, riga, npos,
-           fmt::format("`{},{}`: i numeri dei testi sono interi e la virgola separa i campi: il valore letto è "
-                       "{} e `{}` è un campo in più, ignorato",
-                       intera, t, intera, t),
-           {}, {{fmt::format("scrivi {}, il valore che la compilazione legge", intera),
-                 {{{ultimo_letto_, {inizio - 1, intero.campo.fine}}, ""}}}});
+    avvisa(
+        CodiceAvviso::virgola_decimale, riga, npos,
+        fmt::format("`{},{}`: i numeri dei testi sono interi e la virgola separa i campi: il valore letto è "
+                    "{} e `{}` è un campo in più, ignorato",
+                    intera, t, intera, t),
+        {},
+        {{fmt::format("scrivi {}, il valore che la compilazione legge", intera),
+          {{{ultimo_letto_, {inizio - 1, intero.campo.fine}}, ""}}}});
     return true;
   }
   return false;
@@ -253,11 +262,12 @@ bool Compilazione::avviso_generale_simile() {
   if (!uguali_senza_maiuscole(senza, "[generale]")) return false;
   const Punto p = senza_spazi_ai_lati(ultimo_letto_, chiave_);
   generale_simile_ = p;
-  avvisa(CodiceAvviso::intestazione_generale, sorgente_chiave(), npos,
-         fmt::format("`{}` non apre la sezione generale: la compilazione cerca `[generale]` senza spazi fra le "
-                     "parentesi, e ignora tutto ciò che viene prima",
-                     textio::from_cp1252(senza_spazi(campo_corrente))),
-         {}, {{"scrivi `[generale]`", {{p, "[generale]"}}}});
+  avvisa(
+      CodiceAvviso::intestazione_generale, sorgente_chiave(), npos,
+      fmt::format("`{}` non apre la sezione generale: la compilazione cerca `[generale]` senza spazi fra le "
+                  "parentesi, e ignora tutto ciò che viene prima",
+                  textio::from_cp1252(senza_spazi(campo_corrente))),
+      {}, {{"scrivi `[generale]`", {{p, "[generale]"}}}});
   return true;
 }
 

@@ -563,8 +563,16 @@ void memorizza_dati(model::DatiScenario& dati, const model::TestiDescrizione& te
     if (CompilatoreLinea(c).esegui()) servizio(c);
   } catch (const textio::ErroreLettura& errore) {
     textio::Span campo = errore.campo();
-    uscita_per_errore(c, errore.posizione(), campo,
-                      dati.osservatore ? descrivi_lettura(errore) : std::string());
+    std::string dettaglio;
+    if (dati.osservatore) {
+      const bool vuoto = errore.motivo() == textio::ErroreLettura::Motivo::fine_testo &&
+                         c.testo_senza_contenuto(c.testo_aperto());
+      dettaglio =
+          vuoto ? fmt::format("il {} è vuoto: non ha nessun campo da leggere",
+                              c.testo_aperto() == Testo::linea ? "testo della linea" : "testo del servizio")
+                : descrivi_lettura(errore);
+    }
+    uscita_per_errore(c, errore.posizione(), campo, std::move(dettaglio));
   } catch (const model::TestoMancante& errore) {
     uscita_per_errore(c, c.inizio_riga(), {}, "");
     if (dati.osservatore) {

@@ -30,7 +30,8 @@ std::uint32_t carattere_di(std::string_view s) {
 bool valida(std::string_view s) {
   const auto c = static_cast<unsigned char>(s[0]);
   if (c < 0xC2 || c > 0xF4 || s.size() != lunghezza_sequenza(c)) return false;
-  return std::all_of(s.begin() + 1, s.end(), [](char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; });
+  return std::all_of(s.begin() + 1, s.end(),
+                     [](char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; });
 }
 
 }  // namespace
