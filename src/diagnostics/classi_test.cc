@@ -20,10 +20,10 @@ using model::Testo;
 
 struct Classe {
   const char* nome;
-  Testo testo;         // the text edited
-  const char* cerca;   // nullptr: the whole text
-  std::string metti;   // what replaces it
-  std::size_t riga;    // 0: the text as a whole
+  Testo testo;        // the text edited
+  const char* cerca;  // nullptr: the whole text
+  std::string metti;  // what replaces it
+  std::size_t riga;   // 0: the text as a whole
   std::size_t colonna;
   const char* regola;  // the warning's name or "codice-N"
   const char* causa;   // in the message
@@ -82,8 +82,8 @@ const Classe classi[] = {
      "[fine] non ferma la lettura"},
     {"seconda riga orologio", Testo::servizio, "[aderenze]", "orologio, 10 0 0\r\n[aderenze]", 6, 1,
      "riga-ripetuta", "seconda riga `orologio`"},
-    {"seconda lunghezza", Testo::linea, "[curve]", "lunghezza percorso, 20000\r\n[curve]", 10, 1, "riga-ripetuta",
-     "seconda riga `lunghezza percorso`"},
+    {"seconda lunghezza", Testo::linea, "[curve]", "lunghezza percorso, 20000\r\n[curve]", 10, 1,
+     "riga-ripetuta", "seconda riga `lunghezza percorso`"},
     {"fermata sulla cella di un segnale", Testo::servizio, "[stazioni]",
      "segnale,    4700,   1, 3, 1,  0, 0,    1,  3,1,0, 0\r\n[stazioni]", 21, 14, "membro-sovrascritto",
      "il punto di fermata prende la cella 95"},
@@ -98,26 +98,29 @@ const Classe classi[] = {
      "una stazione di nome `Borgo Tavella` c'è già, nel record 3"},
     // 4. The timetable.
     {"orario che torna indietro", Testo::servizio, "10,10, 0, Tarsio", "10, 1, 0, Tarsio", 23, 63,
-     "orario-indietro", "la stazione è alle 10:01:00, prima della stazione precedente lungo la linea (10:07:00)"},
+     "orario-indietro",
+     "la stazione è alle 10:01:00, prima della stazione precedente lungo la linea (10:07:00)"},
     {"orario che non esiste", Testo::servizio, "10,10, 0, Tarsio", "25,70, 0, Tarsio", 23, 63,
-     "orario-impossibile", "l'orario 25:70:00 non è un'ora del giorno: orario conserva 94200 s, cioè 26:10:00"},
-    {"orologio oltre le 24", Testo::servizio, "orologio,    9 ", "orologio,    25 ", 5, 14, "orario-impossibile",
-     "l'orologio 25:54:30 non è un'ora del giorno"},
+     "orario-impossibile",
+     "l'orario 25:70:00 non è un'ora del giorno: orario conserva 94200 s, cioè 26:10:00"},
+    {"orologio oltre le 24", Testo::servizio, "orologio,    9 ", "orologio,    25 ", 5, 14,
+     "orario-impossibile", "l'orologio 25:54:30 non è un'ora del giorno"},
     // 5. Blamed on the right line.
-    {"velocità che non sta nel byte", Testo::servizio, "velocita,    7150,   105", "velocita,    7150,   1300",
-     16, 22, "codice-25", "limite_velocita"},
-    {"[ generale ] con gli spazi", Testo::servizio, "[generale]", "[ generale ]", 1, 1, "intestazione-generale",
-     "non apre la sezione generale", "[generale]"},
+    {"velocità che non sta nel byte", Testo::servizio, "velocita,    7150,   105",
+     "velocita,    7150,   1300", 16, 22, "codice-25", "limite_velocita"},
+    {"[ generale ] con gli spazi", Testo::servizio, "[generale]", "[ generale ]", 1, 1,
+     "intestazione-generale", "non apre la sezione generale", "[generale]"},
     // 6. The cause named.
     {"commento con #", Testo::servizio, "[codici]", "# codici", 44, 1, "commento-sbagliato",
      "comincia con `#`, ma nei testi è un commento un campo che contiene \"-\"", "- codici"},
-    {"trattino nella parola chiave", Testo::servizio, "percentuale massa frenata", "percentuale massa-frenata", 3,
-     1, "trattino-in-chiave", "è un commento, saltato, e non la riga `percentuale massa frenata`",
+    {"trattino nella parola chiave", Testo::servizio, "percentuale massa frenata",
+     "percentuale massa-frenata", 3, 1, "trattino-in-chiave",
+     "è un commento, saltato, e non la riga `percentuale massa frenata`",
      "percentuale massa frenata,    120"},
-    {"parola chiave del servizio nella linea", Testo::linea, "[montagne]", "[montagne]\r\nvelocita, 0, 30", 52, 1,
-     "campo-ignorato", "le righe `velocita` vanno nel testo del servizio"},
-    {"maiuscole dove contano", Testo::linea, "progressiva chilometrica uno", "Progressiva chilometrica uno", 3, 1,
-     "campo-ignorato", "in `progressiva chilometrica uno` le maiuscole contano",
+    {"parola chiave del servizio nella linea", Testo::linea, "[montagne]", "[montagne]\r\nvelocita, 0, 30",
+     52, 1, "campo-ignorato", "le righe `velocita` vanno nel testo del servizio"},
+    {"maiuscole dove contano", Testo::linea, "progressiva chilometrica uno", "Progressiva chilometrica uno",
+     3, 1, "campo-ignorato", "in `progressiva chilometrica uno` le maiuscole contano",
      "progressiva chilometrica uno,    0,    0,    0"},
     {"virgola decimale", Testo::linea, "pendenza,  5000,   5", "pendenza,  5000,   5,5", 39, 22,
      "virgola-decimale", "il valore letto è 5 e `5` è un campo in più", "pendenza,  5000,   5"},
@@ -129,11 +132,13 @@ const Classe classi[] = {
      "il testo del servizio è vuoto"},
     {"testo della linea vuoto", Testo::linea, nullptr, "\r\n\r\n", 0, 0, "codice-102", "il testo è vuoto"},
     {"parola chiave scritta male", Testo::servizio, "stazione,   12750", "stazone,   12750", 23, 1,
-     "campo-ignorato", "forse `stazione`?", "stazione,   12750, 27,  300,  0, 0, 0,  0,0,0,  0,0,0,   30,  10,10, 0, Tarsio"},
+     "campo-ignorato", "forse `stazione`?",
+     "stazione,   12750, 27,  300,  0, 0, 0,  0,0,0,  0,0,0,   30,  10,10, 0, Tarsio"},
     // 7. What a message says is stored is what the files hold.
     {"velocità di un indicatore", Testo::linea, "indicatori_vmax,  7400,  100,  105",
      "indicatori_vmax,  7400,  100,  108", 54, 32, "valore-arrotondato",
-     "vbs 108 km/h e vbd 0 km/h vanno insieme in valore_2 a passi di 5 km/h: (108 × 100 + 0) / 5 arrotondato è "
+     "vbs 108 km/h e vbd 0 km/h vanno insieme in valore_2 a passi di 5 km/h: (108 × 100 + 0) / 5 arrotondato "
+     "è "
      "2160, che si legge vbs 105 km/h e vbd 300 km/h"},
 };
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "diagnostics/codifica_testi.h"
 #include "diagnostics/uri.h"
 #include "model/codici_errore.h"
 #include "model/tabelle.h"
@@ -564,6 +565,10 @@ nlohmann::ordered_json in_sarif(const Raccolta& raccolta, const SceltaAvvisi& sc
   };
   aggiungi_codici(model::codici_rifiuto());
   aggiungi_codici(model::controlli_finali());
+  regole.push_back(
+      {{"id", regola_carattere},
+       {"shortDescription", {{"text", "un carattere di un testo in UTF-8 che la code page 1252 non ha"}}},
+       {"defaultConfiguration", {{"level", "error"}}}});
 
   nlohmann::ordered_json risultati = nlohmann::ordered_json::array();
   for (const auto& d : raccolta.diagnostiche()) {

@@ -160,11 +160,12 @@ void Compilazione::avvisi_forma_chiave(const TipoRiga& tipo) {
   if (k == 0 || k == p.size() || !std::all_of(p.begin() + static_cast<std::ptrdiff_t>(k), p.end(), numero))
     return;
   const std::string_view chiave = senza_spazi(t.substr(0, static_cast<std::size_t>(p[k].data() - t.data())));
-  if (!riconosce(tipo, chiave)) return;
+  const std::size_t valori = p.size() - k;
+  // As many numbers as the kind reads: a curve's class digit is no value.
+  if (!riconosce(tipo, chiave) || valori != tipo.campi.size()) return;
   forma_avvisata_ = chiave_.inizio;
   std::vector<Correzione> correzioni;
-  const std::size_t valori = p.size() - k;
-  if (valori == tipo.campi.size()) {
+  {
     std::string scritto(chiave);
     for (std::size_t i = k; i < p.size(); ++i) {
       scritto += tipo.separati_da_spazi && i > k ? " " : ", ";
@@ -174,9 +175,9 @@ void Compilazione::avvisi_forma_chiave(const TipoRiga& tipo) {
   }
   avvisa(CodiceAvviso::senza_virgole, riga, npos,
          fmt::format(
-             "`{}` non ha una virgola dopo la parola chiave: i {} valori fanno parte del suo campo, e la "
-             "riga `{}` legge i suoi dalle righe seguenti",
-             leggibile, valori, tipo.nome),
+             "`{}` non ha una virgola dopo la parola chiave: {} parte del suo campo, e la riga `{}` legge i "
+             "suoi dalle righe seguenti",
+             leggibile, valori == 1 ? "il valore fa" : "i valori fanno", tipo.nome),
          {}, std::move(correzioni));
 }
 

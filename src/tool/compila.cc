@@ -104,7 +104,8 @@ class Compilatore {
     formato_ = opzioni_.diagnostica == "json"    ? Formato::json
                : opzioni_.diagnostica == "sarif" ? Formato::sarif
                                                  : Formato::testo;
-    colore_ = usa_colore(opzioni_.colore, contesto_.piattaforma);
+    colore_ = usa_colore(opzioni_.colore, contesto_.piattaforma, contesto_.out);
+    verifica_correzioni_ = formato_ != Formato::testo;
     nomi_ = opzioni_.nomi;
     nomi_dai_testi(contesto_.piattaforma, nomi_, opzioni_.linea, opzioni_.servizio);
     if (opzioni_.scrivi) {
@@ -175,6 +176,8 @@ class Compilatore {
     o.treno = nomi_.treno;
     o.sostituiti_linea = sostituiti_linea_;
     o.sostituiti_servizio = sostituiti_servizio_;
+    // The remedies are only in JSON and SARIF: only there are they checked.
+    o.verifica_correzioni = verifica_correzioni_;
     controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file);
     const auto& dati = controllo_->dati;
     stampa_diagnostiche(controllo_->raccolta);
@@ -228,6 +231,7 @@ class Compilatore {
   SceltaAvvisi scelta_;
   Formato formato_ = Formato::testo;
   bool colore_ = false;
+  bool verifica_correzioni_ = false;
   Nomi nomi_;
   std::vector<textio::Sostituito> sostituiti_linea_;
   std::vector<textio::Sostituito> sostituiti_servizio_;

@@ -39,6 +39,15 @@ const Sottocomando sottocomandi[] = {
       {platform::exit_error_box, "controllo finale fallito"},
       {platform::exit_file_failure, "errore del file system"},
       {platform::exit_usage, "uso errato"}}},
+    {"correggi",
+     "Applica ai due testi le correzioni che le diagnostiche offrono, e mostra che cosa cambia",
+     registra_correggi,
+     {{platform::exit_ok, "nessun rifiuto dopo le correzioni (o nessuna correzione da fare)"},
+      {platform::exit_refused,
+       "resta un rifiuto, o un testo le cui correzioni insieme non reggono, lasciato com'era"},
+      {platform::exit_error_box, "controllo finale fallito dopo le correzioni"},
+      {platform::exit_file_failure, "errore del file system: i testi restano come erano"},
+      {platform::exit_usage, "uso errato"}}},
     {"mostra",
      "Decodifica un file compilato (celle, stazioni o piano) in testo o JSON",
      registra_mostra,
@@ -195,12 +204,14 @@ void registra_colore(CLI::App& comando, std::string& colore) {
       ->check(CLI::IsMember({"auto", "sempre", "mai"}));
 }
 
-bool usa_colore(const std::string& colore, const platform::Platform& piattaforma) {
+bool usa_colore(const std::string& colore, const platform::Platform& piattaforma, const std::ostream& out) {
   if (colore == "sempre") return true;
   if (colore == "mai") return false;
   const auto no_color = piattaforma.environment("NO_COLOR");
   if (no_color && !no_color->empty()) return false;
-  return piattaforma.standard_output_is_terminal();
+  // What goes to a stream of the caller's own (a test's) is never a terminal.
+  return dynamic_cast<const platform::StandardOutput*>(out.rdbuf()) &&
+         piattaforma.standard_output_is_terminal();
 }
 
 void nomi_dalla_cartella(Nomi& nomi, const std::string& cartella) {

@@ -91,6 +91,8 @@ TEST(Esegui, HelpTextsAreExact) {
        "                        tre file compilati\n"
        "  controlla             Controlla i due testi come li compilerebbe 'compila',\n"
        "                        senza scrivere nulla: avvisi e rifiuti\n"
+       "  correggi              Applica ai due testi le correzioni che le diagnostiche\n"
+       "                        offrono, e mostra che cosa cambia\n"
        "  mostra                Decodifica un file compilato (celle, stazioni o piano)\n"
        "                        in testo o JSON\n"
        "  codifica              Scrive un file compilato dal JSON di 'mostra --json'\n"
@@ -200,7 +202,8 @@ TEST(Esegui, UsageErrorsAreExact) {
     const char* atteso;
   } casi[] = {
       {{},
-       "scenario: manca il sottocomando (compila, controlla, mostra, codifica, verifica, disegna, vedi, "
+       "scenario: manca il sottocomando (compila, controlla, correggi, mostra, codifica, verifica, disegna, "
+       "vedi, "
        "testi, spiega, lsp)\nPer l'uso: "
        "scenario "
        "--help\n"},

@@ -53,6 +53,7 @@ Azione registra_spiega(CLI::App& comando);
 Azione registra_verifica(CLI::App& comando);
 Azione registra_codifica(CLI::App& comando);
 Azione registra_lsp(CLI::App& comando);
+Azione registra_correggi(CLI::App& comando);
 
 // Arguments that parse but ask for what cannot be done, found once the
 // subcommand looks at them (two outputs with one name, an input given as an
@@ -89,7 +90,8 @@ void registra_codifica_testi(CLI::App& comando, std::string& codifica);
 // colour on a terminal, never in a pipe or a file, and never with NO_COLOR
 // set to anything but "".
 void registra_colore(CLI::App& comando, std::string& colore);
-bool usa_colore(const std::string& colore, const platform::Platform& piattaforma);
+// `out` must be the real standard output for auto to give colour.
+bool usa_colore(const std::string& colore, const platform::Platform& piattaforma, const std::ostream& out);
 
 // The names of the compiled set of a folder: those given, else those of
 // the one compiled set it holds.
