@@ -209,6 +209,8 @@ void ServerLsp::richiesta(const Messaggio& m, Istante ora) {
       invia_(risposta(m.id, simboli(p)));
     } else if (m.metodo == "textDocument/completion") {
       invia_(risposta(m.id, completamento(p)));
+    } else if (m.metodo == "textDocument/codeAction") {
+      invia_(risposta(m.id, azioni(p)));
     } else {
       invia_(risposta_errore(m.id, errore_rpc::method_not_found,
                              fmt::format("metodo sconosciuto: {}", m.metodo)));
@@ -254,6 +256,7 @@ json ServerLsp::inizializza(const json& /*parametri*/) {
       {"hoverProvider", true},
       {"documentSymbolProvider", true},
       {"completionProvider", {{"triggerCharacters", {"["}}, {"resolveProvider", false}}},
+      {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
   };
   return {{"capabilities", std::move(capacita)}, {"serverInfo", {{"name", "scenario"}}}};
 }
@@ -461,7 +464,8 @@ std::unique_ptr<ServerLsp::Analisi> ServerLsp::analizza(const Coppia& c) {
   o.j = a->linea_sostituta ? 0 : opzioni_.j;  // the stand-in has no curves: no plan to build
   o.nome = nome_valido(c.scenario, o.nome);
   o.treno = nome_valido(c.treno, o.treno);
-  o.registra_campi = true;  // the hover reads every field
+  o.registra_campi = true;       // the hover reads every field
+  o.verifica_correzioni = true;  // the quick fixes offer only remedies that hold
   if (a->linea.contenuto) a->indice_linea.emplace(*a->linea.contenuto);
   if (a->servizio.contenuto) a->indice_servizio.emplace(*a->servizio.contenuto);
   try {
@@ -606,6 +610,58 @@ void ServerLsp::aggiorna() {
     invia_(notifica("textDocument/publishDiagnostics", std::move(parametri)));
     pubblicati_[uri] = std::move(diagnostiche);
   }
+}
+
+json ServerLsp::azioni(const json& p) {
+  json fuori = json::array();
+  Documento* d = documento(p);
+  if (!d || d->nome.genere == Genere::sconosciuto) return fuori;
+  if (scadenza_) aggiorna();
+  const Analisi* a = analisi_di(*d);
+  if (!a || !a->controllo) return fuori;
+  const model::Testo questo = a->testo_di(d->percorso);
+  if (questo == model::Testo::nessuno) return fuori;
+  const json& intervallo = membro(p, "range");
+  const IndiceRighe& indice = a->indice(questo);
+  const std::size_t da = indice.offset(posizione_da(membro(intervallo, "start")));
+  const std::size_t a_byte = indice.offset(posizione_da(membro(intervallo, "end")));
+  const json pubblicate = diagnostiche_per(*a, d->percorso);
+  // The index of a diagnostic among those published for this text, which
+  // counts them as diagnostiche_per does.
+  const model::Testo senza_luogo =
+      a->presente(model::Testo::servizio) ? model::Testo::servizio : model::Testo::linea;
+  std::size_t n = 0;
+  for (const auto& diagnostica : a->controllo->raccolta.diagnostiche()) {
+    const model::Testo t =
+        diagnostica.punto.testo == model::Testo::nessuno ? senza_luogo : diagnostica.punto.testo;
+    if (t != questo) continue;
+    const std::size_t pubblicata = n++;
+    const auto& campo = diagnostica.punto.campo;
+    if (campo.inizio == npos || campo.inizio > a_byte || std::max(campo.fine, campo.inizio + 1) <= da)
+      continue;
+    for (const auto& c : diagnostica.correzioni) {
+      json modifiche = json::object();
+      bool presenti = true;
+      for (const auto& m : c.modifiche) {
+        if (!a->presente(m.punto.testo)) {
+          presenti = false;
+          break;
+        }
+        const IndiceRighe& im = a->indice(m.punto.testo);
+        modifiche[uri_di(a->percorso(m.punto.testo))].push_back(
+            {{"range", intervallo_json(im.posizione(m.punto.campo.inizio), im.posizione(m.punto.campo.fine))},
+             {"newText", textio::from_cp1252(m.testo)}});
+      }
+      if (!presenti) continue;
+      json azione = {{"title", c.descrizione},
+                     {"kind", "quickfix"},
+                     {"isPreferred", true},
+                     {"edit", {{"changes", std::move(modifiche)}}}};
+      if (pubblicata < pubblicate.size()) azione["diagnostics"] = json::array({pubblicate[pubblicata]});
+      fuori.push_back(std::move(azione));
+    }
+  }
+  return fuori;
 }
 
 json ServerLsp::hover(const json& p, Istante /*ora*/) {

@@ -104,6 +104,8 @@ class ServerLsp {
   nlohmann::json hover(const nlohmann::json& parametri, Istante ora);
   nlohmann::json simboli(const nlohmann::json& parametri);
   nlohmann::json completamento(const nlohmann::json& parametri);
+  // The quick fixes of the diagnostics over a range: their checked remedies.
+  nlohmann::json azioni(const nlohmann::json& parametri);
 
   Documento* documento(const nlohmann::json& parametri);
   // Compiles what changed and publishes the diagnostics of every file whose

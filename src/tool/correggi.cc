@@ -118,7 +118,8 @@ std::string differenza(const std::string& percorso, const std::string& prima,
       m.punto.campo.inizio -= da_byte;
       m.punto.campo.fine -= da_byte;
     }
-    const auto nuove = righe_di(applica(prima.substr(da_byte, a_byte - da_byte), locali.front().punto.testo, locali));
+    const auto nuove =
+        righe_di(applica(prima.substr(da_byte, a_byte - da_byte), locali.front().punto.testo, locali));
     const std::size_t contesto_da = t.da >= 3 ? t.da - 3 : 0;
     const std::size_t contesto_a = std::min(a + 3, vecchie.size());
     const std::size_t vecchie_n = contesto_a - contesto_da;
@@ -142,7 +143,8 @@ class Correttore {
     nomi_ = o_.nomi;
     nomi_dai_testi(contesto_.piattaforma, nomi_, o_.linea, o_.servizio);
     auto& fs = contesto_.piattaforma.file_system();
-    if (!leggi(fs, o_.linea, linea_, sostituiti_linea_) || !leggi(fs, o_.servizio, servizio_, sostituiti_servizio_)) {
+    if (!leggi(fs, o_.linea, linea_, sostituiti_linea_) ||
+        !leggi(fs, o_.servizio, servizio_, sostituiti_servizio_)) {
       return platform::exit_refused;
     }
     auto controllo = controlla(linea_, servizio_, true);
@@ -166,9 +168,11 @@ class Correttore {
       t->contenuto = prova.contenuto;
     }
     std::vector<platform::FileToWrite> da_scrivere;
-    for (const auto& [nuovo, vecchio] : {std::pair{&nuova_linea, &linea_}, std::pair{&nuovo_servizio, &servizio_}}) {
+    for (const auto& [nuovo, vecchio] :
+         {std::pair{&nuova_linea, &linea_}, std::pair{&nuovo_servizio, &servizio_}}) {
       if (!nuovo->contenuto || nuovo->contenuto == vecchio->contenuto) continue;
-      const std::string byte = o_.codifica == "utf-8" ? textio::from_cp1252(*nuovo->contenuto) : *nuovo->contenuto;
+      const std::string byte =
+          o_.codifica == "utf-8" ? textio::from_cp1252(*nuovo->contenuto) : *nuovo->contenuto;
       da_scrivere.push_back({nuovo->percorso, [byte](platform::ByteSink& s) { s.append(byte); }});
     }
     if (da_scrivere.empty()) contesto_.out << "nessuna correzione da applicare\n";
@@ -183,7 +187,8 @@ class Correttore {
     contesto_.out << in_testo(dopo->raccolta, {}) << "codice_errore: " << dopo->dati.codice_errore << "\n"
                   << "posizione_errore: " << dopo->dati.posizione_errore << "\n";
     if (dopo->controllo_finale) return platform::exit_error_box;
-    if (!intero || dopo->dati.codice_errore != 0 || ha_errori(dopo->raccolta, {})) return platform::exit_refused;
+    if (!intero || dopo->dati.codice_errore != 0 || ha_errori(dopo->raccolta, {}))
+      return platform::exit_refused;
     return platform::exit_ok;
   }
 
@@ -193,8 +198,8 @@ class Correttore {
     testo.percorso = percorso;
     testo.contenuto = fs.read_at_most(percorso, platform::largest_text);
     if (!testo.contenuto) {
-      contesto_.err << "scenario correggi: " << percorso << ": il testo supera " << (platform::largest_text >> 20)
-                    << " MiB: non lo correggo\n";
+      contesto_.err << "scenario correggi: " << percorso << ": il testo supera "
+                    << (platform::largest_text >> 20) << " MiB: non lo correggo\n";
       return false;
     }
     if (o_.codifica == "utf-8") {
@@ -205,7 +210,8 @@ class Correttore {
     return true;
   }
 
-  std::unique_ptr<Controllo> controlla(const TestoAutore& linea, const TestoAutore& servizio, bool correzioni) {
+  std::unique_ptr<Controllo> controlla(const TestoAutore& linea, const TestoAutore& servizio,
+                                       bool correzioni) {
     OpzioniControllo o;
     o.j = o_.senza_piano ? 0 : 1;
     o.nome = nomi_.nome;
@@ -220,7 +226,8 @@ class Correttore {
   bool regge_insieme(const Controllo& prima, const TestoAutore& linea, const TestoAutore& servizio) {
     const auto dopo = controlla(linea, servizio, false);
     std::map<std::pair<std::string, int>, int> conta;
-    for (const auto& d : prima.raccolta.diagnostiche()) ++conta[{id_regola(d), static_cast<int>(d.punto.testo)}];
+    for (const auto& d : prima.raccolta.diagnostiche())
+      ++conta[{id_regola(d), static_cast<int>(d.punto.testo)}];
     for (const auto& d : dopo->raccolta.diagnostiche()) {
       if (--conta[{id_regola(d), static_cast<int>(d.punto.testo)}] < 0) return false;
     }
@@ -240,16 +247,21 @@ class Correttore {
 
 Azione registra_correggi(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniCorreggi>();
-  comando.add_option("--linea", opzioni->linea, "Il testo della linea da correggere")->required()->type_name("FILE");
+  comando.add_option("--linea", opzioni->linea, "Il testo della linea da correggere")
+      ->required()
+      ->type_name("FILE");
   comando.add_option("--servizio", opzioni->servizio, "Il testo del servizio da correggere")
       ->required()
       ->type_name("FILE");
   comando.add_flag("--anteprima", opzioni->anteprima, "Mostra le correzioni senza scrivere nulla");
-  comando.add_flag("--senza-piano", opzioni->senza_piano, "Controlla senza costruire il piano della linea (j = 0)");
-  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario, nei record", "Il numero del treno, nei record");
+  comando.add_flag("--senza-piano", opzioni->senza_piano,
+                   "Controlla senza costruire il piano della linea (j = 0)");
+  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario, nei record",
+                "Il numero del treno, nei record");
   registra_codifica_testi(comando, opzioni->codifica);
   comando.footer(
-      "Applica ai testi le correzioni che le diagnostiche offrono, ognuna provata compilando il testo corretto; "
+      "Applica ai testi le correzioni che le diagnostiche offrono, ognuna provata compilando il testo "
+      "corretto; "
       "un testo le cui correzioni insieme non reggono resta com'è. Stampa ogni cambiamento come differenza "
       "unificata, poi ciò che ne dice 'controlla'.");
   return [opzioni](Contesto& contesto) { return Correttore(*opzioni, contesto).esegui(); };

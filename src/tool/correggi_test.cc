@@ -37,8 +37,9 @@ void PrintTo(const CasoCorreggi& c, std::ostream* os) { *os << c.nome; }
 const std::string linea_storta = sostituisci(linea_predefinita, "curvad2,  500", "curva destra 2,  500");
 const std::string servizio_storto =
     sostituisci(sostituisci(servizio_predefinito, "sabbia,    150", "sabbia    150"), "[codici]", "# codici");
-const std::string servizio_vicine = righe({"[generale]", "numero vetture, 5", "velocita, 0, 100", "aderenza, 0, 90",
-                                           stazione("1500", "ALFA"), stazione("1800", "BETA")});
+const std::string servizio_vicine =
+    righe({"[generale]", "numero vetture, 5", "velocita, 0, 100", "aderenza, 0, 90", stazione("1500", "ALFA"),
+           stazione("1800", "BETA")});
 
 const CasoCorreggi casi[] = {
     {"ogni correzione applicata",
@@ -87,12 +88,15 @@ TEST_P(Correggi, AppliesTheRemediesThatHoldAndLeavesTheRest) {
   testing::CartellaTemporanea cartella;
   cartella.scrivi("l.txt", c.linea);
   cartella.scrivi("s.txt", c.servizio);
-  std::vector<std::string> args = {"correggi", "--linea", cartella / "l.txt", "--servizio", cartella / "s.txt"};
+  std::vector<std::string> args = {"correggi", "--linea", cartella / "l.txt", "--servizio",
+                                   cartella / "s.txt"};
   args.insert(args.end(), c.opzioni.begin(), c.opzioni.end());
   const auto esito = testing::scenario(args);
   std::string out = esito.out;
-  for (const auto& [percorso, nome] : {std::pair{cartella / "l.txt", "LINEA"}, std::pair{cartella / "s.txt", "SERVIZIO"}}) {
-    for (auto at = out.find(percorso); at != std::string::npos; at = out.find(percorso)) out.replace(at, percorso.size(), nome);
+  for (const auto& [percorso, nome] :
+       {std::pair{cartella / "l.txt", "LINEA"}, std::pair{cartella / "s.txt", "SERVIZIO"}}) {
+    for (auto at = out.find(percorso); at != std::string::npos; at = out.find(percorso))
+      out.replace(at, percorso.size(), nome);
   }
   EXPECT_EQ(esito.stato, c.stato) << out << esito.err;
   std::size_t da = 0;
@@ -107,7 +111,8 @@ TEST_P(Correggi, AppliesTheRemediesThatHoldAndLeavesTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Tabella, Correggi, ::testing::ValuesIn(casi), [](const auto& info) {
   std::string nome;
-  for (const char ch : std::string(info.param.nome)) nome += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  for (const char ch : std::string(info.param.nome))
+    nome += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return nome;
 });
 
