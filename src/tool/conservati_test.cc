@@ -23,8 +23,8 @@ struct Esito {
 };
 
 // Compiles the texts, decodes the files written and checks every statement.
-void controlla_affermazioni(const std::optional<std::string>& linea, const std::optional<std::string>& servizio,
-                            Esito& esito) {
+void controlla_affermazioni(const std::optional<std::string>& linea,
+                            const std::optional<std::string>& servizio, Esito& esito) {
   const TestoAutore l{"LINEA", linea}, s{"SERVIZIO", servizio};
   std::map<std::string, std::string> file;
   const auto c = controlla_testi(l, s, {}, [&](const std::vector<model::FileCompilato>& scritti) {
@@ -50,15 +50,18 @@ void controlla_affermazioni(const std::optional<std::string>& linea, const std::
       nlohmann::ordered_json oggetto;
       if (a.cella >= 0) {
         ASSERT_LT(static_cast<std::size_t>(a.cella), celle->size());
-        oggetto = cella_in_json(static_cast<std::size_t>(a.cella), (*celle)[static_cast<std::size_t>(a.cella)]);
+        oggetto =
+            cella_in_json(static_cast<std::size_t>(a.cella), (*celle)[static_cast<std::size_t>(a.cella)]);
       } else {
-        oggetto = record_in_json(static_cast<std::size_t>(a.record), (*stazioni)[static_cast<std::size_t>(a.record)]);
+        oggetto = record_in_json(static_cast<std::size_t>(a.record),
+                                 (*stazioni)[static_cast<std::size_t>(a.record)]);
       }
       const nlohmann::ordered_json::json_pointer puntatore(a.membro);
       const bool vero = oggetto.contains(puntatore) && oggetto[puntatore] == a.valore;
       if (!vero) {
-        esito.false_.push_back(fmt::format("{} says {} = {}, the files hold {}", d.messaggio, a.membro, a.valore,
-                                           oggetto.contains(puntatore) ? oggetto[puntatore].dump() : "nothing"));
+        esito.false_.push_back(
+            fmt::format("{} says {} = {}, the files hold {}", d.messaggio, a.membro, a.valore,
+                        oggetto.contains(puntatore) ? oggetto[puntatore].dump() : "nothing"));
       }
     }
   }
