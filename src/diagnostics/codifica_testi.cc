@@ -1,5 +1,7 @@
 #include "diagnostics/codifica_testi.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "textio/cp1252.h"
@@ -45,7 +47,10 @@ bool sembra_utf8(std::string_view b, std::size_t& primo, std::vector<model::Modi
     }
     const std::string_view s = textio::sequenza_utf8(b, i);
     const auto convertito = textio::in_cp1252(s);
-    if (convertito.sostituiti.size() == 1 && convertito.sostituiti[0].non_valido) return false;
+    if (std::any_of(convertito.sostituiti.begin(), convertito.sostituiti.end(),
+                    [](const textio::Sostituito& x) { return x.non_valido; })) {
+      return false;
+    }
     if (!trovato) primo = i;
     trovato = true;
     if (i == 0 && s == "\xef\xbb\xbf") {

@@ -206,7 +206,7 @@ void Compilazione::avviso_trattino() {
              fmt::format("`{}` contiene \"-\": è un commento, saltato, e non la riga `{}`; i suoi valori "
                          "sono letti come parole chiave",
                          textio::from_cp1252(t), tipo->nome),
-             {}, {{fmt::format("scrivi `{}`", prova), {{{ultimo_letto_, span}, con}}}});
+             {}, {{fmt::format("scrivi `{}`", textio::from_cp1252(prova)), {{{ultimo_letto_, span}, con}}}});
       return;
     }
   }

@@ -30,6 +30,12 @@ std::uint32_t carattere_di(std::string_view s) {
 bool valida(std::string_view s) {
   const auto c = static_cast<unsigned char>(s[0]);
   if (c < 0xC2 || c > 0xF4 || s.size() != lunghezza_sequenza(c)) return false;
+  // No overlong form, no surrogate, nothing beyond U+10FFFF.
+  const auto d = static_cast<unsigned char>(s[1]);
+  if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d > 0x9F) || (c == 0xF0 && d < 0x90) ||
+      (c == 0xF4 && d > 0x8F)) {
+    return false;
+  }
   return std::all_of(s.begin() + 1, s.end(),
                      [](char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; });
 }

@@ -31,9 +31,8 @@ TEST(NomiDeiTesti, TheTextsNamesNameTheScenarioAndTheFolderNamesItsSet) {
   testing::CartellaTemporanea c;
   c.scrivi("Valfonda_linea.txt", testing::testo_linea_predefinito());
   c.scrivi("Valfonda_2201-.txt", testing::testo_servizio_predefinito());
-  const auto compilato =
-      scenario({"compila", "--linea", c / "Valfonda_linea.txt", "--servizio", c / "Valfonda_2201-.txt", "--uscita",
-                c / "uscita"});
+  const auto compilato = scenario({"compila", "--linea", c / "Valfonda_linea.txt", "--servizio",
+                                   c / "Valfonda_2201-.txt", "--uscita", c / "uscita"});
   EXPECT_EQ(compilato.stato, 0) << compilato.out << compilato.err;
   EXPECT_EQ(file_in(c.percorso() / "uscita"),
             (std::vector<std::string>{"Valfonda_2201.dat", "Valfonda_2201.sim", "Valfonda_linea.dat"}));
@@ -44,8 +43,9 @@ TEST(NomiDeiTesti, TheTextsNamesNameTheScenarioAndTheFolderNamesItsSet) {
   const auto disegnato = scenario({"disegna", c / "uscita", "--uscita", "-"});
   EXPECT_EQ(disegnato.stato, 0) << disegnato.err;
   // --nome and --treno still choose.
-  const auto scelto = scenario({"compila", "--linea", c / "Valfonda_linea.txt", "--servizio", c / "Valfonda_2201-.txt",
-                                "--uscita", c / "altra", "--nome", "Altro", "--treno", "7"});
+  const auto scelto =
+      scenario({"compila", "--linea", c / "Valfonda_linea.txt", "--servizio", c / "Valfonda_2201-.txt",
+                "--uscita", c / "altra", "--nome", "Altro", "--treno", "7"});
   EXPECT_EQ(scelto.stato, 0);
   EXPECT_EQ(file_in(c.percorso() / "altra"),
             (std::vector<std::string>{"Altro_7.dat", "Altro_7.sim", "Altro_linea.dat"}));
@@ -58,12 +58,13 @@ TEST(NomiDeiTesti, TwoTextsWhoseNamesDisagreeAreAUsageErrorNamingBoth) {
   const auto e =
       scenario({"controlla", "--linea", c / "Valfonda_linea.txt", "--servizio", c / "Monteverde_2201-.txt"});
   EXPECT_EQ(e.stato, 64);
-  EXPECT_NE(e.err.find("'Valfonda_linea.txt' è della linea dello scenario 'Valfonda', 'Monteverde_2201-.txt' del "
-                       "servizio dello scenario 'Monteverde'"),
-            std::string::npos)
+  EXPECT_NE(
+      e.err.find("'Valfonda_linea.txt' è della linea dello scenario 'Valfonda', 'Monteverde_2201-.txt' del "
+                 "servizio dello scenario 'Monteverde'"),
+      std::string::npos)
       << e.err;
-  EXPECT_EQ(scenario({"controlla", "--linea", c / "Valfonda_linea.txt", "--servizio", c / "Monteverde_2201-.txt",
-                      "--nome", "Valfonda"})
+  EXPECT_EQ(scenario({"controlla", "--linea", c / "Valfonda_linea.txt", "--servizio",
+                      c / "Monteverde_2201-.txt", "--nome", "Valfonda"})
                 .stato,
             0);
 }
@@ -80,8 +81,8 @@ TEST(CodificaDeiTesti, Utf8TextsAreConvertedAndACharacterTheCodePageLacksIsRefus
   EXPECT_EQ(come_utf8.stato, 0);
   EXPECT_EQ(come_utf8.out, "codice_errore: 0\nposizione_errore: 0\n");
   c.scrivi("s.txt", sostituisci(testing::testo_servizio_predefinito(), ", Tarsio", ", T\xe2\x86\x92rsio"));
-  const auto rifiutato = scenario({"compila", "--linea", c / "l.txt", "--servizio", c / "s.txt", "--codifica", "utf-8",
-                                   "--uscita", c / "uscita"});
+  const auto rifiutato = scenario({"compila", "--linea", c / "l.txt", "--servizio", c / "s.txt", "--codifica",
+                                   "utf-8", "--uscita", c / "uscita"});
   EXPECT_EQ(rifiutato.stato, 1);
   EXPECT_NE(rifiutato.out.find(c / "s.txt" + ":23:74: errore: U+2192 non è nella code page 1252 dei testi"),
             std::string::npos)
