@@ -251,8 +251,12 @@ void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
       ->type_name("FILE");
   comando.add_flag("--senza-piano", opzioni.senza_piano,
                    "Non costruisce né scrive il piano della linea (j = 0)");
-  registra_nomi(comando, opzioni.nomi, "Il nome dello scenario, nei record e nei nomi dei file",
-                "Il numero del treno, nei record e nei nomi dei file");
+  registra_nomi(
+      comando, opzioni.nomi,
+      "Il nome dello scenario, nei record e nei nomi dei file; senza, dai nomi dei testi se ne "
+      "hanno la forma",
+      "Il numero del treno, nei record e nei nomi dei file; senza, dal nome del testo del servizio se "
+      "ne ha la forma");
   comando
       .add_option("-W", opzioni.avvisi,
                   "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori, "

@@ -466,8 +466,9 @@ Azione registra_disegna(CLI::App& comando) {
       ->required()
       ->type_name("FILE")
       ->check(verifica_percorso);
-  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario nei nomi dei file",
-                "Il numero del treno nei nomi dei file");
+  registra_nomi(comando, opzioni->nomi,
+                "Il nome dello scenario nei nomi dei file; senza, dall'unico set della cartella",
+                "Il numero del treno nei nomi dei file; senza, dall'unico set della cartella");
   return [opzioni](Contesto& contesto) { return disegna(*opzioni, contesto); };
 }
 

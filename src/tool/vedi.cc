@@ -133,8 +133,9 @@ Azione registra_vedi(CLI::App& comando) {
                        ->type_name("FILE");
   linea->needs(servizio);
   servizio->needs(linea);
-  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario nei nomi dei file e nei record",
-                "Il numero del treno nei nomi dei file e nei record");
+  registra_nomi(comando, opzioni->nomi,
+                "Il nome dello scenario nei nomi dei file e nei record; senza, dall'unico set della cartella",
+                "Il numero del treno nei nomi dei file e nei record; senza, dall'unico set della cartella");
   comando.footer(
       "Una sola pagina, con stile e script dentro: si apre dal disco e non chiede nulla alla rete.");
   return [opzioni](Contesto& contesto) { return vedi(*opzioni, contesto); };

@@ -93,8 +93,10 @@ int verifica(const OpzioniVerifica& o, Contesto& contesto) {
 Azione registra_verifica(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniVerifica>();
   comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei tre file compilati")->required();
-  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario, nei nomi dei file e nel record 85",
-                "Il numero del treno, nei nomi dei file e nel record 86");
+  registra_nomi(
+      comando, opzioni->nomi,
+      "Il nome dello scenario, nei nomi dei file e nel record 85; senza, dall'unico set della cartella",
+      "Il numero del treno, nei nomi dei file e nel record 86; senza, dall'unico set della cartella");
   comando.add_flag("--senza-piano", opzioni->senza_piano,
                    "Il set è compilato senza piano della linea: il piano può mancare");
   comando.footer(
