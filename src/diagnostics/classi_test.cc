@@ -5,6 +5,7 @@
 // remedy, the remedy, which applied must compile to what the author meant.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -34,6 +35,7 @@ struct Classe {
   const char* corretta = nullptr;
   const char* inteso_cerca = nullptr;
   const char* inteso_metti = nullptr;
+  const char* nota = nullptr;  // in one of its notes, when the cause is said there
 };
 
 void PrintTo(const Classe& c, std::ostream* os) { *os << c.nome; }
@@ -108,6 +110,26 @@ const Classe classi[] = {
     // 5. Blamed on the right line.
     {"velocità che non sta nel byte", Testo::servizio, "velocita,    7150,   105",
      "velocita,    7150,   1300", 16, 22, "codice-25", "limite_velocita"},
+    {"una seconda lunghezza e gli oggetti oltre", Testo::linea, "[curve]",
+     "lunghezza percorso, 20000\r\n[curve]", 32, 11, "codice-15", "il percorso finisce a 20000 m", nullptr,
+     nullptr, nullptr, "la lunghezza di 20000 m viene da questa seconda riga `lunghezza percorso`"},
+    {"ultima velocità che non sta nel byte", Testo::servizio, "velocita,   24950,   110",
+     "velocita,   24950,   1300", 18, 22, "codice-25", "limite_velocita"},
+    {"[ generale ] nella linea", Testo::linea, "[generale]", "[ generale ]", 1, 1, "intestazione-generale",
+     "non apre la sezione generale", "[generale]"},
+    {"il codice 102 dice dove", Testo::linea, "[generale]", "[ generale ]", 0, 0, "codice-102",
+     "nessun campo contiene [generale]", nullptr, nullptr, nullptr,
+     "questa intestazione non è [generale]: ha spazi fra le parentesi"},
+    {"testo della linea in UTF-16", Testo::linea, nullptr, utf16(linea_predefinita), 1, 1, "testo-utf16",
+     "UTF-16 (little-endian)"},
+    {"parola chiave della linea nel servizio", Testo::servizio, "[codici]", "[codici]\r\npendenza, 0, 5", 45,
+     1, "campo-ignorato", "le righe `pendenza` vanno nel testo della linea"},
+    {"due stazioni con un nome in maiuscole", Testo::servizio, ", Tarsio", ", BORGO TAVELLA", 23, 73,
+     "stazione-doppia", "una stazione di nome `BORGO TAVELLA` c'è già, nel record 3"},
+    {"codici di un segnale sopra quelli di una stazione", Testo::servizio, "[codici]",
+     "segnale,    4750,   1, 3, 1,  0, 0,    1,  3,1,0, 0\r\n[codici]", 44, 13, "membro-sovrascritto",
+     "il segnale scrive il codice di ripetizione", nullptr, nullptr, nullptr,
+     "la cella 94 era stata scritta da questa riga"},
     {"[ generale ] con gli spazi", Testo::servizio, "[generale]", "[ generale ]", 1, 1,
      "intestazione-generale", "non apre la sezione generale", "[generale]"},
     // 6. The cause named.
@@ -180,6 +202,11 @@ TEST_P(ClassiDiSbagli, AreToldAtTheirPlaceWithTheirCause) {
   const Diagnostica* d = trovata(*controllo, c);
   ASSERT_TRUE(d) << in_testo(controllo->raccolta, {});
   EXPECT_NE(d->messaggio.find(c.causa), std::string::npos) << d->messaggio;
+  if (c.nota) {
+    EXPECT_TRUE(std::any_of(d->note.begin(), d->note.end(), [&](const model::Nota& n) {
+      return n.messaggio.find(c.nota) != std::string::npos;
+    })) << in_testo(controllo->raccolta, {});
+  }
   if (!c.corretta) {
     EXPECT_TRUE(d->correzioni.empty()) << d->correzioni.front().descrizione;
     return;

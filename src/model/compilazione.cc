@@ -249,22 +249,28 @@ void Compilazione::controlla_oltre_fine(const Sorgente& riga, std::size_t campo,
 }
 
 void Compilazione::controlla_troncato(const Sorgente& riga, std::size_t campo, std::int64_t valore, int bit,
-                                      const char* dove) {
+                                      const char* dove, std::int64_t cella, const char* membro) {
   if (!avvisi()) return;
   const bool sta = bit == 8 ? valore >= 0 && valore <= 255 : valore >= INT16_MIN && valore <= INT16_MAX;
   if (sta) return;
   const std::int64_t resta = bit == 8 ? bassi_8(valore) : bassi_16(valore);
-  avvisa(CodiceAvviso::valore_troncato, riga, campo,
-         fmt::format("{} non sta in {} ({}): {} conserva {}", valore, bit == 8 ? "un byte" : "16 bit",
-                     bit == 8 ? "da 0 a 255" : "da -32768 a 32767", dove, resta));
+  Avviso a;
+  a.codice = CodiceAvviso::valore_troncato;
+  a.messaggio = fmt::format("{} non sta in {} ({}): {} conserva {}", valore, bit == 8 ? "un byte" : "16 bit",
+                            bit == 8 ? "da 0 a 255" : "da -32768 a 32767", dove, resta);
+  if (cella >= 0 && membro) a.conservati.push_back({cella, -1, membro, resta});
+  avvisa(std::move(a), riga, campo);
 }
 
 void Compilazione::controlla_velocita(const Sorgente& riga, std::size_t campo, std::int64_t velocita,
-                                      const char* dove) {
+                                      const char* dove, std::int64_t cella) {
   if (!avvisi() || multiplo(velocita, 5)) return;
-  avvisa(CodiceAvviso::valore_arrotondato, riga, campo,
-         fmt::format("{} km/h non è multiplo di 5: {} conserva {} km/h", velocita, dove,
-                     5 * arrotonda(velocita, 5)));
+  Avviso a;
+  a.codice = CodiceAvviso::valore_arrotondato;
+  a.messaggio = fmt::format("{} km/h non è multiplo di 5: {} conserva {} km/h", velocita, dove,
+                            5 * arrotonda(velocita, 5));
+  if (cella >= 0) a.conservati.push_back({cella, -1, "/limite_velocita_kmh", 5 * arrotonda(velocita, 5)});
+  avvisa(std::move(a), riga, campo);
 }
 
 void Compilazione::controlla_limiti(const Sorgente& riga, std::size_t campo, std::int64_t valore,

@@ -215,10 +215,13 @@ class Compilazione {
   // An object beyond the written route length that the range test admits.
   void controlla_oltre_fine(const Sorgente& riga, std::size_t campo, std::int64_t p, const char* cosa);
   // A value stored in `bit` bits (signed 16 or unsigned 8) that does not fit.
+  // `cella` >= 0: the cell that holds the value, and `membro` its decoded
+  // name there, for what the message says is stored.
   void controlla_troncato(const Sorgente& riga, std::size_t campo, std::int64_t valore, int bit,
-                          const char* dove);
-  // A speed in km/h stored in steps of 5.
-  void controlla_velocita(const Sorgente& riga, std::size_t campo, std::int64_t velocita, const char* dove);
+                          const char* dove, std::int64_t cella = -1, const char* membro = nullptr);
+  // A speed in km/h stored in steps of 5 (in cell `cella`, when known).
+  void controlla_velocita(const Sorgente& riga, std::size_t campo, std::int64_t velocita, const char* dove,
+                          std::int64_t cella = -1);
   // A value packed as a digit or a code, outside da to a.
   void controlla_limiti(const Sorgente& riga, std::size_t campo, std::int64_t valore, std::int64_t da,
                         std::int64_t a, const char* cosa);

@@ -45,7 +45,8 @@ constexpr const char* spiegazione_progressiva =
     "fa il simulatore i file del progetto non lo dicono: la compilazione le conserva e le ordina soltanto.";
 constexpr const char* spiegazione_sfondo =
     "Un valore di sfondo, conservato come letto nel record 85: sfondo uno in inizio_stazione, sfondo tre "
-    "in fine_stazione, sfondo due in posizione_stazione. Le maiuscole contano. Che cosa sceglie nel simulatore "
+    "in fine_stazione, sfondo due in posizione_stazione. Le maiuscole contano. Che cosa sceglie nel "
+    "simulatore "
     "i file del progetto non lo dicono.";
 }  // namespace
 

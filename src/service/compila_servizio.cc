@@ -211,8 +211,14 @@ class CompilatoreServizio {
       c_.controlla_arrotondata(riga.sorgente, 0, riga.posizione, false,
                                &t == &tipo::velocita ? "il limite di velocità" : "l'aderenza");
       c_.controlla_oltre_fine(riga.sorgente, 0, riga.posizione, t.nome);
-      if (&t == &tipo::aderenza) c_.controlla_troncato(riga.sorgente, 1, riga.valore, 8, "coeff_aderenza");
-      if (&t == &tipo::velocita) c_.controlla_velocita(riga.sorgente, 1, riga.valore, "limite_velocita");
+      // The value's first cell: the running index once the line before
+      // has filled up to it (that cell always takes this value).
+      const std::int64_t cella = prima_cella(profilo, riga.posizione);
+      if (&t == &tipo::aderenza) {
+        c_.controlla_troncato(riga.sorgente, 1, riga.valore, 8, "coeff_aderenza", cella, "/coeff_aderenza");
+      }
+      if (&t == &tipo::velocita)
+        c_.controlla_velocita(riga.sorgente, 1, riga.valore, "limite_velocita", cella);
     }
     const std::int64_t n = model::cella_di(riga.posizione);
     const std::int32_t da = profilo.indice;
@@ -232,6 +238,16 @@ class CompilatoreServizio {
       ricorda(&t == &tipo::velocita ? velocita_letti_ : aderenza_letti_, riga);
     }
     return true;
+  }
+
+  // The first cell that takes the value of a line at `posizione`, as the
+  // fill below leaves the running index; -1 beyond the cells it fills.
+  std::int64_t prima_cella(const Profilo& profilo, std::int64_t posizione) const {
+    const std::int64_t n = model::cella_di(posizione);
+    const std::int64_t ultima = dati_.celle_percorso.ultima_cella();
+    std::int64_t indice = profilo.indice;
+    if (n > 0 && indice < ultima) indice = std::min(std::max(indice + 1, n), ultima);
+    return indice < ultima ? indice : -1;
   }
 
   // The running value as a byte; a value that cannot be one is the fault

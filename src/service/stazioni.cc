@@ -1,5 +1,7 @@
 #include "service/stazioni.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "model/aritmetica.h"
@@ -84,6 +86,13 @@ std::string_view senza_spazi(std::string_view t) {
   return t.substr(primo, t.find_last_not_of(" \t") - primo + 1);
 }
 
+bool stessa_parola(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return textio::lower_cp1252(static_cast<unsigned char>(x)) ==
+                  textio::lower_cp1252(static_cast<unsigned char>(y));
+         });
+}
+
 // What only the diagnostics look for in a station line once it is read:
 // its time against the day and the station before, its name, its options.
 void avvisi_stazione(model::Compilazione& c, int numero, const RigaStazione& riga, std::int32_t lunghezza) {
@@ -107,9 +116,9 @@ void avvisi_stazione(model::Compilazione& c, int numero, const RigaStazione& rig
   const std::string_view nome = senza_spazi(r.nome_stazione);
   for (int altra = 1; altra < numero && !nome.empty(); ++altra) {
     const auto letta = c.stazioni_lette.find(altra);
-    if (letta == c.stazioni_lette.end() ||
-        senza_spazi(stazioni[static_cast<std::size_t>(altra)].nome_stazione) != nome)
-      continue;
+    const std::string_view altro = senza_spazi(stazioni[static_cast<std::size_t>(altra)].nome_stazione);
+    // "Tarsio" and "TARSIO" are one name to whoever reads the timetable.
+    if (letta == c.stazioni_lette.end() || !stessa_parola(altro, nome)) continue;
     c.avvisa(
         model::CodiceAvviso::stazione_doppia, riga.sorgente, 16,
         fmt::format("una stazione di nome `{}` c'è già, nel record {}", textio::from_cp1252(nome), altra),
