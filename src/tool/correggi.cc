@@ -57,15 +57,6 @@ std::vector<model::Modifica> modifiche_di(const Raccolta& raccolta, Testo testo)
   return scelte;
 }
 
-// Where each line starts (0, then after each LF).
-std::vector<std::size_t> inizi_righe(std::string_view testo) {
-  std::vector<std::size_t> inizi{0};
-  for (std::size_t i = 0; i < testo.size(); ++i) {
-    if (testo[i] == '\n' && i + 1 < testo.size()) inizi.push_back(i + 1);
-  }
-  return inizi;
-}
-
 std::vector<std::string> righe_di(std::string_view testo) {
   std::vector<std::string> righe;
   std::size_t i = 0;
@@ -80,57 +71,47 @@ std::vector<std::string> righe_di(std::string_view testo) {
   return righe;
 }
 
-// The unified diff of `prima` and `dopo`, which differ by `modifiche`: every
-// line an edit touches is changed, every other line is the same.
-std::string differenza(const std::string& percorso, const std::string& prima,
-                       std::vector<model::Modifica> modifiche) {
-  const auto inizi = inizi_righe(prima);
-  const auto riga_di_byte = [&](std::size_t offset) {
-    return static_cast<std::size_t>(std::upper_bound(inizi.begin(), inizi.end(), offset) - inizi.begin()) - 1;
-  };
-  std::sort(modifiche.begin(), modifiche.end(),
-            [](const auto& a, const auto& b) { return a.punto.campo.inizio < b.punto.campo.inizio; });
-  // Runs of changed lines of `prima`, each with its lines in `dopo`.
-  struct Tratto {
-    std::size_t da, a;  // lines of prima, a excluded
-    std::vector<model::Modifica> modifiche;
-  };
-  std::vector<Tratto> tratti;
-  for (const auto& m : modifiche) {
-    const std::size_t da = riga_di_byte(m.punto.campo.inizio);
-    const std::size_t a = riga_di_byte(std::max(m.punto.campo.fine, m.punto.campo.inizio + 1) - 1) + 1;
-    if (!tratti.empty() && da < tratti.back().a + 7) {
-      tratti.back().a = std::max(tratti.back().a, a);
-      tratti.back().modifiche.push_back(m);
-    } else {
-      tratti.push_back({da, a, {m}});
-    }
-  }
+// The unified diff of two texts. A remedy changes lines in place, so line i
+// of one is line i of the other and the changed lines are those that differ;
+// a remedy that adds line ends (a text of lone CRs) changes the whole text.
+std::string differenza(const std::string& percorso, const std::string& prima, const std::string& dopo) {
   const auto vecchie = righe_di(prima);
+  const auto nuove = righe_di(dopo);
   std::string out = fmt::format("--- {}\n+++ {}\n", percorso, percorso);
-  std::ptrdiff_t spostamento = 0;  // lines dopo has more than prima before the hunk
-  for (const auto& t : tratti) {
-    const std::size_t a = std::min(t.a, vecchie.size());
-    const std::size_t da_byte = inizi[t.da];
-    const std::size_t a_byte = a < inizi.size() ? inizi[a] : prima.size();
-    std::vector<model::Modifica> locali = t.modifiche;
-    for (auto& m : locali) {
-      m.punto.campo.inizio -= da_byte;
-      m.punto.campo.fine -= da_byte;
+  if (vecchie.size() != nuove.size()) {
+    out += fmt::format("@@ -1,{} +1,{} @@\n", vecchie.size(), nuove.size());
+    for (const auto& r : vecchie) out += "-" + r + "\n";
+    for (const auto& r : nuove) out += "+" + r + "\n";
+    return out;
+  }
+  constexpr std::size_t contesto = 3;
+  const std::size_t n = vecchie.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (vecchie[i] == nuove[i]) {
+      ++i;
+      continue;
     }
-    const auto nuove =
-        righe_di(applica(prima.substr(da_byte, a_byte - da_byte), locali.front().punto.testo, locali));
-    const std::size_t contesto_da = t.da >= 3 ? t.da - 3 : 0;
-    const std::size_t contesto_a = std::min(a + 3, vecchie.size());
-    const std::size_t vecchie_n = contesto_a - contesto_da;
-    const std::size_t nuove_n = vecchie_n - (a - t.da) + nuove.size();
-    out += fmt::format("@@ -{},{} +{},{} @@\n", contesto_da + 1, vecchie_n,
-                       static_cast<std::ptrdiff_t>(contesto_da) + spostamento + 1, nuove_n);
-    for (std::size_t i = contesto_da; i < t.da; ++i) out += " " + vecchie[i] + "\n";
-    for (std::size_t i = t.da; i < a; ++i) out += "-" + vecchie[i] + "\n";
-    for (const auto& n : nuove) out += "+" + n + "\n";
-    for (std::size_t i = a; i < contesto_a; ++i) out += " " + vecchie[i] + "\n";
-    spostamento += static_cast<std::ptrdiff_t>(nuove.size()) - static_cast<std::ptrdiff_t>(a - t.da);
+    // A hunk: from this change to the last one less than 2 × contesto
+    // unchanged lines after another.
+    std::size_t fine = i + 1;
+    for (std::size_t k = fine; k < n && k < fine + 2 * contesto + 1; ++k) {
+      if (vecchie[k] != nuove[k]) fine = k + 1;
+    }
+    const std::size_t da = i >= contesto ? i - contesto : 0;
+    const std::size_t a = std::min(fine + contesto, n);
+    out += fmt::format("@@ -{},{} +{},{} @@\n", da + 1, a - da, da + 1, a - da);
+    for (std::size_t k = da; k < a; ++k) {
+      if (vecchie[k] == nuove[k]) {
+        out += " " + vecchie[k] + "\n";
+      } else {
+        out += "-" + vecchie[k] + "\n";
+      }
+      // A changed line's new form right after its old one, as in a run of
+      // single-line changes.
+      if (vecchie[k] != nuove[k]) out += "+" + nuove[k] + "\n";
+    }
+    i = a;
   }
   return out;
 }
@@ -164,7 +145,7 @@ class Correttore {
         intero = false;
         continue;
       }
-      contesto_.out << differenza(t->percorso, *t->contenuto, modifiche);
+      contesto_.out << differenza(t->percorso, *t->contenuto, *prova.contenuto);
       t->contenuto = prova.contenuto;
     }
     std::vector<platform::FileToWrite> da_scrivere;
