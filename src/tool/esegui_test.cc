@@ -233,6 +233,22 @@ TEST(Esegui, UsageErrorsAreExact) {
       {{"testi", "a", "b"}, "scenario testi: argomento inatteso \"b\"\nPer l'uso: scenario testi --help\n"},
       {{"disegna", "cartella"},
        "scenario disegna: manca l'opzione obbligatoria --uscita\nPer l'uso: scenario disegna --help\n"},
+      // Every name an author types has its suggestion.
+      {{"controlla", "--linea", "l", "--servizio", "s", "-Wlato-curv"},
+       "scenario controlla: avviso sconosciuto: -Wlato-curv: forse -Wlato-curva?\n"
+       "Per l'uso: scenario controlla --help\n"},
+      {{"controlla", "--linea", "l", "--servizio", "s", "-Werror=campo_ignorato"},
+       "scenario controlla: avviso sconosciuto: -Werror=campo_ignorato: forse -Werror=campo-ignorato?\n"
+       "Per l'uso: scenario controlla --help\n"},
+      {{"controlla", "--linea", "l", "--servizio", "s", "--diagnostica", "jsn"},
+       "scenario controlla: valore non ammesso per --diagnostica: \"jsn\" (ammessi: testo, json, sarif): "
+       "forse "
+       "\"json\"?\n"
+       "Per l'uso: scenario controlla --help\n"},
+      {{"controlla", "--linea", "l", "--servizio", "s", "--codifica", "utf8"},
+       "scenario controlla: valore non ammesso per --codifica: \"utf8\" (ammessi: cp1252, utf-8): forse "
+       "\"utf-8\"?\n"
+       "Per l'uso: scenario controlla --help\n"},
   };
   for (const auto& c : casi) {
     const auto esito = scenario(c.args);
