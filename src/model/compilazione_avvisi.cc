@@ -43,13 +43,15 @@ const char* marca_commento(std::string_view t) {
   return nullptr;
 }
 
+// The words of a field, separated by blanks or by the semicolons some
+// authors write for commas.
 std::vector<std::string_view> parole(std::string_view t) {
   std::vector<std::string_view> p;
   std::size_t i = 0;
   while (i < t.size()) {
-    const auto inizio = t.find_first_not_of(" \t", i);
+    const auto inizio = t.find_first_not_of(" \t;", i);
     if (inizio == std::string_view::npos) break;
-    const auto fine = std::min(t.find_first_of(" \t", inizio), t.size());
+    const auto fine = std::min(t.find_first_of(" \t;", inizio), t.size());
     p.push_back(t.substr(inizio, fine - inizio));
     i = fine;
   }
@@ -159,7 +161,10 @@ void Compilazione::avvisi_forma_chiave(const TipoRiga& tipo) {
   while (k < p.size() && !numero(p[k])) ++k;
   if (k == 0 || k == p.size() || !std::all_of(p.begin() + static_cast<std::ptrdiff_t>(k), p.end(), numero))
     return;
-  const std::string_view chiave = senza_spazi(t.substr(0, static_cast<std::size_t>(p[k].data() - t.data())));
+  std::string_view chiave = senza_spazi(t.substr(0, static_cast<std::size_t>(p[k].data() - t.data())));
+  while (!chiave.empty() && (chiave.back() == ';' || chiave.back() == ' ' || chiave.back() == '\t')) {
+    chiave.remove_suffix(1);
+  }
   const std::size_t valori = p.size() - k;
   // As many numbers as the kind reads: a curve's class digit is no value.
   if (!riconosce(tipo, chiave) || valori != tipo.campi.size()) return;
@@ -173,12 +178,14 @@ void Compilazione::avvisi_forma_chiave(const TipoRiga& tipo) {
     }
     correzioni.push_back({"separa i valori con virgole", {{intero, scritto}}});
   }
-  avvisa(CodiceAvviso::senza_virgole, riga, npos,
-         fmt::format(
-             "`{}` non ha una virgola dopo la parola chiave: {} parte del suo campo, e la riga `{}` legge i "
-             "suoi dalle righe seguenti",
-             leggibile, valori == 1 ? "il valore fa" : "i valori fanno", tipo.nome),
-         {}, std::move(correzioni));
+  avvisa(
+      CodiceAvviso::senza_virgole, riga, npos,
+      fmt::format(
+          "`{}` non ha una virgola dopo la parola chiave{}: {} parte del suo campo, e la riga `{}` legge i "
+          "suoi dalle righe seguenti",
+          leggibile, contiene(t, ";") ? " (il punto e virgola non separa i campi)" : "",
+          valori == 1 ? "il valore fa" : "i valori fanno", tipo.nome),
+      {}, std::move(correzioni));
 }
 
 void Compilazione::avviso_trattino() {

@@ -534,6 +534,30 @@ void uscita_per_errore(Compilazione& c, std::size_t offset, textio::Span campo, 
   model::rifiuta(c.dati, codice::lettura_o_esecuzione, testo, offset);
 }
 
+// Why a field with digits is no number, in the forms authors write.
+std::string perche_non_numero(std::string_view t) {
+  const auto cifra = [](char c) { return c >= '0' && c <= '9'; };
+  const auto tra_cifre = [&](char segno) {
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+      if (t[i] == segno && cifra(t[i - 1]) && cifra(t[i + 1])) return true;
+    }
+    return false;
+  };
+  if (tra_cifre(':')) return ": un'ora si scrive in tre numeri separati da virgole (ore, minuti, secondi)";
+  if (tra_cifre('.'))
+    return ": i numeri dei testi sono interi, senza punto decimale né separatore delle migliaia";
+  if (!t.empty() && t.front() == '+') return ": il segno + non si scrive";
+  if (!t.empty() && cifra(t.front())) {
+    std::size_t i = 0;
+    while (i < t.size() && cifra(t[i])) ++i;
+    const std::string_view resto = t.substr(i);
+    if (resto == "m" || resto == "km" || resto == "km/h" || resto == "s" || resto == "%") {
+      return ": l'unità non si scrive, il numero è in unità fisse";
+    }
+  }
+  return "";
+}
+
 std::string descrivi_lettura(const textio::ErroreLettura& errore) {
   const char* atteso = !errore.numero() ? "un campo di testo" : "un numero";
   switch (errore.motivo()) {
@@ -546,7 +570,8 @@ std::string descrivi_lettura(const textio::ErroreLettura& errore) {
             "il lettore salta solo gli spazi e le tabulazioni",
             textio::from_cp1252(errore.trovato()));
       }
-      return fmt::format("atteso un numero, trovato \"{}\"", textio::from_cp1252(errore.trovato()));
+      return fmt::format("atteso un numero, trovato \"{}\"{}", textio::from_cp1252(errore.trovato()),
+                         perche_non_numero(errore.trovato()));
     case textio::ErroreLettura::Motivo::fuori_limiti:
       return fmt::format("atteso un numero da {} a {}, trovato {}", textio::minimo_di(errore.larghezza()),
                          textio::massimo_di(errore.larghezza()), textio::from_cp1252(errore.trovato()));
