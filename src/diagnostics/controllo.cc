@@ -98,7 +98,8 @@ std::unique_ptr<Controllo> controlla_testi(const TestoAutore& linea, const Testo
   }
   c->raccolta.concludi(c->dati, c->controllo_finale);
   c->dati.osservatore = nullptr;
-  if (opzioni.verifica_correzioni) verifica_correzioni(*c, linea, servizio, opzioni);
+  if (opzioni.verifica_correzioni)
+    verifica_correzioni(*c, linea, servizio, opzioni, opzioni.correzioni_massime);
   return c;
 }
 

@@ -29,6 +29,7 @@ struct OpzioniControllo {
   // Check every remedy with a compile of the texts it gives, and offer only
   // those that hold (correzioni.h).
   bool verifica_correzioni = false;
+  std::size_t correzioni_massime = 100;  // at most this many checked (each is a compile)
 };
 
 struct Controllo {

@@ -466,6 +466,7 @@ std::unique_ptr<ServerLsp::Analisi> ServerLsp::analizza(const Coppia& c) {
   o.treno = nome_valido(c.treno, o.treno);
   o.registra_campi = true;       // the hover reads every field
   o.verifica_correzioni = true;  // the quick fixes offer only remedies that hold
+  o.correzioni_massime = 10;     // each a compile, while the author types
   if (a->linea.contenuto) a->indice_linea.emplace(*a->linea.contenuto);
   if (a->servizio.contenuto) a->indice_servizio.emplace(*a->servizio.contenuto);
   try {
