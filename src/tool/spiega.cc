@@ -10,6 +10,7 @@
 #include "diagnostics/diagnostica.h"
 #include "route/righe_linea.h"
 #include "service/righe_servizio.h"
+#include "textio/da_utf8.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -100,15 +101,39 @@ std::string intestazione(const model::Spiegazione& s) {
   return {};
 }
 
+// An example text as it can be printed: one that is no UTF-8 (a text saved
+// in UTF-16) is shown as its first bytes.
+std::string leggibile(const std::string& testo) {
+  const auto convertito = textio::in_cp1252(testo);
+  const bool valido = testo.find('\0') == std::string::npos &&
+                      std::none_of(convertito.sostituiti.begin(), convertito.sostituiti.end(),
+                                   [](const textio::Sostituito& s) { return s.non_valido; });
+  if (valido) {
+    // A lone CR would send the terminal back to the start of the line.
+    std::string r;
+    for (std::size_t i = 0; i < testo.size(); ++i) {
+      const bool solo = testo[i] == '\r' && (i + 1 == testo.size() || testo[i + 1] != '\n');
+      r += solo ? std::string("<CR>") : std::string(1, testo[i]);
+    }
+    return r;
+  }
+  std::string byte;
+  for (std::size_t i = 0; i < std::min<std::size_t>(testo.size(), 16); ++i) {
+    byte += fmt::format("{:02X} ", static_cast<unsigned char>(testo[i]));
+  }
+  return fmt::format("({} byte che non sono UTF-8: {}...)\n", testo.size(), byte);
+}
+
 std::string esempio(const model::EsempioTesti& e) {
   std::string testo = "Esempio:\n";
   if (e.linea) {
-    testo += fmt::format("  il testo della linea {}\n{}", nome_linea, rientrato(*e.linea));
+    testo += fmt::format("  il testo della linea {}\n{}", nome_linea, rientrato(leggibile(*e.linea)));
   } else {
     testo += fmt::format("  nessun testo della linea ({} non esiste)\n", nome_linea);
   }
   if (e.servizio) {
-    testo += fmt::format("  e il testo del servizio {}\n{}", nome_servizio, rientrato(*e.servizio));
+    testo +=
+        fmt::format("  e il testo del servizio {}\n{}", nome_servizio, rientrato(leggibile(*e.servizio)));
   } else {
     testo += fmt::format("  e nessun testo del servizio ({} non esiste)\n", nome_servizio);
   }
