@@ -91,7 +91,10 @@ void Compilazione::presa(Presa presa, const TipoRiga* tipo) {
   // A comment line's commas end its fields: what follows one is a keyword.
   if (!avvisi()) return;
   if (presa == Presa::commento) avviso_trattino();
-  if (presa == Presa::riga && tipo) avvisi_forma_chiave(*tipo);
+  if (presa == Presa::riga && tipo) {
+    avvisi_forma_chiave(*tipo);
+    ultima_riga_ = UltimaRiga{tipo, riga_chiave_};
+  }
   if (presa == Presa::sezione && !fine_ && uguali_senza_maiuscole(senza_spazi(campo_corrente), "[fine]")) {
     fine_ = sorgente_chiave();
   }
@@ -436,6 +439,15 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
     if (a_inizio_riga) sostituisci_con(vicino->scritta);
   } else if (!a_inizio_riga) {
     messaggio = fmt::format("campo `{}` in più dopo i valori della riga: ignorato", leggibile);
+    // After a line whose last value is a text (a station's name, a sign's
+    // text), on its line: a comma inside the text.
+    if (ultima_riga_ && ultima_riga_->tipo && !ultima_riga_->tipo->campi.empty() &&
+        ultima_riga_->tipo->campi.back().formato == Formato::testo && ultima_riga_->riga == riga_chiave_) {
+      messaggio = fmt::format(
+          "campo `{}` in più dopo i valori della riga `{}`: un testo finisce alla prima virgola, e `{}` ne "
+          "conserva solo la parte prima",
+          leggibile, ultima_riga_->tipo->nome, ultima_riga_->tipo->campi.back().nome);
+    }
   }
   avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos, std::move(messaggio), {},
          std::move(correzioni));

@@ -292,6 +292,12 @@ class Compilazione {
   bool dopo_fine_avvisato_ = false;
   std::optional<Punto> generale_simile_;
   bool vuoti_[3] = {false, false, false};
+  // The kind of the last line recognised and the text line of its keyword.
+  struct UltimaRiga {
+    const TipoRiga* tipo;
+    std::size_t riga;
+  };
+  std::optional<UltimaRiga> ultima_riga_;
 };
 
 // The keyword tests of one field, in the compiler's order: a kind that

@@ -543,7 +543,7 @@ std::string perche_non_numero(std::string_view t) {
     }
     return false;
   };
-  if (tra_cifre(':')) return ": un'ora si scrive in tre numeri separati da virgole (ore, minuti, secondi)";
+  if (tra_cifre(':')) return ": un'ora si scrive in tre numeri (ore, minuti, secondi), senza i due punti";
   if (tra_cifre('.'))
     return ": i numeri dei testi sono interi, senza punto decimale né separatore delle migliaia";
   if (!t.empty() && t.front() == '+') return ": il segno + non si scrive";
