@@ -161,6 +161,10 @@ const Classe classi[] = {
      "un testo finisce alla prima virgola, e `nome_stazione` ne conserva solo la parte prima"},
     {"una virgola nel testo di un cartello", Testo::linea, "(CIPPO KM)( 24.929 )", "(CIPPO KM), ( 24.929 )",
      62, 44, "campo-ignorato", "`cartello_indicatore`: un testo finisce alla prima virgola"},
+    {"uno spazio indivisibile prima di un numero", Testo::servizio, "velocita,    7150,   105",
+     "velocita,    7150,\xa0"
+     "105",
+     16, 19, "codice-25", "uno spazio indivisibile (U+00A0)"},
     {"testo del servizio vuoto", Testo::servizio, nullptr, "", 1, 1, "codice-25",
      "il testo del servizio è vuoto"},
     {"testo del servizio di righe vuote", Testo::servizio, nullptr, "\r\n\r\n", 0, 0, "testo-vuoto",

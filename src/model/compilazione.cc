@@ -53,6 +53,7 @@ void Compilazione::apri(Testo testo) {
   fine_.reset();
   dopo_fine_avvisato_ = false;
   generale_simile_.reset();
+  prima_avvisata_ = false;
 }
 
 void Compilazione::chiudi() {
@@ -456,11 +457,14 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
 void Compilazione::prima_di_generale(std::span<const TipoRiga* const> tipi) {
   presa(Presa::non_letto);
   if (!avvisi() || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
-  if (generale_simile_) return;  // what follows it is its consequence
+  // What follows a header like [generale], or a first keyword before it, is
+  // the same mistake again: told once.
+  if (generale_simile_ || prima_avvisata_) return;
   if (avviso_generale_simile()) return;
   for (const TipoRiga* tipo : tipi) {
     if (!riconosce(*tipo, campo_corrente)) continue;
     riga_ignorata_ = riga_chiave_;
+    prima_avvisata_ = true;
     avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos,
            fmt::format("`{}` viene prima di [generale]: tutto ciò che la precede è ignorato",
                        textio::from_cp1252(senza_spazi(campo_corrente))));

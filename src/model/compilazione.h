@@ -291,6 +291,7 @@ class Compilazione {
   std::optional<Sorgente> fine_;                               // "[fine]", once read
   bool dopo_fine_avvisato_ = false;
   std::optional<Punto> generale_simile_;
+  bool prima_avvisata_ = false;  // a keyword before "[generale]" was told
   bool vuoti_[3] = {false, false, false};
   // The kind of the last line recognised and the text line of its keyword.
   struct UltimaRiga {
