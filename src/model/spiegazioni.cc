@@ -396,7 +396,8 @@ std::vector<Spiegazione> tutte() {
       102,
       "Il testo della linea viene letto dal primo campo che contiene `[generale]` (maiuscole o minuscole); "
       "tutto ciò che precede è ignorato. Un testo senza quel campo, o con quel campo per ultimo, è "
-      "rifiutato: il percorso non ha lunghezza e nessun file viene scritto.",
+      "rifiutato: il percorso non ha lunghezza e nessun file viene scritto. Anche un testo vuoto ha questo "
+      "codice, e `[ generale ]`, con spazi fra le parentesi, non è `[generale]`.",
       "Comincia il testo con la riga `[generale]`.",
       {righe({"lunghezza percorso, 10000", "pendenza, 0, 0"}), testo_servizio_minimo()}));
   s.push_back(codice(
@@ -503,7 +504,10 @@ std::vector<Spiegazione> tutte() {
   s.push_back(
       avviso(A::testo_vuoto,
              "Un testo della linea senza nessun oggetto, o un testo del servizio senza nessun dato del "
-             "treno, è probabilmente il testo sbagliato o un testo senza `[generale]`.",
+             "treno, è probabilmente il testo sbagliato o un testo senza `[generale]`. Un testo vuoto ha i "
+             "suoi esiti: un testo della linea vuoto è rifiutato con il codice 102, un testo del servizio di "
+             "0 byte con il codice 25 (la prima lettura trova la fine), uno di sole righe vuote dà questo "
+             "avviso.",
              "Controlla che il testo sia quello giusto e che cominci con `[generale]`.",
              {testo_linea_minimo(), righe({"[generale]", "[fine]"})}));
   s.push_back(avviso(
