@@ -56,9 +56,9 @@ NomiDelTesto nomi_del_testo(const std::string& file) {
   return n;
 }
 
-std::optional<std::pair<std::string, std::string>> set_compilato_unico(const std::vector<std::string>& file) {
+std::vector<std::pair<std::string, std::string>> set_compilati(const std::vector<std::string>& file) {
   const std::set<std::string> nomi(file.begin(), file.end());
-  std::optional<std::pair<std::string, std::string>> trovato;
+  std::vector<std::pair<std::string, std::string>> set;
   for (const auto& f : nomi) {
     if (!finisce_con(f, ".sim")) continue;
     const std::string base = f.substr(0, f.size() - 4);
@@ -67,10 +67,9 @@ std::optional<std::pair<std::string, std::string>> set_compilato_unico(const std
     const std::string scenario = base.substr(0, trattino);
     const std::string treno = base.substr(trattino + 1);
     if (!valido(scenario) || !valido(treno) || !nomi.count(nome_file_celle(scenario, treno))) continue;
-    if (trovato) return std::nullopt;  // two sets: the names must be said
-    trovato = std::pair{scenario, treno};
+    set.emplace_back(scenario, treno);
   }
-  return trovato;
+  return set;
 }
 
 }  // namespace scenario::model

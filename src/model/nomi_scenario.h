@@ -25,9 +25,8 @@ struct NomiDelTesto {
 };
 NomiDelTesto nomi_del_testo(const std::string& file);
 
-// The scenario and train of the one compiled set among the file names of a
-// folder ("NOME_TRENO.sim" with its "NOME_TRENO.dat"), or nullopt when there
-// is none or more than one.
-std::optional<std::pair<std::string, std::string>> set_compilato_unico(const std::vector<std::string>& file);
+// The scenario and train of every compiled set among the file names of a
+// folder ("NOME_TRENO.sim" with its "NOME_TRENO.dat"), in name order.
+std::vector<std::pair<std::string, std::string>> set_compilati(const std::vector<std::string>& file);
 
 }  // namespace scenario::model

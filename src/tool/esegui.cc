@@ -216,13 +216,22 @@ bool usa_colore(const std::string& colore, const platform::Platform& piattaforma
 
 void nomi_dalla_cartella(Nomi& nomi, const std::string& cartella) {
   if (nomi.nome_dato && nomi.treno_dato) return;
-  const auto set = model::set_compilato_unico(file_della_cartella(cartella, 10000));
-  if (!set) return;
-  // A name given alone must be the set's, or the names say another set.
-  if (nomi.nome_dato && nomi.nome != set->first) return;
-  if (nomi.treno_dato && nomi.treno != set->second) return;
-  nomi.nome = set->first;
-  nomi.treno = set->second;
+  // The sets the names given so far still allow.
+  std::vector<std::pair<std::string, std::string>> possibili;
+  for (const auto& s : model::set_compilati(file_della_cartella(cartella, 10000))) {
+    if ((!nomi.nome_dato || nomi.nome == s.first) && (!nomi.treno_dato || nomi.treno == s.second)) {
+      possibili.push_back(s);
+    }
+  }
+  if (possibili.size() > 1) {
+    std::string elenco;
+    for (const auto& [nome, treno] : possibili) elenco += (elenco.empty() ? "" : ", ") + nome + "_" + treno;
+    throw UsoErrato(fmt::format("la cartella '{}' ha più set compilati ({}): --nome e --treno dicono quale",
+                                cartella, elenco));
+  }
+  if (possibili.empty()) return;
+  nomi.nome = possibili.front().first;
+  nomi.treno = possibili.front().second;
 }
 
 void verifica_uscite(platform::FileSystem& fs, const std::vector<FileDelComando>& ingressi,

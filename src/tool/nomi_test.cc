@@ -42,6 +42,15 @@ TEST(NomiDeiTesti, TheTextsNamesNameTheScenarioAndTheFolderNamesItsSet) {
   EXPECT_EQ(verificato.out, "verifica: nessun problema\n");
   const auto disegnato = scenario({"disegna", c / "uscita", "--uscita", "-"});
   EXPECT_EQ(disegnato.stato, 0) << disegnato.err;
+  // Two sets: the names must say which.
+  c.scrivi("uscita/Altro_7.sim", c.leggi("uscita/Valfonda_2201.sim"));
+  c.scrivi("uscita/Altro_7.dat", c.leggi("uscita/Valfonda_2201.dat"));
+  const auto due = scenario({"verifica", c / "uscita"});
+  EXPECT_EQ(due.stato, 64);
+  EXPECT_NE(due.err.find("ha più set compilati (Altro_7, Valfonda_2201): --nome e --treno dicono quale"),
+            std::string::npos)
+      << due.err;
+  EXPECT_EQ(scenario({"verifica", c / "uscita", "--nome", "Valfonda"}).stato, 0);
   // --nome and --treno still choose.
   const auto scelto =
       scenario({"compila", "--linea", c / "Valfonda_linea.txt", "--servizio", c / "Valfonda_2201-.txt",
