@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "diagnostics/codifica_testi.h"
 #include "lsp/lsp_presentazione.h"
 #include "model/file_compilati.h"
 #include "model/nomi_scenario.h"
@@ -533,7 +534,7 @@ json ServerLsp::diagnostiche_per(const Analisi& a, const std::string& percorso) 
     const IndiceRighe& i = a.indice(questo);
     fuori.push_back({{"range", intervallo_json(i.posizione(s.offset), i.posizione(s.offset + s.lunghezza))},
                      {"severity", 1},
-                     {"code", "carattere-non-cp1252"},
+                     {"code", regola_carattere},
                      {"source", "scenario"},
                      {"message", fmt::format("U+{:04X} non è nella code page 1252 dei testi: la compilazione "
                                              "legge '?' al suo posto, e il file non lo può conservare",
