@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The diagnostics' colours as a person meets them: on a terminal (a real
-# pseudo-terminal, through script(1)) in colour; through a pipe or with
-# NO_COLOR set, plain; --colore sempre and --colore mai override both.
+# pseudo-terminal, through script(1)) in colour; through a pipe, on a
+# TERM=dumb terminal (Emacs's compilation buffer) or with NO_COLOR set,
+# plain; --colore sempre and --colore mai override both.
 # Usage: colore_test.sh SCENARIO; exits 77 (skipped) without script(1).
 set -euo pipefail
 scenario=$(realpath "$1")
@@ -17,7 +18,7 @@ cd "$work"
 comando=(controlla --linea "Vela_Colle Ombra_linea.txt" --servizio "Vela_Colle Ombra_40318-.txt")
 # What the command prints on a terminal, with the given environment.
 su_terminale() {
-  env "$@" script -qec "$(printf "%q " "$scenario" "${comando[@]}" "${extra[@]}")" /dev/null || true
+  TERM=xterm env "$@" script -qec "$(printf "%q " "$scenario" "${comando[@]}" "${extra[@]}")" /dev/null || true
 }
 status=0
 check() {  # NAME WANT(colour|plain) OUTPUT
@@ -37,6 +38,7 @@ grep -q $'\x1b\[1;35mavviso\x1b\[0m' <<<"$out" || { echo "FAIL the severity is n
 grep -q $'\x1b\[1;32m^~~~~~~\x1b\[0m' <<<"$out" || { echo "FAIL the caret is not in green"; status=1; }
 check "terminal with NO_COLOR" plain "$(su_terminale NO_COLOR=1)"
 check "terminal with an empty NO_COLOR" colour "$(su_terminale NO_COLOR=)"
+check "dumb terminal" plain "$(su_terminale -u NO_COLOR TERM=dumb)"
 check "pipe" plain "$("$scenario" "${comando[@]}" | cat)"
 extra=(--colore mai)
 check "terminal with --colore mai" plain "$(su_terminale -u NO_COLOR)"

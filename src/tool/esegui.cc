@@ -198,8 +198,10 @@ void registra_codifica_testi(CLI::App& comando, std::string& codifica) {
 
 void registra_colore(CLI::App& comando, std::string& colore) {
   comando
-      .add_option("--colore", colore,
-                  "Diagnostiche a colori: auto (su un terminale, se NO_COLOR non è impostata), sempre o mai")
+      .add_option(
+          "--colore", colore,
+          "Diagnostiche a colori: auto (su un terminale che non sia TERM=dumb, se NO_COLOR non è impostata), "
+          "sempre o mai")
       ->capture_default_str()
       ->check(CLI::IsMember({"auto", "sempre", "mai"}));
 }
@@ -209,6 +211,9 @@ bool usa_colore(const std::string& colore, const platform::Platform& piattaforma
   if (colore == "mai") return false;
   const auto no_color = piattaforma.environment("NO_COLOR");
   if (no_color && !no_color->empty()) return false;
+  // A terminal that says it has no colours (Emacs's compilation buffer).
+  const auto term = piattaforma.environment("TERM");
+  if (!term || term->empty() || *term == "dumb") return false;
   // What goes to a stream of the caller's own (a test's) is never a terminal.
   return dynamic_cast<const platform::StandardOutput*>(out.rdbuf()) &&
          piattaforma.standard_output_is_terminal();
