@@ -39,6 +39,7 @@ grep -q $'\x1b\[1;32m^~~~~~~\x1b\[0m' <<<"$out" || { echo "FAIL the caret is not
 check "terminal with NO_COLOR" plain "$(su_terminale NO_COLOR=1)"
 check "terminal with an empty NO_COLOR" colour "$(su_terminale NO_COLOR=)"
 check "dumb terminal" plain "$(su_terminale -u NO_COLOR TERM=dumb)"
+check "Emacs's compilation buffer" plain "$(su_terminale -u NO_COLOR INSIDE_EMACS=28.2,compile)"
 check "pipe" plain "$("$scenario" "${comando[@]}" | cat)"
 extra=(--colore mai)
 check "terminal with --colore mai" plain "$(su_terminale -u NO_COLOR)"

@@ -211,9 +211,11 @@ bool usa_colore(const std::string& colore, const platform::Platform& piattaforma
   if (colore == "mai") return false;
   const auto no_color = piattaforma.environment("NO_COLOR");
   if (no_color && !no_color->empty()) return false;
-  // A terminal that says it has no colours (Emacs's compilation buffer).
+  // A terminal that says it has no colours, or Emacs's compilation buffer,
+  // which reads the diagnostics as they come.
   const auto term = piattaforma.environment("TERM");
-  if (!term || term->empty() || *term == "dumb") return false;
+  if (!term || term->empty() || *term == "dumb" || *term == "emacs") return false;
+  if (piattaforma.environment("INSIDE_EMACS")) return false;
   // What goes to a stream of the caller's own (a test's) is never a terminal.
   return dynamic_cast<const platform::StandardOutput*>(out.rdbuf()) &&
          piattaforma.standard_output_is_terminal();
