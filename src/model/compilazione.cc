@@ -7,6 +7,7 @@
 #include "model/aritmetica.h"
 #include "model/codici_errore.h"
 #include "textio/cp1252.h"
+#include "textio/maiuscole.h"
 
 namespace scenario::model {
 namespace {
@@ -24,19 +25,10 @@ bool uguali_senza_maiuscole(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const std::string& Compilazione::percorso(Testo testo) const {
-  return testo == Testo::linea ? testi.percorso_linea : testi.percorso_servizio;
-}
-
-bool Compilazione::esiste(Testo testo) const { return testi.fs->file_exists(percorso(testo)); }
-
 void Compilazione::apri(Testo testo) {
-  try {
-    contenuto_ = testi.fs->read_file(percorso(testo));
-  } catch (const platform::FileError& errore) {
-    if (!errore.not_found()) throw;
-    throw TestoMancante(testo, percorso(testo));
-  }
+  const auto bytes = testi.leggi(testo);
+  if (!bytes) throw TestoMancante(testo);
+  contenuto_ = *bytes;
   lettore_.emplace(contenuto_);
   vuoti_[static_cast<int>(testo)] = contenuto_.find_first_not_of(" \t\r\n") == std::string::npos;
   aperto_ = testo;
@@ -58,18 +50,17 @@ void Compilazione::apri(Testo testo) {
 
 void Compilazione::chiudi() {
   lettore_.reset();
-  contenuto_.clear();
-  contenuto_.shrink_to_fit();
+  contenuto_ = {};
   aperto_ = Testo::nessuno;
 }
 
 void Compilazione::chiudi_ed_elimina(Testo testo) {
   chiudi();
-  testi.fs->remove_file(percorso(testo));
+  testi.elimina(testo);
 }
 
 void Compilazione::elimina_se_esiste(Testo testo) {
-  if (esiste(testo)) testi.fs->remove_file(percorso(testo));
+  if (esiste(testo)) testi.elimina(testo);
 }
 
 textio::LettoreCampi& Compilazione::lettore() {
@@ -382,7 +373,7 @@ void Compilazione::sezione(std::span<const char* const> sezioni) {
   if (!avvisi()) return;
   const auto t = senza_spazi(campo_corrente);
   for (const char* s : sezioni) {
-    if (uguali_senza_maiuscole(t, s)) return;
+    if (textio::uguali_senza_maiuscole(t, s)) return;
   }
   const Sorgente riga = sorgente_chiave();
   avvisa(

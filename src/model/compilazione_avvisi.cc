@@ -234,7 +234,7 @@ bool Compilazione::avvisi_ignorato(std::string_view t) {
     return true;
   }
   const Testo altro = ultimo_letto_ == Testo::linea ? Testo::servizio : Testo::linea;
-  for (const TipoRiga* tipo : altro == Testo::linea ? testi.tipi_linea : testi.tipi_servizio) {
+  for (const TipoRiga* tipo : altro == Testo::linea ? tipi_linea : tipi_servizio) {
     if (!riconosce(*tipo, t)) continue;
     avvisa(CodiceAvviso::campo_ignorato, riga, npos,
            fmt::format("`{}` non è una riga del {}: le righe `{}` vanno nel {}", leggibile,

@@ -392,7 +392,7 @@ void PosixFileSystem::make_folder(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return;
-    throw FileError("create folder", path, "exists and is not a folder");
+    throw FileError("create folder", path, "esiste e non è una cartella");
   }
   const std::string parent = split_path(path).first;
   if (parent != path && parent != "." && parent != "/") make_folder(parent);

@@ -355,7 +355,7 @@ void WindowsFileSystem::make_folder(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return;
-    throw FileError("create folder", path, "exists and is not a folder");
+    throw FileError("create folder", path, "esiste e non è una cartella");
   }
   const std::string parent = split_path(path).first;
   if (parent != path && parent != "." && !(parent.size() <= 3 && parent.size() >= 2 && parent[1] == ':')) {

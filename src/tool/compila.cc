@@ -257,12 +257,20 @@ void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
       "hanno la forma",
       "Il numero del treno, nei record e nei nomi dei file; senza, dal nome del testo del servizio se "
       "ne ha la forma");
-  comando
-      .add_option("-W", opzioni.avvisi,
-                  "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori, "
-                  "-Werror=NOME ne fa errore uno, -Wno-error=NOME lo lascia avviso")
-      ->allow_extra_args(false)
-      ->type_name("NOME");
+  const CLI::Option* avvisi =
+      comando
+          .add_option("-W", opzioni.avvisi,
+                      "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori, "
+                      "-Werror=NOME ne fa errore uno, -Wno-error=NOME lo lascia avviso")
+          ->allow_extra_args(false)
+          ->type_name("NOME");
+  std::vector<cli::Suggestion> valori{{"error", "fa di ogni avviso un errore"}};
+  for (const auto& a : model::descrizioni_avvisi()) valori.push_back({a.nome, a.descrizione});
+  for (const auto& a : model::descrizioni_avvisi())
+    valori.push_back({fmt::format("no-{}", a.nome), "spegne l'avviso"});
+  for (const auto& a : model::descrizioni_avvisi())
+    valori.push_back({fmt::format("error={}", a.nome), "fa di questo avviso un errore"});
+  cli::suggest(comando, avvisi, std::move(valori));
   comando.add_flag("-w", opzioni.nessun_avviso, "Nessun avviso");
   comando
       .add_option("--diagnostica", opzioni.diagnostica,
