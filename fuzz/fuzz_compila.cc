@@ -24,6 +24,7 @@
 #include "platform/file_system.h"
 #ifdef SCENARIO_FUZZ_DIAGNOSTICHE
 #include "diagnostics/controllo.h"
+#include "diagnostics/correzioni.h"
 #include "diagnostics/diagnostica.h"
 #endif
 
@@ -168,6 +169,17 @@ void controlla_diagnostiche(std::string_view linea, std::string_view servizio, s
   (void)tool::in_sarif(c->raccolta, {}).dump();
   // A refusal is always shown.
   if (e.dati.codice_errore != 0) richiedi(tool::ha_errori(c->raccolta, {}));
+  // Every remedy edits bytes inside its text, and applies.
+  for (const auto& d : c->raccolta.diagnostiche()) {
+    for (const auto& correzione : d.correzioni) {
+      for (const auto& m : correzione.modifiche) {
+        const auto& testo = m.punto.testo == model::Testo::linea ? linea : servizio;
+        richiedi(m.punto.testo != model::Testo::nessuno);
+        richiedi(m.punto.campo.inizio <= m.punto.campo.fine && m.punto.campo.fine <= testo.size());
+        (void)tool::applica(std::string(testo), m.punto.testo, correzione.modifiche);
+      }
+    }
+  }
 }
 #endif
 

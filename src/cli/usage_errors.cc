@@ -178,8 +178,9 @@ std::string invalid_value(const CLI::Option& option, const std::string& message)
         break;
       }
     }
-    return fmt::format("valore non ammesso per {}: \"{}\" (ammessi: {})", shown_name(option), shown(given),
-                       join(values, ", "));
+    return with_suggestion(fmt::format("valore non ammesso per {}: \"{}\" (ammessi: {})", shown_name(option),
+                                       shown(given), join(values, ", ")),
+                           nearest(given, values));
   }
   // Our own checks give their reason after the option's name.
   const std::string prefix = option.get_name() + ": ";

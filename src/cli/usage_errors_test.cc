@@ -54,6 +54,7 @@ TEST(UsageErrors, EveryFaultIsToldInItalianWithWhereToReadTheUsage) {
       {"leggi", "f", "--tipo", "celle", "--tipo", "piano"},
       {"leggi", "f", "--tipo", "altro"},
       {"leggi", "f", "--tipo=Celle"},
+      {"leggi", "f", "--tipo=stazoni"},
       {"leggi", "f", "--numero", "tre"},
       {"leggi", "f", "--json=forse"},
       {"leggi", "f", "--nome", "a/b"},

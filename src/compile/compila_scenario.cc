@@ -2,6 +2,7 @@
 
 #include "route/compila_linea.h"
 #include "service/compila_servizio.h"
+#include "service/righe_servizio.h"
 
 namespace scenario::compile {
 
@@ -9,7 +10,7 @@ model::EsitoMemorizza compila_scenario(model::DatiScenario& dati, model::TestiDe
                                        std::int32_t j, const ScriviFile& scrivi_file, const Errore& errore) {
   model::ServiziMemorizza servizi;
   servizi.memorizza_dati = [&](model::DatiScenario& d) {
-    route::memorizza_dati(d, testi, service::compila_servizio);
+    route::memorizza_dati(d, testi, service::compila_servizio, service::tipi_riga_servizio());
   };
   servizi.errore = [&](model::DatiScenario&, std::string_view numero) { errore(numero); };
   servizi.scrivi_file = scrivi_file;
@@ -20,7 +21,7 @@ void compila_testi(model::DatiScenario& dati, model::TestiDescrizione& testi, st
   dati.j = j;
   dati.codice_errore = 0;
   model::azzera_stazioni(dati.tabella_stazioni);
-  route::memorizza_dati(dati, testi, service::compila_servizio);
+  route::memorizza_dati(dati, testi, service::compila_servizio, service::tipi_riga_servizio());
 }
 
 }  // namespace scenario::compile

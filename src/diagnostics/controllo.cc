@@ -1,5 +1,8 @@
 #include "diagnostics/controllo.h"
 
+#include "diagnostics/codifica_testi.h"
+#include "diagnostics/correzioni.h"
+
 namespace scenario::tool {
 namespace {
 
@@ -35,6 +38,15 @@ std::unique_ptr<Controllo> controlla_testi(const TestoAutore& linea, const Testo
   TestiDellAutore testi(linea, servizio);
   c->dati.nome_scenario = opzioni.nome;
   c->dati.numero_treno = opzioni.treno;
+  // How the texts were saved is told before what the compile makes of them.
+  for (const auto& [testo, autore, sostituiti] :
+       {std::tuple{model::Testo::linea, &linea, &opzioni.sostituiti_linea},
+        std::tuple{model::Testo::servizio, &servizio, &opzioni.sostituiti_servizio}}) {
+    for (const auto& s : *sostituiti) {
+      caratteri_convertiti(c->raccolta, testo, textio::TestoConvertito{{}, {s}});
+    }
+    if (autore->contenuto) esamina_codifica(c->raccolta, testo, *autore->contenuto);
+  }
   c->raccolta.osserva(c->dati);
   const auto errore = [&](std::string_view numero) { c->controllo_finale = std::string(numero); };
   const auto scrivi = [&](const std::vector<model::FileCompilato>& file) {
@@ -47,6 +59,8 @@ std::unique_ptr<Controllo> controlla_testi(const TestoAutore& linea, const Testo
   }
   c->raccolta.concludi(c->dati, c->controllo_finale);
   c->dati.osservatore = nullptr;
+  if (opzioni.verifica_correzioni)
+    verifica_correzioni(*c, linea, servizio, opzioni, opzioni.correzioni_massime);
   return c;
 }
 

@@ -13,6 +13,7 @@
 #include "model/dati_scenario.h"
 #include "model/nomi_predefiniti.h"
 #include "platform/file_system.h"
+#include "textio/da_utf8.h"
 
 namespace scenario::tool {
 
@@ -21,6 +22,14 @@ struct OpzioniControllo {
   std::string nome{model::nome_scenario_predefinito};
   std::string treno{model::numero_treno_predefinito};
   bool registra_campi = false;  // keep every field read (Raccolta)
+  // The characters a conversion from UTF-8 could not keep, by text: each is
+  // an error at its place.
+  std::vector<textio::Sostituito> sostituiti_linea;
+  std::vector<textio::Sostituito> sostituiti_servizio;
+  // Check every remedy with a compile of the texts it gives, and offer only
+  // those that hold (correzioni.h).
+  bool verifica_correzioni = false;
+  std::size_t correzioni_massime = 100;  // at most this many checked (each is a compile)
 };
 
 struct Controllo {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "diagnostics/codifica_testi.h"
 #include "diagnostics/uri.h"
 #include "model/codici_errore.h"
 #include "model/tabelle.h"
@@ -187,6 +188,15 @@ void Raccolta::avviso(const model::Avviso& avviso) {
   d.punto = avviso.punto;
   d.messaggio = avviso.messaggio;
   d.note = avviso.note;
+  d.correzioni = avviso.correzioni;
+  d.conservati = avviso.conservati;
+  if (avviso.cella >= 0) {
+    // The compile does not know who wrote a cell; the collector does.
+    if (const model::Sorgente* scrittore = scrittore_cella(avviso.cella, avviso.membri)) {
+      d.note.push_back({punto_della_riga(*scrittore),
+                        fmt::format("la cella {} era stata scritta da questa riga", avviso.cella)});
+    }
+  }
   diagnostiche_.push_back(std::move(d));
 }
 
@@ -340,19 +350,64 @@ bool mostrata(const Diagnostica& d, const SceltaAvvisi& scelta) {
   return !d.avviso || scelta.mostra(*d.avviso);
 }
 
+// The terminal's colours, as compilers use them: the place in bold, the
+// severity in its colour, the caret in green, the name in bold.
+struct Colori {
+  bool attivi = false;
+  std::string operator()(std::string_view codice, std::string_view testo) const {
+    if (!attivi || testo.empty()) return std::string(testo);
+    return fmt::format("\x1b[{}m{}\x1b[0m", codice, testo);
+  }
+};
+
+const char* colore_gravita(Gravita g) {
+  switch (g) {
+    case Gravita::errore: return "1;31";
+    case Gravita::avviso: return "1;35";
+    case Gravita::nota: return "1;36";
+  }
+  return "1";
+}
+
+// The caret line of riga_e_cursore, its caret and tildes coloured.
+std::string colora_cursore(std::string blocco, const Colori& c) {
+  if (!c.attivi || blocco.empty()) return blocco;
+  const auto seconda = blocco.find('\n') + 1;
+  const auto cursore = blocco.find('^', seconda);
+  if (cursore == std::string::npos) return blocco;
+  const auto fine = blocco.find('\n', cursore);
+  return blocco.substr(0, cursore) + c("1;32", blocco.substr(cursore, fine - cursore)) + blocco.substr(fine);
+}
+
+// "[-Wcampo-ignorato]", or "[-Werror=campo-ignorato]" for a warning made an error.
+std::string nome_mostrato(const Diagnostica& d, const SceltaAvvisi& scelta) {
+  if (d.regola) return fmt::format(" [{}]", d.regola);
+  if (!d.avviso) return "";
+  const char* nome = model::descrizione(*d.avviso).nome;
+  return scelta.errore(*d.avviso) ? fmt::format(" [-Werror={}]", nome) : fmt::format(" [-W{}]", nome);
+}
+
 }  // namespace
 
-std::string in_testo(const Raccolta& raccolta, const SceltaAvvisi& scelta) {
+Gravita gravita_mostrata(const Diagnostica& d, const SceltaAvvisi& scelta) {
+  if (d.gravita == Gravita::avviso && d.avviso && scelta.errore(*d.avviso)) return Gravita::errore;
+  return d.gravita;
+}
+
+std::string in_testo(const Raccolta& raccolta, const SceltaAvvisi& scelta, bool colore) {
+  const Colori c{colore};
   std::string testo;
   for (const auto& d : raccolta.diagnostiche()) {
     if (!mostrata(d, scelta)) continue;
     const Luogo l = luogo_di(raccolta, d.punto);
-    const std::string nome = d.avviso ? fmt::format(" [-W{}]", model::descrizione(*d.avviso).nome) : "";
-    testo +=
-        fmt::format("{}{}: {}{}\n{}", prefisso(l), parola(d.gravita), d.messaggio, nome, riga_e_cursore(l));
+    const Gravita g = gravita_mostrata(d, scelta);
+    const std::string nome = nome_mostrato(d, scelta);
+    testo += fmt::format("{}{}: {}{}\n{}", c("1", prefisso(l)), c(colore_gravita(g), parola(g)),
+                         c("1", d.messaggio), c("1", nome), colora_cursore(riga_e_cursore(l), c));
     for (const auto& nota : d.note) {
       const Luogo ln = luogo_di(raccolta, nota.punto);
-      testo += fmt::format("{}nota: {}\n{}", prefisso(ln), nota.messaggio, riga_e_cursore(ln));
+      testo += fmt::format("{}{}: {}\n{}", c("1", prefisso(ln)), c(colore_gravita(Gravita::nota), "nota"),
+                           nota.messaggio, colora_cursore(riga_e_cursore(ln), c));
     }
   }
   if (raccolta.avvisi_al_limite() && !scelta.nessuno) {
@@ -382,6 +437,47 @@ nlohmann::ordered_json luogo_json(const Luogo& l,
   return j;
 }
 
+// Where an edit's span stands: its first and last-plus-one columns.
+struct Tratto {
+  Posizione inizio, fine;
+};
+
+Tratto tratto_di(const Raccolta& raccolta, const model::Punto& punto) {
+  return {raccolta.posizione(punto.testo, punto.campo.inizio),
+          raccolta.posizione(punto.testo, punto.campo.fine)};
+}
+
+// The remedies whose text is at hand (an edit of a missing text is none).
+bool applicabile(const Raccolta& raccolta, const model::Correzione& c) {
+  for (const auto& m : c.modifiche) {
+    if (m.punto.testo == Testo::nessuno || senza_riga(m.punto) || !raccolta.testo(m.punto.testo).contenuto) {
+      return false;
+    }
+  }
+  return !c.modifiche.empty();
+}
+
+nlohmann::ordered_json correzioni_json(const Raccolta& raccolta, const Diagnostica& d) {
+  nlohmann::ordered_json fixes = nlohmann::ordered_json::array();
+  for (const auto& c : d.correzioni) {
+    if (!applicabile(raccolta, c)) continue;
+    nlohmann::ordered_json modifiche = nlohmann::ordered_json::array();
+    for (const auto& m : c.modifiche) {
+      const Tratto t = tratto_di(raccolta, m.punto);
+      modifiche.push_back({{"file", raccolta.testo(m.punto.testo).percorso},
+                           {"line", t.inizio.riga},
+                           {"column", t.inizio.colonna},
+                           {"end_line", t.fine.riga},
+                           {"end_column", t.fine.colonna},
+                           {"offset", m.punto.campo.inizio},
+                           {"length", m.punto.campo.fine - m.punto.campo.inizio},
+                           {"replacement", textio::from_cp1252(m.testo)}});
+    }
+    fixes.push_back({{"description", c.descrizione}, {"edits", std::move(modifiche)}});
+  }
+  return fixes;
+}
+
 }  // namespace
 
 std::vector<nlohmann::ordered_json> in_json(const Raccolta& raccolta, const SceltaAvvisi& scelta) {
@@ -389,9 +485,11 @@ std::vector<nlohmann::ordered_json> in_json(const Raccolta& raccolta, const Scel
   for (const auto& d : raccolta.diagnostiche()) {
     if (!mostrata(d, scelta)) continue;
     nlohmann::ordered_json j = luogo_json(luogo_di(raccolta, d.punto), {{"id", id_regola(d)}});
-    j["severity"] = d.gravita == Gravita::errore ? "error" : "warning";
+    j["severity"] = gravita_mostrata(d, scelta) == Gravita::errore ? "error" : "warning";
     if (d.avviso) {
       j["name"] = model::descrizione(*d.avviso).nome;
+    } else if (d.regola) {
+      j["name"] = d.regola;
     } else {
       j["code"] = d.codice;
     }
@@ -403,12 +501,14 @@ std::vector<nlohmann::ordered_json> in_json(const Raccolta& raccolta, const Scel
       n["message"] = nota.messaggio;
       j["related"].push_back(std::move(n));
     }
+    j["fixes"] = correzioni_json(raccolta, d);
     righe.push_back(std::move(j));
   }
   return righe;
 }
 
 std::string id_regola(const Diagnostica& d) {
+  if (d.regola) return d.regola;
   return d.avviso ? std::string(model::descrizione(*d.avviso).nome)
                   : fmt::format("{}{}", prefisso_codice, d.codice);
 }
@@ -424,6 +524,33 @@ nlohmann::ordered_json luogo_sarif(const Luogo& l) {
     fisico["region"]["endColumn"] = l.colonna_fine;
   }
   return {{"physicalLocation", fisico}};
+}
+
+nlohmann::ordered_json correzioni_sarif(const Raccolta& raccolta, const Diagnostica& d) {
+  nlohmann::ordered_json fixes = nlohmann::ordered_json::array();
+  for (const auto& c : d.correzioni) {
+    if (!applicabile(raccolta, c)) continue;
+    // One change per text, its replacements in text order.
+    std::map<Testo, nlohmann::ordered_json> per_testo;
+    for (const auto& m : c.modifiche) {
+      const Tratto t = tratto_di(raccolta, m.punto);
+      auto& sostituzioni = per_testo[m.punto.testo];
+      if (sostituzioni.is_null()) sostituzioni = nlohmann::ordered_json::array();
+      sostituzioni.push_back({{"deletedRegion",
+                               {{"startLine", t.inizio.riga},
+                                {"startColumn", t.inizio.colonna},
+                                {"endLine", t.fine.riga},
+                                {"endColumn", t.fine.colonna}}},
+                              {"insertedContent", {{"text", textio::from_cp1252(m.testo)}}}});
+    }
+    nlohmann::ordered_json cambi = nlohmann::ordered_json::array();
+    for (auto& [testo, sostituzioni] : per_testo) {
+      cambi.push_back({{"artifactLocation", {{"uri", uri_da_percorso(raccolta.testo(testo).percorso)}}},
+                       {"replacements", std::move(sostituzioni)}});
+    }
+    fixes.push_back({{"description", {{"text", c.descrizione}}}, {"artifactChanges", std::move(cambi)}});
+  }
+  return fixes;
 }
 
 }  // namespace
@@ -469,6 +596,10 @@ nlohmann::ordered_json in_sarif(const Raccolta& raccolta, const SceltaAvvisi& sc
   };
   aggiungi_codici(model::codici_rifiuto());
   aggiungi_codici(model::controlli_finali());
+  regole.push_back(
+      {{"id", regola_carattere},
+       {"shortDescription", {{"text", "un carattere di un testo in UTF-8 che la code page 1252 non ha"}}},
+       {"defaultConfiguration", {{"level", "error"}}}});
   std::map<std::string, std::size_t> indice_regola;
   for (std::size_t i = 0; i < regole.size(); ++i) indice_regola[regole[i]["id"].get<std::string>()] = i;
 
@@ -480,7 +611,7 @@ nlohmann::ordered_json in_sarif(const Raccolta& raccolta, const SceltaAvvisi& sc
     if (const auto i = indice_regola.find(r["ruleId"].get<std::string>()); i != indice_regola.end()) {
       r["ruleIndex"] = i->second;
     }
-    r["level"] = d.gravita == Gravita::errore ? "error" : "warning";
+    r["level"] = gravita_mostrata(d, scelta) == Gravita::errore ? "error" : "warning";
     r["message"]["text"] = d.messaggio;
     const Luogo l = luogo_di(raccolta, d.punto);
     r["locations"] = nlohmann::ordered_json::array();
@@ -495,6 +626,7 @@ nlohmann::ordered_json in_sarif(const Raccolta& raccolta, const SceltaAvvisi& sc
       correlati.push_back(std::move(c));
     }
     if (!correlati.empty()) r["relatedLocations"] = std::move(correlati);
+    if (auto fixes = correzioni_sarif(raccolta, d); !fixes.empty()) r["fixes"] = std::move(fixes);
     risultati.push_back(std::move(r));
   }
 
@@ -530,7 +662,7 @@ nlohmann::ordered_json in_sarif(const Raccolta& raccolta, const SceltaAvvisi& sc
 bool ha_errori(const Raccolta& raccolta, const SceltaAvvisi& scelta) {
   for (const auto& d : raccolta.diagnostiche()) {
     if (!mostrata(d, scelta)) continue;
-    if (d.gravita == Gravita::errore || scelta.come_errori) return true;
+    if (gravita_mostrata(d, scelta) == Gravita::errore) return true;
   }
   return false;
 }

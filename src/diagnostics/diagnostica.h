@@ -64,21 +64,33 @@ struct Diagnostica {
   Gravita gravita = Gravita::errore;
   std::optional<model::CodiceAvviso> avviso;  // a warning's name
   std::int32_t codice = 0;                    // a refusal's code, or a final check's number
+  const char* regola = nullptr;               // the name of a fault of a text that is no compile's
   model::Punto punto;                         // empty span: the text as a whole
   std::optional<std::int32_t> metri;          // a refusal's position_errore, when it set one
   std::string messaggio;
   std::vector<model::Nota> note;
+  std::vector<model::Correzione> correzioni;  // machine-applicable remedies, each checked
+  std::vector<model::Conservato> conservati;  // what the message says the files hold
 };
 
 // Which warnings are shown, and what they do to the exit status: -w, -Werror,
-// -Wno-NAME.
+// -Werror=NAME, -Wno-error=NAME, -Wno-NAME.
 struct SceltaAvvisi {
   bool nessuno = false;
   bool come_errori = false;
   std::set<model::CodiceAvviso> spenti;
+  std::set<model::CodiceAvviso> errori;      // -Werror=NAME
+  std::set<model::CodiceAvviso> non_errori;  // -Wno-error=NAME
 
   bool mostra(model::CodiceAvviso codice) const { return !nessuno && !spenti.count(codice); }
+  // Whether a shown warning is an error.
+  bool errore(model::CodiceAvviso codice) const {
+    return errori.count(codice) || (come_errori && !non_errori.count(codice));
+  }
 };
+
+// The severity a diagnostic is shown with under a choice of warnings.
+Gravita gravita_mostrata(const Diagnostica& d, const SceltaAvvisi& scelta);
 
 class Raccolta : public model::Osservatore {
  public:
@@ -100,12 +112,18 @@ class Raccolta : public model::Osservatore {
     dati_ = &dati;
   }
 
+  // A fault of a text found before the compile (its encoding): told in the
+  // order it comes, before what the compile says.
+  void aggiungi(Diagnostica d) { diagnostiche_.push_back(std::move(d)); }
+
   // Once the compile is over: the refusal it ended with is in `dati`, and
   // `controllo_finale` is the number of a failed final check ("1250").
   void concludi(const model::DatiScenario& dati, std::optional<std::string_view> controllo_finale);
 
   // Warnings and refusals in the order the compile met them, notes attached.
   const std::vector<Diagnostica>& diagnostiche() const { return diagnostiche_; }
+  // The same, for the check of the remedies, which drops those that fail.
+  std::vector<Diagnostica>& diagnostiche_da_verificare() { return diagnostiche_; }
   const TestoAutore& testo(model::Testo testo) const;
   // posizione_di in one of the texts, which must have a contenuto.
   Posizione posizione(model::Testo testo, std::size_t offset) const;
@@ -178,11 +196,13 @@ std::string id_regola(const Diagnostica& d);
 
 // The diagnostics as a compiler prints them: "FILE:LINE:COL: avviso: MESSAGE
 // [-WNAME]", the source line and a caret with "~" under the whole field, then
-// "FILE:LINE:COL: nota: ..." lines. Every line ends in '\n'.
-std::string in_testo(const Raccolta& raccolta, const SceltaAvvisi& scelta);
+// "FILE:LINE:COL: nota: ..." lines. Every line ends in '\n'. With `colore`,
+// in a terminal's colours: the severity, the name and the caret.
+std::string in_testo(const Raccolta& raccolta, const SceltaAvvisi& scelta, bool colore = false);
 // One JSON object per diagnostic: its id (the SARIF ruleId), its place
 // (file, line, column, end_line, end_column), severity, name or code, the
-// position in metres of a refusal that has one, message and related places.
+// position in metres of a refusal that has one, message, related places and
+// the checked remedies (`fixes`).
 std::vector<nlohmann::ordered_json> in_json(const Raccolta& raccolta, const SceltaAvvisi& scelta);
 
 // What a SARIF log says of the tool and of the run that wrote it.

@@ -179,6 +179,10 @@ const Sbaglio sbagli[] = {
      " \"76O0\"\n",
      25, 0, 1},
     {"riga tagliata in fondo", Testo::servizio, "[fine]\r\n", "[fine]\r\nsegnale, 30000, 2\r\n",
+     "SERVIZIO:46:1: avviso: la riga `segnale` viene dopo [fine]: [fine] non ferma la lettura, e questa riga "
+     "e"
+     " le seguenti sono compilate [-Wdopo-fine]\n"
+     "SERVIZIO:45:1: nota: [fine] è qui\n"
      "SERVIZIO:46:1: errore: codice 25: errore di lettura o di esecuzione: atteso un numero, trovata la"
      " fine del testo\n",
      25, 0, 1},
@@ -218,6 +222,9 @@ const Sbaglio sbagli[] = {
      "SERVIZIO:40:12: avviso: riga `segnale` a 20350 m dopo una a 20400 m: le righe di questo tipo vanno"
      " in ordine crescente [-Wfuori-ordine]\n"
      "SERVIZIO:39:1: nota: la riga precedente\n"
+     "SERVIZIO:40:12: avviso: il segnale scrive il codice di ripetizione 61 nella cella 406, che aveva già il"
+     " codice 62: vale quello del segnale [-Wmembro-sovrascritto]\n"
+     "SERVIZIO:38:12: nota: la cella 406 era stata scritta da questa riga\n"
      "SERVIZIO:29:18: errore: codice 12: nessuna cella libera per l'abbattimento davanti all'inizio"
      " rallentamento (cella 415, a 20750 m): una finestra di tre celle davanti all'inizio del"
      " rallentamento (cella 415) è tutta occupata\n",
@@ -362,7 +369,7 @@ TEST(Diagnostiche, JsonHasOneObjectPerDiagnosticWithItsRelatedPlaces) {
             R"j("message":"codice 6: cella del cartello occupata (a 10750 m)","related":[{"file":"LINEA",)j"
             R"j("line":60,"column":23,"end_line":60,"end_column":28,)j"
             R"j("message":"la cella 216 (da 10800 m) è occupata: vi sta )j"
-            R"j(già un cartello (cella_cartello, tipo 14), posto da questa riga"}]})j");
+            R"j(già un cartello (cella_cartello, tipo 14), posto da questa riga"}],"fixes":[]})j");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The SARIF log of `scenario controlla` and `scenario compila` passes the
 # SARIF Multitool's validation with no error and no warning, for a clean
-# check, warnings with notes and a refusal.
+# check, warnings with notes and a refusal, and warnings with remedies, one
+# of them made an error.
 # Usage: sarif_test.sh SCENARIO MULTITOOL; exits 77 (skipped) without the
 # multitool, which scripts/setup installs from the npm registry.
 set -euo pipefail
@@ -19,15 +20,22 @@ servizio="$work/Vela_Colle Ombra_40318-.txt"
 sed -e 's/stazione,   12750/stazone,   12750/' -e 's/velocita,    7150,   105/velocita,    7150/' \
   "$servizio" > "$work/avvisi.txt"
 sed -e 's/segnale,    7600/segnale,    6000/' "$servizio" > "$work/rifiuto.txt"
+sed -e 's/sabbia,    150/sabbia    150/' -e 's/\[codici\]/# codici/' -e 's/Tarsio/T\xc3\xa0rsio/' "$servizio" \
+  > "$work/correzioni.txt"
 status=0
 n=0
-for caso in "$servizio" "$work/avvisi.txt" "$work/rifiuto.txt"; do
+for caso in "$servizio" "$work/avvisi.txt" "$work/rifiuto.txt" "$work/correzioni.txt"; do
   for comando in controlla compila; do
     n=$((n + 1))
     log="$work/log$n.sarif"
     uscita=()
     [[ $comando == compila ]] && uscita=(-o "$work/compilati$n")
-    "$scenario" "$comando" --linea "$linea" --servizio "$caso" --diagnostica sarif "${uscita[@]}" > "$log" || true
+    "$scenario" "$comando" --linea "$linea" --servizio "$caso" --diagnostica sarif -Werror=senza-virgole \
+      "${uscita[@]}" > "$log" || true
+    if [[ $caso == "$work/correzioni.txt" ]] && ! grep -q '"fixes"' "$log"; then
+      echo "no remedy in $log"
+      status=1
+    fi
     # validate reports problems as "FILE(LINE,COL): error CODE: ..." (or
     # "warning CODE") and still exits 0.
     if ! out=$("$multitool" validate "$log" 2>&1) || grep -qE ': (error|warning) [A-Z]+[0-9]+' <<<"$out"; then

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "decompile/decompila.h"
+#include "diagnostics/codifica_testi.h"
 #include "lsp/lsp_presentazione.h"
 #include "model/file_compilati.h"
 #include "model/nomi_scenario.h"
@@ -61,10 +62,6 @@ json intervallo_json(PosizioneLsp da, PosizioneLsp a) {
   return {{"start", posizione_json(da)}, {"end", posizione_json(a)}};
 }
 
-bool finisce_con(std::string_view s, std::string_view fine) {
-  return s.size() >= fine.size() && s.substr(s.size() - fine.size()) == fine;
-}
-
 // A name from a file name as the compile's names: one the command line would
 // accept, else the built-in one.
 std::string nome_valido(const std::string& nome, const std::string& predefinito) {
@@ -76,27 +73,12 @@ std::string nome_valido(const std::string& nome, const std::string& predefinito)
 NomeTesto nome_testo(const std::string& percorso) {
   NomeTesto n;
   std::tie(n.cartella, n.file) = dividi_percorso(percorso);
-  constexpr std::string_view fine_linea = "_linea.txt";
-  constexpr std::string_view fine_servizio = "-.txt";
-  if (finisce_con(n.file, fine_linea)) {
-    const std::string scenario = n.file.substr(0, n.file.size() - fine_linea.size());
-    if (model::nome_file_linea_txt(scenario) == n.file) {
-      n.genere = Genere::linea;
-      n.scenario = scenario;
-    }
-  } else if (finisce_con(n.file, fine_servizio)) {
-    const std::string base = n.file.substr(0, n.file.size() - fine_servizio.size());
-    const auto trattino = base.rfind('_');
-    if (trattino != std::string::npos) {
-      const std::string scenario = base.substr(0, trattino);
-      const std::string treno = base.substr(trattino + 1);
-      if (model::nome_file_servizio_txt(scenario, treno) == n.file) {
-        n.genere = Genere::servizio;
-        n.scenario = scenario;
-        n.treno = treno;
-      }
-    }
-  }
+  const model::NomiDelTesto nomi = model::nomi_del_testo(n.file);
+  n.genere = nomi.genere == model::GenereTesto::linea      ? Genere::linea
+             : nomi.genere == model::GenereTesto::servizio ? Genere::servizio
+                                                           : Genere::sconosciuto;
+  n.scenario = nomi.scenario;
+  n.treno = nomi.treno;
   return n;
 }
 
@@ -231,6 +213,8 @@ void ServerLsp::richiesta(const Messaggio& m, Istante ora) {
       invia_(risposta(m.id, completamento(p)));
     } else if (m.metodo == "workspace/executeCommand") {
       invia_(risposta(m.id, comando(p)));
+    } else if (m.metodo == "textDocument/codeAction") {
+      invia_(risposta(m.id, azioni(p)));
     } else {
       invia_(risposta_errore(m.id, errore_rpc::method_not_found,
                              fmt::format("metodo sconosciuto: {}", m.metodo)));
@@ -277,6 +261,7 @@ json ServerLsp::inizializza(const json& /*parametri*/) {
       {"documentSymbolProvider", true},
       {"completionProvider", {{"triggerCharacters", {"["}}, {"resolveProvider", false}}},
       {"executeCommandProvider", {{"commands", {"scenario.decompila"}}}},
+      {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
   };
   json info = {{"name", "scenario"}};
   if (!opzioni_.versione.empty()) info["version"] = opzioni_.versione;
@@ -490,7 +475,9 @@ std::unique_ptr<ServerLsp::Analisi> ServerLsp::analizza(const Coppia& c) {
   o.j = a->linea_sostituta ? 0 : opzioni_.j;  // the stand-in has no curves: no plan to build
   o.nome = nome_valido(c.scenario, o.nome);
   o.treno = nome_valido(c.treno, o.treno);
-  o.registra_campi = true;  // the hover reads every field
+  o.registra_campi = true;       // the hover reads every field
+  o.verifica_correzioni = true;  // the quick fixes offer only remedies that hold
+  o.correzioni_massime = 10;     // each a compile, while the author types
   if (a->linea.contenuto) a->indice_linea.emplace(*a->linea.contenuto);
   if (a->servizio.contenuto) a->indice_servizio.emplace(*a->servizio.contenuto);
   try {
@@ -557,7 +544,7 @@ json ServerLsp::diagnostiche_per(const Analisi& a, const std::string& percorso) 
     const IndiceRighe& i = a.indice(questo);
     fuori.push_back({{"range", intervallo_json(i.posizione(s.offset), i.posizione(s.offset + s.lunghezza))},
                      {"severity", 1},
-                     {"code", "carattere-non-cp1252"},
+                     {"code", regola_carattere},
                      {"source", "scenario"},
                      {"message", fmt::format("U+{:04X} non è nella code page 1252 dei testi: la compilazione "
                                              "legge '?' al suo posto, e il file non lo può conservare",
@@ -648,6 +635,58 @@ void ServerLsp::pubblica() {
     invia_(notifica("textDocument/publishDiagnostics", std::move(parametri)));
     pubblicati_[uri] = std::move(diagnostiche);
   }
+}
+
+json ServerLsp::azioni(const json& p) {
+  json fuori = json::array();
+  Documento* d = documento(p);
+  if (!d || d->nome.genere == Genere::sconosciuto) return fuori;
+  if (scadenza_) aggiorna();
+  const Analisi* a = analisi_di(*d);
+  if (!a || !a->controllo) return fuori;
+  const model::Testo questo = a->testo_di(d->percorso);
+  if (questo == model::Testo::nessuno) return fuori;
+  const json& intervallo = membro(p, "range");
+  const IndiceRighe& indice = a->indice(questo);
+  const std::size_t da = indice.offset(posizione_da(membro(intervallo, "start")));
+  const std::size_t a_byte = indice.offset(posizione_da(membro(intervallo, "end")));
+  const json pubblicate = diagnostiche_per(*a, d->percorso);
+  // The index of a diagnostic among those published for this text, which
+  // counts them as diagnostiche_per does.
+  const model::Testo senza_luogo =
+      a->presente(model::Testo::servizio) ? model::Testo::servizio : model::Testo::linea;
+  std::size_t n = 0;
+  for (const auto& diagnostica : a->controllo->raccolta.diagnostiche()) {
+    const model::Testo t =
+        diagnostica.punto.testo == model::Testo::nessuno ? senza_luogo : diagnostica.punto.testo;
+    if (t != questo) continue;
+    const std::size_t pubblicata = n++;
+    const auto& campo = diagnostica.punto.campo;
+    if (campo.inizio == npos || campo.inizio > a_byte || std::max(campo.fine, campo.inizio + 1) <= da)
+      continue;
+    for (const auto& c : diagnostica.correzioni) {
+      json modifiche = json::object();
+      bool presenti = true;
+      for (const auto& m : c.modifiche) {
+        if (!a->presente(m.punto.testo)) {
+          presenti = false;
+          break;
+        }
+        const IndiceRighe& im = a->indice(m.punto.testo);
+        modifiche[uri_di(a->percorso(m.punto.testo))].push_back(
+            {{"range", intervallo_json(im.posizione(m.punto.campo.inizio), im.posizione(m.punto.campo.fine))},
+             {"newText", textio::from_cp1252(m.testo)}});
+      }
+      if (!presenti) continue;
+      json azione = {{"title", c.descrizione},
+                     {"kind", "quickfix"},
+                     {"isPreferred", true},
+                     {"edit", {{"changes", std::move(modifiche)}}}};
+      if (pubblicata < pubblicate.size()) azione["diagnostics"] = json::array({pubblicate[pubblicata]});
+      fuori.push_back(std::move(azione));
+    }
+  }
+  return fuori;
 }
 
 json ServerLsp::hover(const json& p, Istante /*ora*/) {

@@ -109,6 +109,8 @@ class ServerLsp {
   // workspace/executeCommand "scenario.decompila": the two texts of the
   // compiled set in a folder, for the editor to open.
   nlohmann::json comando(const nlohmann::json& parametri);
+  // The quick fixes of the diagnostics over a range: their checked remedies.
+  nlohmann::json azioni(const nlohmann::json& parametri);
 
   Documento* documento(const nlohmann::json& parametri);
   // Compiles what changed and publishes the diagnostics of every file whose

@@ -150,6 +150,7 @@ TEST(Ciclo, InitializeStatesWhatTheServerOffers) {
   EXPECT_EQ(c["completionProvider"]["triggerCharacters"], json::array({"["}));
   EXPECT_EQ(c["executeCommandProvider"]["commands"], json::array({"scenario.decompila"}));
   EXPECT_EQ(c["positionEncoding"], "utf-16");
+  EXPECT_EQ(c["codeActionProvider"]["codeActionKinds"], json::array({"quickfix"}));
   EXPECT_EQ(r["result"]["serverInfo"]["name"], "scenario");
   EXPECT_EQ(r["result"]["serverInfo"]["version"], "0.1.0-prova");
   EXPECT_EQ(s.richiedi("initialize", json::object())["error"]["code"], errore_rpc::invalid_request);
@@ -290,6 +291,28 @@ TEST(Diagnostiche, AMisspelledKeywordOfTheRouteAtItsLineWithItsWarningName) {
   ASSERT_EQ(ps.size(), 1u);
   EXPECT_EQ(ps[0], json({{"uri", uri_servizio}, {"diagnostics", json::array()}}));
   EXPECT_TRUE(s.messaggi().empty());
+}
+
+// The remedy of a diagnostic as the editor's quick fix: the edit that
+// applied gives the built-in line, tied to the diagnostic it fixes.
+TEST(Azioni, AQuickFixForEachRemedyThatHolds) {
+  Sessione s;
+  s.disco.file[percorso_servizio] = servizio();
+  s.apri(uri_linea, sostituisci(linea(), "pendenza,  5000", "pendenzza,  5000"), 3);
+  s.passa(0);
+  const auto chiedi = [&](int riga) {
+    return s.richiedi("textDocument/codeAction", {{"textDocument", {{"uri", uri_linea}}},
+                                                  {"range", intervallo(riga, 0, riga, 3)},
+                                                  {"context", {{"diagnostics", json::array()}}}})["result"];
+  };
+  const json azioni = chiedi(38);
+  ASSERT_EQ(azioni.size(), 1u) << azioni.dump(1);
+  EXPECT_EQ(azioni[0]["title"], "scrivi `pendenza`");
+  EXPECT_EQ(azioni[0]["kind"], "quickfix");
+  EXPECT_EQ(azioni[0]["edit"]["changes"][uri_linea],
+            json::array({{{"range", intervallo(38, 0, 38, 9)}, {"newText", "pendenza"}}}));
+  EXPECT_EQ(azioni[0]["diagnostics"][0]["code"], "campo-ignorato");
+  EXPECT_EQ(chiedi(10), json::array()) << "a line without a diagnostic has no fix";
 }
 
 TEST(Diagnostiche, NotesInTheOtherTextAreRelatedLocations) {

@@ -9,58 +9,9 @@
 namespace scenario::tool::lsp {
 namespace {
 
-// The length of the UTF-8 sequence that starts with byte `c` (1 for a byte
-// that starts none, so a broken text still moves on).
-std::size_t lunghezza_sequenza(unsigned char c) {
-  if (c < 0xC0) return 1;
-  if (c < 0xE0) return 2;
-  if (c < 0xF0) return 3;
-  return 4;
-}
-
-std::uint32_t carattere_di(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
-  switch (s.size()) {
-    case 1: return b(0);
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-  }
-}
-
-// One character of a UTF-8 text at `i`: its bytes, never past the end.
-std::string_view sequenza(std::string_view testo, std::size_t i) {
-  const std::size_t n = std::min(lunghezza_sequenza(static_cast<unsigned char>(testo[i])), testo.size() - i);
-  return testo.substr(i, n);
-}
-
 bool fine_riga(char c) { return c == '\n' || c == '\r'; }
 
 }  // namespace
-
-TestoConvertito in_cp1252(std::string_view utf8) {
-  TestoConvertito t;
-  t.byte.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      t.byte.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
-    const std::string_view s = sequenza(utf8, i);
-    i += s.size();
-    if (const auto b = textio::try_to_cp1252(s); b && b->size() == 1) {
-      t.byte += *b;
-      continue;
-    }
-    const std::uint32_t carattere = carattere_di(s);
-    const std::size_t unita = carattere > 0xFFFF ? 2 : 1;
-    t.sostituiti.push_back({t.byte.size(), unita, carattere});
-    t.byte.append(unita, '?');
-  }
-  return t;
-}
 
 IndiceRighe::IndiceRighe(std::string_view testo) : testo_(testo) {
   inizi_.push_back(0);
@@ -106,7 +57,7 @@ std::size_t offset_utf8(std::string_view testo, PosizioneLsp p) {
   }
   std::int64_t unita = 0;
   while (i < testo.size() && !fine_riga(testo[i]) && unita < p.colonna) {
-    const std::string_view s = sequenza(testo, i);
+    const std::string_view s = textio::sequenza_utf8(testo, i);
     unita += s.size() == 4 ? 2 : 1;
     i += s.size();
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "diagnostics/uri.h"
+#include "textio/da_utf8.h"
 
 namespace scenario::tool::lsp {
 
@@ -24,20 +25,9 @@ struct PosizioneLsp {
   bool operator==(const PosizioneLsp&) const = default;
 };
 
-// A character the code page has no byte for, replaced in the converted text.
-struct Sostituito {
-  std::size_t offset = 0;     // where its '?' stand in the converted text
-  std::size_t lunghezza = 1;  // how many (its UTF-16 code units)
-  std::uint32_t carattere = 0;
-};
-
-struct TestoConvertito {
-  std::string byte;  // code page 1252, one byte per UTF-16 code unit
-  std::vector<Sostituito> sostituiti;
-};
-
-// UTF-8 (valid: it came through a JSON string) to code page 1252.
-TestoConvertito in_cp1252(std::string_view utf8);
+using textio::in_cp1252;
+using textio::Sostituito;
+using textio::TestoConvertito;
 
 // Where the lines of a text start, with the protocol's line ends (LF, CR LF
 // and a lone CR), over a text of one byte per column (code page 1252).

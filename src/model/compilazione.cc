@@ -10,12 +10,27 @@
 #include "textio/maiuscole.h"
 
 namespace scenario::model {
+namespace {
+
+std::string_view senza_spazi(std::string_view campo) {
+  const auto primo = campo.find_first_not_of(" \t");
+  if (primo == std::string_view::npos) return {};
+  const auto ultimo = campo.find_last_not_of(" \t");
+  return campo.substr(primo, ultimo - primo + 1);
+}
+
+bool uguali_senza_maiuscole(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && contiene_senza_maiuscole(a, b);
+}
+
+}  // namespace
 
 void Compilazione::apri(Testo testo) {
   const auto bytes = testi.leggi(testo);
   if (!bytes) throw TestoMancante(testo);
   contenuto_ = *bytes;
   lettore_.emplace(contenuto_);
+  vuoti_[static_cast<int>(testo)] = contenuto_.find_first_not_of(" \t\r\n") == std::string::npos;
   aperto_ = testo;
   ultimo_letto_ = testo;
   chiave_ = {};
@@ -26,6 +41,11 @@ void Compilazione::apri(Testo testo) {
   riga_curva_saltata_.reset();
   riga_commento_.reset();
   commento_avvisato_ = static_cast<std::size_t>(-1);
+  forma_avvisata_ = static_cast<std::size_t>(-1);
+  fine_.reset();
+  dopo_fine_avvisato_ = false;
+  generale_simile_.reset();
+  prima_avvisata_ = false;
 }
 
 void Compilazione::chiudi() {
@@ -62,6 +82,14 @@ void Compilazione::presa(Presa presa, const TipoRiga* tipo) {
   if (presa == Presa::commento) riga_commento_ = riga_chiave_;
   // A comment line's commas end its fields: what follows one is a keyword.
   if (!avvisi()) return;
+  if (presa == Presa::commento) avviso_trattino();
+  if (presa == Presa::riga && tipo) {
+    avvisi_forma_chiave(*tipo);
+    ultima_riga_ = UltimaRiga{tipo, riga_chiave_};
+  }
+  if (presa == Presa::sezione && !fine_ && uguali_senza_maiuscole(senza_spazi(campo_corrente), "[fine]")) {
+    fine_ = sorgente_chiave();
+  }
   if (presa == Presa::riga && tipo && riga_commento_ == riga_chiave_ && !contiene(campo_corrente, "-") &&
       commento_avvisato_ != chiave_.inizio) {
     commento_avvisato_ = chiave_.inizio;
@@ -161,10 +189,20 @@ void Compilazione::rifiuta(std::int32_t codice, std::optional<std::int32_t> posi
 }
 
 void Compilazione::avvisa(CodiceAvviso codice, const Sorgente& riga, std::size_t campo, std::string messaggio,
-                          std::vector<Nota> note) {
+                          std::vector<Nota> note, std::vector<Correzione> correzioni) {
   if (!avvisi()) return;
-  Avviso a{codice, punto_di(&riga, campo, riga.testo, riga.chiave), std::move(messaggio), std::move(note)};
-  dati.osservatore->avviso(a);
+  Avviso a;
+  a.codice = codice;
+  a.messaggio = std::move(messaggio);
+  a.note = std::move(note);
+  a.correzioni = std::move(correzioni);
+  avvisa(std::move(a), riga, campo);
+}
+
+void Compilazione::avvisa(Avviso avviso, const Sorgente& riga, std::size_t campo) {
+  if (!avvisi()) return;
+  avviso.punto = punto_di(&riga, campo, riga.testo, riga.chiave);
+  dati.osservatore->avviso(avviso);
 }
 
 }  // namespace scenario::model
@@ -206,22 +244,28 @@ void Compilazione::controlla_oltre_fine(const Sorgente& riga, std::size_t campo,
 }
 
 void Compilazione::controlla_troncato(const Sorgente& riga, std::size_t campo, std::int64_t valore, int bit,
-                                      const char* dove) {
+                                      const char* dove, std::int64_t cella, const char* membro) {
   if (!avvisi()) return;
   const bool sta = bit == 8 ? valore >= 0 && valore <= 255 : valore >= INT16_MIN && valore <= INT16_MAX;
   if (sta) return;
   const std::int64_t resta = bit == 8 ? bassi_8(valore) : bassi_16(valore);
-  avvisa(CodiceAvviso::valore_troncato, riga, campo,
-         fmt::format("{} non sta in {} ({}): {} conserva {}", valore, bit == 8 ? "un byte" : "16 bit",
-                     bit == 8 ? "da 0 a 255" : "da -32768 a 32767", dove, resta));
+  Avviso a;
+  a.codice = CodiceAvviso::valore_troncato;
+  a.messaggio = fmt::format("{} non sta in {} ({}): {} conserva {}", valore, bit == 8 ? "un byte" : "16 bit",
+                            bit == 8 ? "da 0 a 255" : "da -32768 a 32767", dove, resta);
+  if (cella >= 0 && membro) a.conservati.push_back({cella, -1, membro, resta});
+  avvisa(std::move(a), riga, campo);
 }
 
 void Compilazione::controlla_velocita(const Sorgente& riga, std::size_t campo, std::int64_t velocita,
-                                      const char* dove) {
+                                      const char* dove, std::int64_t cella) {
   if (!avvisi() || multiplo(velocita, 5)) return;
-  avvisa(CodiceAvviso::valore_arrotondato, riga, campo,
-         fmt::format("{} km/h non è multiplo di 5: {} conserva {} km/h", velocita, dove,
-                     5 * arrotonda(velocita, 5)));
+  Avviso a;
+  a.codice = CodiceAvviso::valore_arrotondato;
+  a.messaggio = fmt::format("{} km/h non è multiplo di 5: {} conserva {} km/h", velocita, dove,
+                            5 * arrotonda(velocita, 5));
+  if (cella >= 0) a.conservati.push_back({cella, -1, "/limite_velocita_kmh", 5 * arrotonda(velocita, 5)});
+  avvisa(std::move(a), riga, campo);
 }
 
 void Compilazione::controlla_limiti(const Sorgente& riga, std::size_t campo, std::int64_t valore,
@@ -243,13 +287,6 @@ void Compilazione::controlla_lunghezza(const Sorgente& riga, std::size_t campo, 
 
 namespace scenario::model {
 namespace {
-
-std::string_view senza_spazi(std::string_view campo) {
-  const auto primo = campo.find_first_not_of(" \t");
-  if (primo == std::string_view::npos) return {};
-  const auto ultimo = campo.find_last_not_of(" \t");
-  return campo.substr(primo, ultimo - primo + 1);
-}
 
 bool ha_forma_di_sezione(std::string_view campo) {
   const auto t = senza_spazi(campo);
@@ -298,6 +335,11 @@ void Compilazione::fuori_percorso(std::int64_t p, std::int64_t margine, const So
                               "il percorso finisce a {} m e le celle a {} m (cella {}): qui le posizioni "
                               "arrivano al più a {} m",
                               lunghezza, 50 * ultima, ultima, 50 * ultima - margine);
+    if (lunghezza_ripetuta && p >= 0) {
+      d.note.push_back(
+          {{lunghezza_ripetuta->testo, lunghezza_ripetuta->chiave},
+           fmt::format("la lunghezza di {} m viene da questa seconda riga `lunghezza percorso`", lunghezza)});
+    }
   }
   rifiuta(codice::oltre_fine_percorso, static_cast<std::int32_t>(p), &riga, campo, std::move(d));
 }
@@ -350,6 +392,7 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
   presa(Presa::ignorato);
   if (!avvisi() || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
   riga_ignorata_ = riga_chiave_;
+  if (avvisi_ignorato(t)) return;
   const std::string leggibile = textio::from_cp1252(t);
   std::string messaggio = fmt::format("campo `{}` ignorato: nessuna parola chiave lo riconosce", leggibile);
   // A keyword of the text's other part, or a near miss.
@@ -371,23 +414,48 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
   std::size_t i = chiave_.inizio;
   while (i > 0 && (contenuto_[i - 1] == ' ' || contenuto_[i - 1] == '\t')) --i;
   const bool a_inizio_riga = i == 0 || contenuto_[i - 1] == '\n';
+  std::vector<Correzione> correzioni;
+  const auto sostituisci_con = [&](const char* scritta) {
+    correzioni.push_back(
+        {fmt::format("scrivi `{}`", scritta), {{senza_spazi_ai_lati(ultimo_letto_, chiave_), scritta}}});
+  };
   if (altrove) {
     messaggio = fmt::format("`{}` non è riconosciuto {}: le righe `{}` vanno {}", leggibile,
                             nome_sezione(sezione_corrente), altrove->nome, nome_sezione(altrove->sezione));
-  } else if (vicino && distanza_minima > 0) {
+  } else if (vicino && distanza_minima == 0) {
+    // Only the letter case differs: the kind compares it exactly.
+    messaggio += fmt::format("; in `{}` le maiuscole contano: scrivi `{}`", vicino->nome, vicino->scritta);
+    sostituisci_con(vicino->scritta);
+  } else if (vicino) {
     messaggio += fmt::format("; forse `{}`?", vicino->scritta);
+    if (a_inizio_riga) sostituisci_con(vicino->scritta);
   } else if (!a_inizio_riga) {
     messaggio = fmt::format("campo `{}` in più dopo i valori della riga: ignorato", leggibile);
+    // After a line whose last value is a text (a station's name, a sign's
+    // text), on its line: a comma inside the text.
+    if (ultima_riga_ && ultima_riga_->tipo && !ultima_riga_->tipo->campi.empty() &&
+        ultima_riga_->tipo->campi.back().formato == Formato::testo && ultima_riga_->riga == riga_chiave_) {
+      messaggio = fmt::format(
+          "campo `{}` in più dopo i valori della riga `{}`: un testo finisce alla prima virgola, e `{}` ne "
+          "conserva solo la parte prima",
+          leggibile, ultima_riga_->tipo->nome, ultima_riga_->tipo->campi.back().nome);
+    }
   }
-  avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos, std::move(messaggio));
+  avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos, std::move(messaggio), {},
+         std::move(correzioni));
 }
 
 void Compilazione::prima_di_generale(std::span<const TipoRiga* const> tipi) {
   presa(Presa::non_letto);
   if (!avvisi() || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
+  // What follows a header like [generale], or a first keyword before it, is
+  // the same mistake again: told once.
+  if (generale_simile_ || prima_avvisata_) return;
+  if (avviso_generale_simile()) return;
   for (const TipoRiga* tipo : tipi) {
     if (!riconosce(*tipo, campo_corrente)) continue;
     riga_ignorata_ = riga_chiave_;
+    prima_avvisata_ = true;
     avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos,
            fmt::format("`{}` viene prima di [generale]: tutto ciò che la precede è ignorato",
                        textio::from_cp1252(senza_spazi(campo_corrente))));
@@ -414,7 +482,12 @@ void Compilazione::testo_vuoto(Testo testo, std::string messaggio) {
   Sorgente riga;
   riga.testo = testo;
   riga.chiave = generale_.fine > generale_.inizio ? generale_ : senza_riga;
-  if (generale_.fine <= generale_.inizio) messaggio += ": manca la sezione [generale]";
+  if (testo_senza_contenuto(testo)) {
+    messaggio = fmt::format("il {} è vuoto: non ha nessuna riga",
+                            testo == Testo::linea ? "testo della linea" : "testo del servizio");
+  } else if (generale_.fine <= generale_.inizio) {
+    messaggio += ": manca la sezione [generale]";
+  }
   avvisa(CodiceAvviso::testo_vuoto, riga, npos, std::move(messaggio));
 }
 

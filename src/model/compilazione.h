@@ -24,6 +24,21 @@
 
 namespace scenario::model {
 
+// A run-time failure caused by the value of an earlier line (a profile's
+// value converted when the next line fills the cells): the diagnostics blame
+// that line, not the one being read.
+class ErroreDiRiga : public ErroreEsecuzione {
+ public:
+  ErroreDiRiga(const ErroreEsecuzione& errore, const Sorgente& riga, std::size_t campo)
+      : ErroreEsecuzione(errore.what()), riga_(riga), campo_(campo) {}
+  const Sorgente& riga() const { return riga_; }
+  std::size_t campo() const { return campo_; }
+
+ private:
+  Sorgente riga_;
+  std::size_t campo_;
+};
+
 // A description text that is not there when the compile opens it.
 class TestoMancante : public ErroreEsecuzione {
  public:
@@ -137,6 +152,19 @@ class Compilazione {
   void curva_senza_piano(const TipoRiga& tipo);
   // A text that set nothing of its kind.
   void testo_vuoto(Testo testo, std::string messaggio);
+  // Whether a text opened held nothing but blanks and line ends.
+  bool testo_senza_contenuto(Testo testo) const { return vuoti_[static_cast<int>(testo)]; }
+  // A field like "[ generale ]" met before "[generale]", if any: the
+  // refusal of a text without "[generale]" points at it.
+  std::optional<Punto> generale_simile() const { return generale_simile_; }
+  // What the text being read is: its kinds, the part being read and its
+  // section headers (for the warnings' suggestions).
+  void leggendo(std::span<const TipoRiga* const> tipi, Sezione sezione,
+                std::span<const char* const> sezioni) {
+    tipi_testo_ = tipi;
+    sezione_ = sezione;
+    sezioni_ = sezioni;
+  }
   // Where "[generale]" stands in the text being read.
   void segna_generale() { generale_ = chiave_; }
 
@@ -160,7 +188,9 @@ class Compilazione {
   bool avvisi() const { return dati.osservatore && dati.osservatore->ascolta_avvisi(); }
   // A warning at field `campo` of `riga` (npos: its keyword).
   void avvisa(CodiceAvviso codice, const Sorgente& riga, std::size_t campo, std::string messaggio,
-              std::vector<Nota> note = {});
+              std::vector<Nota> note = {}, std::vector<Correzione> correzioni = {});
+  // The same, the warning made by the caller (its place from `riga` and `campo`).
+  void avvisa(Avviso avviso, const Sorgente& riga, std::size_t campo);
   // Cells da to a written by `riga` (nullptr: by no line).
   void scritte(std::int64_t da, std::int64_t a, std::uint16_t membri, const Sorgente* riga) const {
     if (dati.osservatore) dati.osservatore->celle(da, a, membri, riga);
@@ -198,15 +228,36 @@ class Compilazione {
   // An object beyond the written route length that the range test admits.
   void controlla_oltre_fine(const Sorgente& riga, std::size_t campo, std::int64_t p, const char* cosa);
   // A value stored in `bit` bits (signed 16 or unsigned 8) that does not fit.
+  // `cella` >= 0: the cell that holds the value, and `membro` its decoded
+  // name there, for what the message says is stored.
   void controlla_troncato(const Sorgente& riga, std::size_t campo, std::int64_t valore, int bit,
-                          const char* dove);
-  // A speed in km/h stored in steps of 5.
-  void controlla_velocita(const Sorgente& riga, std::size_t campo, std::int64_t velocita, const char* dove);
+                          const char* dove, std::int64_t cella = -1, const char* membro = nullptr);
+  // A speed in km/h stored in steps of 5 (in cell `cella`, when known).
+  void controlla_velocita(const Sorgente& riga, std::size_t campo, std::int64_t velocita, const char* dove,
+                          std::int64_t cella = -1);
   // A value packed as a digit or a code, outside da to a.
   void controlla_limiti(const Sorgente& riga, std::size_t campo, std::int64_t valore, std::int64_t da,
                         std::int64_t a, const char* cosa);
   // A length of zero or less.
   void controlla_lunghezza(const Sorgente& riga, std::size_t campo, std::int64_t lunghezza, const char* cosa);
+  // A second line of a kind that counts once.
+  void controlla_ripetuta(const TipoRiga& tipo, const Sorgente& riga);
+  // Blanks or tabs at the end of text field `campo`, kept in the record.
+  void controlla_spazi_finali(const Sorgente& riga, std::size_t campo, const char* cosa);
+  // The place of a field's bytes without its blanks at either end.
+  Punto senza_spazi_ai_lati(Testo testo, textio::Span campo) const;
+  // The bytes of a span of the open text.
+  std::string_view byte_di(textio::Span campo) const;
+
+  // The kinds of line of each text, for the warnings that find a keyword of
+  // one text in the other (the compile itself never looks at them).
+  std::span<const TipoRiga* const> tipi_linea{};
+  std::span<const TipoRiga* const> tipi_servizio{};
+
+  // The route length line in force, when there were several (diagnostics).
+  std::optional<Sorgente> lunghezza_ripetuta;
+  // The station lines read, by record number (diagnostics).
+  std::map<int, Sorgente> stazioni_lette;
 
   Testo testo_aperto() const { return aperto_; }
   std::size_t inizio_riga() const { return chiave_.inizio; }
@@ -215,6 +266,14 @@ class Compilazione {
 
  private:
   textio::LettoreCampi& lettore();
+  // The warnings on the form of a keyword field a kind took.
+  void avvisi_forma_chiave(const TipoRiga& tipo);
+  // A comment field that is a keyword with a "-" inside a word.
+  void avviso_trattino();
+  // A field like "[ generale ]" before "[generale]"; true when it is one.
+  bool avviso_generale_simile();
+  // The warnings on an ignored field that say why; true when one was given.
+  bool avvisi_ignorato(std::string_view campo);
   template <typename T>
   void leggi_valore(T& valore, const TipoRiga& tipo, std::size_t indice, Sorgente& sorgente);
   void dopo_valore(const TipoRiga& tipo, std::size_t indice, Sorgente& sorgente, std::size_t fini_prima,
@@ -240,6 +299,23 @@ class Compilazione {
     Sorgente riga;
   };
   std::map<const TipoRiga*, Precedente> precedenti_;
+  // The first line of each kind that counts once.
+  std::map<const TipoRiga*, Sorgente> uniche_;
+  std::span<const TipoRiga* const> tipi_testo_;
+  Sezione sezione_ = Sezione::servizio;
+  std::span<const char* const> sezioni_;
+  std::size_t forma_avvisata_ = static_cast<std::size_t>(-1);  // the keyword field warned about
+  std::optional<Sorgente> fine_;                               // "[fine]", once read
+  bool dopo_fine_avvisato_ = false;
+  std::optional<Punto> generale_simile_;
+  bool prima_avvisata_ = false;  // a keyword before "[generale]" was told
+  bool vuoti_[3] = {false, false, false};
+  // The kind of the last line recognised and the text line of its keyword.
+  struct UltimaRiga {
+    const TipoRiga* tipo;
+    std::size_t riga;
+  };
+  std::optional<UltimaRiga> ultima_riga_;
 };
 
 // The keyword tests of one field, in the compiler's order: a kind that

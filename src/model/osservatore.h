@@ -49,11 +49,42 @@ struct Nota {
   std::string messaggio;
 };
 
+// One edit of a remedy: the bytes of `punto.campo` replaced by `testo` (an
+// empty span inserts).
+struct Modifica {
+  Punto punto;
+  std::string testo;
+  bool operator==(const Modifica&) const = default;
+};
+
+// A machine-applicable remedy of a warning: edits of one text that never
+// overlap, and in words what they do.
+struct Correzione {
+  std::string descrizione;
+  std::vector<Modifica> modifiche;
+};
+
+// What a message says a written member holds, as `mostra --json` decodes
+// it: a JSON pointer into the object of a cell (`cella` >= 0) or of a
+// station record ("/oggetto/vbs_kmh", "/coeff_aderenza", "/orario").
+struct Conservato {
+  std::int64_t cella = -1;
+  int record = -1;
+  std::string membro;
+  std::int64_t valore = 0;
+};
+
 struct Avviso {
   CodiceAvviso codice;
   Punto punto;  // where the caret goes
   std::string messaggio;
   std::vector<Nota> note;
+  std::vector<Correzione> correzioni;
+  std::vector<Conservato> conservati;
+  // A cell whose earlier writer the collector names in a note (the compile
+  // does not know who wrote a cell), with the member bits at stake.
+  std::int64_t cella = -1;
+  std::uint16_t membri = 0;
 };
 
 // What a keyword field was taken as.

@@ -70,6 +70,152 @@ EsempioTesti record_esauriti() {
           testo_servizio_minimo({"stazione, 9500, 27, 300, 0, 0, 0, 0,0,0, 0,0,0, 30, 10, 0, 0, ALFA"})};
 }
 
+// The same text in UTF-16, little-endian with its byte order mark.
+std::string in_utf16(std::string_view testo) {
+  std::string r = "\xff\xfe";
+  for (const char c : testo) {
+    r += c;
+    r += '\0';
+  }
+  return r;
+}
+
+std::string stazione(std::string_view posizione, std::string_view tipo_e_opzioni, std::string_view ora,
+                     std::string_view nome) {
+  return fmt::format("stazione, {}, {}, 0,0,0, 0,0,0, 30, {}, {}", posizione, tipo_e_opzioni, ora, nome);
+}
+
+// The warnings of what an author writes that reads as something else.
+void aggiungi_secondo_giro(std::vector<Spiegazione>& s) {
+  using A = CodiceAvviso;
+  static const std::string alfa = stazione("1500", "27, 300, 0, 0, 0", "10, 0, 0", "ALFA");
+  static const std::string alfa_spazi = stazione("1500", "27, 300, 0, 0, 0", "10, 0, 0", "ALFA  ");
+  static const std::string alfa_opzione = stazione("1500", "27, 300, 0, 1, 0", "10, 0, 0", "ALFA");
+  static const std::string beta_alfa = stazione("3000", "27, 300, 0, 0, 0", "10, 5, 0", "ALFA");
+  static const std::string beta_prima = stazione("3000", "27, 300, 0, 0, 0", "9, 55, 0", "BETA");
+  static const std::string ora_sbagliata = stazione("1500", "27, 300, 0, 0, 0", "25, 70, 0", "ALFA");
+  static const std::string fermata = stazione("1500", "4, 300, 0, 0, 0", "10, 0, 0", "ALFA");
+  s.push_back(avviso(
+      A::testo_utf8,
+      "I testi sono letti in code page 1252, un byte per carattere, come li scrive il generatore e li legge "
+      "il "
+      "simulatore. Un testo salvato in UTF-8 scrive ogni lettera accentata, le virgolette curve e `€` in due "
+      "o "
+      "tre byte, che diventano altrettanti caratteri nei nomi delle stazioni e nei testi dei cartelli.",
+      "Salva il testo in code page 1252 (Windows-1252), o compila con `--codifica utf-8`, che lo converte "
+      "prima della compilazione.",
+      solo_linea({}, {"cartello_indicatore, 5000, CITTÀ"})));
+  s.push_back(avviso(
+      A::testo_utf16,
+      "Un testo salvato in UTF-16 ha un byte nullo accanto a ogni carattere: nessuna parola chiave vi si "
+      "riconosce, nemmeno `[generale]`.",
+      "Salva il testo in code page 1252 (Windows-1252).",
+      {testo_linea_minimo(), in_utf16(testo_servizio_minimo())}));
+  s.push_back(avviso(A::fine_riga_cr,
+                     "Il lettore prende per fine di riga solo LF o CR LF: un testo con le righe finite da un "
+                     "CR da solo (come "
+                     "salvano vecchi editor) è per lui una sola riga, e i campi si mescolano.",
+                     "Salva il testo con le fini di riga CR LF.",
+                     {testo_linea_minimo(), std::string("[generale]\rnumero vetture, 5\r[fine]\r")}));
+  s.push_back(avviso(
+      A::intestazione_letta,
+      "Le intestazioni fra parentesi quadre non hanno significato, ma le parole chiave sono cercate dentro "
+      "ogni "
+      "campo: un'intestazione che contiene una parola chiave, come `[pendenza]`, `[stazione]` o `[segnale]`, "
+      "è "
+      "letta come una riga di quel tipo, e i suoi valori sono presi dai campi seguenti.",
+      "Scrivi le intestazioni dei testi (`[pendenze]`, `[stazioni]`, `[segnali]`), che non contengono parole "
+      "chiave.",
+      solo_linea({}, {"[pendenza]", "pendenza, 5000, 5"})));
+  s.push_back(avviso(A::intestazione_generale,
+                     "La compilazione comincia dal primo campo che contiene `[generale]`, maiuscole e "
+                     "minuscole indifferenti, ma "
+                     "senza spazi fra le parentesi: `[ generale ]` non lo contiene, e tutto il testo prima "
+                     "del vero `[generale]` "
+                     "(o tutto il testo) è ignorato.",
+                     "Scrivi `[generale]` senza spazi.",
+                     {testo_linea_minimo(), std::string("[ generale ]\nnumero vetture, 5\n[fine]\n")}));
+  s.push_back(avviso(
+      A::dopo_fine,
+      "`[fine]` è solo l'ultima riga che il generatore scrive: la lettura prosegue fino alla fine del testo, "
+      "e "
+      "le righe dopo `[fine]` sono compilate come le altre.",
+      "Metti le righe prima di `[fine]`, o toglile se non devono valere.",
+      {testo_linea_minimo(), testo_servizio_minimo() + "segnale, 6000, 2, 4, 1, 1, 0, 0, 0,0,0, 0\n"}));
+  s.push_back(avviso(
+      A::riga_ripetuta,
+      "Le righe generali della linea (lunghezza, progressive, sfondi, ripetizione dei segnali) e i dati del "
+      "treno "
+      "(vetture, massa frenata, sabbia, orologio) valgono una volta sola: una seconda riga dello stesso tipo "
+      "sostituisce i valori della prima, e una seconda `lunghezza percorso` dimensiona di nuovo le celle.",
+      "Tieni una sola riga di ogni tipo.", solo_servizio({"orologio, 9 54 30", "orologio, 10 0 0"})));
+  s.push_back(avviso(
+      A::membro_sovrascritto,
+      "Il punto di fermata di una stazione prende la sua cella senza guardare se è libera, e i codici di "
+      "avvicinamento della stazione e di ripetizione dei segnali si scrivono sopra quelli che ci sono: "
+      "l'oggetto "
+      "o il codice scritto prima da un'altra riga si perde, secondo l'ordine delle righe.",
+      "Sposta il segnale o la stazione, in modo che non si contendano le celle.",
+      solo_servizio({"segnale, 1550, 1, 4, 1, 1, 0, 0, 0,0,0, 0", fermata})));
+  s.push_back(
+      avviso(A::spazi_finali,
+             "Il nome di una stazione e il testo di un cartello vanno fino alla virgola o alla fine della "
+             "riga, spazi "
+             "compresi: gli spazi e le tabulazioni in fondo restano nel record, e il simulatore li mostra.",
+             "Togli gli spazi in fondo alla riga.", solo_servizio({alfa_spazi})));
+  s.push_back(avviso(
+      A::opzione_persa,
+      "La compilazione azzera `opzione_b` della prima stazione e di ogni stazione lunga meno di 600 m, e "
+      "`opzione_c` delle stazioni di tipo da 5 a 8: il valore scritto non arriva nel record.",
+      "Togli l'opzione, o allunga la stazione se deve tenerla.", solo_servizio({alfa_opzione})));
+  s.push_back(avviso(A::tempo_segnale,
+                     "Il tempo di un segnale è conservato solo quando `sx` è 2, e un tempo da 1 a 100 "
+                     "diventa 101: il valore "
+                     "scritto non è quello del file.",
+                     "Scrivi 0 o un tempo da 101 a 255, e solo per un segnale con `sx` 2.",
+                     solo_servizio({"segnale, 6000, 2, 4, 1, 1, 0, 0, 0,0,0, 30"})));
+  s.push_back(
+      avviso(A::stazione_doppia,
+             "Due stazioni con lo stesso nome sono due record distinti, che il macchinista non distingue.",
+             "Dai a ogni stazione il suo nome.", solo_servizio({alfa, beta_alfa})));
+  s.push_back(avviso(A::orario_indietro,
+                     "Le stazioni vanno nell'ordine in cui il treno le incontra, e i loro orari dovrebbero "
+                     "crescere: un orario "
+                     "prima di quello della stazione precedente è quasi sempre un errore di battitura.",
+                     "Controlla l'orario delle due stazioni.", solo_servizio({alfa, beta_prima})));
+  s.push_back(avviso(
+      A::orario_impossibile,
+      "Ore, minuti e secondi di una stazione diventano un numero di secondi dopo la mezzanotte senza "
+      "controlli, "
+      "e l'orologio è conservato come scritto: minuti o secondi oltre 59 spostano l'ora (25:70:00 diventa "
+      "26:10:00), ore oltre 23 la portano oltre la giornata.",
+      "Scrivi un'ora del giorno: ore da 0 a 23, minuti e secondi da 0 a 59.",
+      solo_servizio({ora_sbagliata})));
+  s.push_back(
+      avviso(A::commento_sbagliato,
+             "Nei testi un commento è un campo di parola chiave che contiene `-`; `#`, `//` e `;` non sono "
+             "commenti: "
+             "il campo è ignorato solo se non contiene una parola chiave, e altrimenti è letto come riga.",
+             "Comincia il commento con `-`.", solo_servizio({"# da rivedere"})));
+  s.push_back(avviso(A::trattino_in_chiave,
+                     "Un campo di parola chiave che contiene `-` è un commento, anche quando il trattino è "
+                     "dentro una parola: "
+                     "`percentuale massa-frenata` è saltato, e i suoi valori sono letti come parole chiave.",
+                     "Scrivi la parola chiave con lo spazio o il trattino basso, senza `-`.",
+                     solo_servizio({"percentuale massa-frenata, 120"})));
+  s.push_back(avviso(A::virgola_decimale,
+                     "I numeri dei testi sono interi, e la virgola separa i campi: `12,5` è il valore 12 "
+                     "seguito dal campo `5`, "
+                     "che è letto come parola chiave o come il valore seguente.",
+                     "Scrivi un numero intero.", solo_linea({}, {"pendenza, 5000, 12,5"})));
+  s.push_back(avviso(A::senza_virgole,
+                     "La parola chiave finisce alla prima virgola: una riga scritta senza virgole, come "
+                     "`sabbia 150`, è tutta "
+                     "un campo di parola chiave, e i valori della riga sono letti dalle righe seguenti.",
+                     "Metti una virgola dopo la parola chiave e fra i valori.",
+                     solo_servizio({"sabbia 150"})));
+}
+
 std::vector<Spiegazione> tutte() {
   using A = CodiceAvviso;
   std::vector<Spiegazione> s;
@@ -250,7 +396,8 @@ std::vector<Spiegazione> tutte() {
       102,
       "Il testo della linea viene letto dal primo campo che contiene `[generale]` (maiuscole o minuscole); "
       "tutto ciò che precede è ignorato. Un testo senza quel campo, o con quel campo per ultimo, è "
-      "rifiutato: il percorso non ha lunghezza e nessun file viene scritto.",
+      "rifiutato: il percorso non ha lunghezza e nessun file viene scritto. Anche un testo vuoto ha questo "
+      "codice, e `[ generale ]`, con spazi fra le parentesi, non è `[generale]`.",
       "Comincia il testo con la riga `[generale]`.",
       {righe({"lunghezza percorso, 10000", "pendenza, 0, 0"}), testo_servizio_minimo()}));
   s.push_back(codice(
@@ -286,16 +433,18 @@ std::vector<Spiegazione> tutte() {
       "come parole chiave), e con l'ultimo campo del testo, che non è mai letto.",
       "Correggi la parola chiave (l'avviso suggerisce quella più vicina) o togli i campi in più.",
       solo_servizio({"numero vettura, 6"})));
-  s.push_back(avviso(A::sezione_sconosciuta,
-                     "Le intestazioni fra parentesi quadre, oltre a `[generale]`, servono solo a chi legge: "
-                     "il testo è letto allo stesso modo. Un'intestazione che i testi non usano è forse "
-                     "scritta male.",
-                     "Usa le intestazioni dei testi predefiniti, o togli la riga.",
-                     solo_servizio({"[segnalazioni]"})));
+  s.push_back(avviso(
+      A::sezione_sconosciuta,
+      "Le intestazioni fra parentesi quadre, oltre a `[generale]`, non fanno nulla da sé, "
+      "salvo nella linea, dove la prima dopo `[generale]` chiude la sezione generale; ma come "
+      "ogni campo sono provate con le parole chiave, e una che ne contiene una è letta come "
+      "riga (-Wintestazione-letta). Un'intestazione che i testi non usano è forse scritta male.",
+      "Usa le intestazioni dei testi predefiniti, o togli la riga.", solo_servizio({"[segnalazioni]"})));
   s.push_back(avviso(A::lato_curva,
                      "Il lato di una curva viene dalla parola chiave: con una `s` (maiuscola o minuscola) è "
                      "una curva a sinistra, altrimenti a destra. Una parola senza `s` né `d` è letta come "
-                     "curva a destra.",
+                     "curva a destra; e una parola con una `s` è a sinistra anche se dice `destra`, come "
+                     "`curva destra 3`.",
                      "Scrivi `d` o `s` nella parola chiave, come in `curvad4` o `curvas4`.",
                      solo_linea({}, {"curvaz4, 500, 300"})));
   s.push_back(avviso(
@@ -312,8 +461,10 @@ std::vector<Spiegazione> tutte() {
       A::posizione_arrotondata,
       "Le posizioni diventano celle da 50 m arrotondando il quoziente al più vicino (a metà verso il pari): "
       "una posizione non multipla di 50 finisce nella cella di un'altra. Gli oggetti puntuali vanno nella "
-      "cella posizione / 50 + 1, i profili e i punti di abbattimento contano da posizione / 50.",
-      "Scrivi posizioni multiple di 50 m.", solo_servizio({"segnale, 6010, 2, 4, 1, 1, 0, 0, 0,0,0, 0"})));
+      "cella posizione / 50 + 1, arrotondato come un solo quoziente (1025 m dà 21,5 e la cella 22, non la "
+      "cella di 1025 m più uno), i profili e i punti di abbattimento contano da posizione / 50 (1025 m dà "
+      "la cella 20).",
+      "Scrivi posizioni multiple di 50 m.", solo_linea({}, {"cartello_indicatore, 1025, A"})));
   s.push_back(avviso(A::lunghezza_non_positiva,
                      "Una curva, un tratto di paesaggio, un rallentamento o una stazione di lunghezza zero o "
                      "negativa non occupa nulla, o occupa una sola cella.",
@@ -353,7 +504,10 @@ std::vector<Spiegazione> tutte() {
   s.push_back(
       avviso(A::testo_vuoto,
              "Un testo della linea senza nessun oggetto, o un testo del servizio senza nessun dato del "
-             "treno, è probabilmente il testo sbagliato o un testo senza `[generale]`.",
+             "treno, è probabilmente il testo sbagliato o un testo senza `[generale]`. Un testo vuoto ha i "
+             "suoi esiti: un testo della linea vuoto è rifiutato con il codice 102, un testo del servizio di "
+             "0 byte con il codice 25 (la prima lettura trova la fine), uno di sole righe vuote dà questo "
+             "avviso.",
              "Controlla che il testo sia quello giusto e che cominci con `[generale]`.",
              {testo_linea_minimo(), righe({"[generale]", "[fine]"})}));
   s.push_back(avviso(
@@ -395,6 +549,7 @@ std::vector<Spiegazione> tutte() {
       "con il suo \"-\".",
       "Non mettere virgole nei commenti, e non più di due righe di commento di fila.",
       solo_servizio({"- da rivedere, segnale, 6000, 2, 4, 1, 1, 0, 0, 0,0,0, 0"})));
+  aggiungi_secondo_giro(s);
   return s;
 }
 

@@ -33,6 +33,14 @@ int ConsolePlatform::message_box(std::string_view text) {
 
 void ConsolePlatform::report(std::string_view text) { print_line(text); }
 
+bool ConsolePlatform::standard_output_is_terminal() const { return isatty(STDOUT_FILENO) == 1; }
+
+std::optional<std::string> ConsolePlatform::environment(const std::string& name) const {
+  const char* valore = std::getenv(name.c_str());
+  if (!valore) return std::nullopt;
+  return std::string(valore);
+}
+
 std::string ConsolePlatform::program_folder() {
   std::vector<char> buffer(4096);
   for (;;) {

@@ -21,6 +21,8 @@ class ConsolePlatform : public Platform {
   bool holds_installed_programs(const std::string& folder) override;
   char path_separator() const override { return '/'; }
   FileSystem& file_system() override { return files_; }
+  bool standard_output_is_terminal() const override;
+  std::optional<std::string> environment(const std::string& name) const override;
 
  protected:
   void exit_process(int status) override;

@@ -2,6 +2,7 @@
 // recorded, and ending the process turned into an exception.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,16 @@ class FakePlatform : public Platform {
   bool holds_installed_programs(const std::string& folder) override { return folder == installed_folder; }
   char path_separator() const override { return separator; }
   FileSystem& file_system() override { return files; }
+  bool standard_output_is_terminal() const override { return terminal; }
+  std::optional<std::string> environment(const std::string& name) const override {
+    const auto it = environment_variables.find(name);
+    if (it == environment_variables.end()) return std::nullopt;
+    return it->second;
+  }
 
   MemoryFileSystem files;
+  bool terminal = false;
+  std::map<std::string, std::string> environment_variables;
   char separator = '/';
   std::string installed_folder;  // the folder of installed programs, if any
   std::vector<WindowSpec> windows;

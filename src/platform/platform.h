@@ -4,6 +4,7 @@
 // whole program against a fake.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,11 @@ class Platform {
   // Separator between a folder and a name in a path.
   virtual char path_separator() const = 0;
   virtual FileSystem& file_system() = 0;
+  // Whether standard output is a terminal (not a pipe or a file): what is
+  // written there may then be in colour.
+  virtual bool standard_output_is_terminal() const { return false; }
+  // The value of an environment variable, nullopt when it is not set.
+  virtual std::optional<std::string> environment(const std::string& /*name*/) const { return std::nullopt; }
   // Ends the process with `status`; never returns.
   [[noreturn]] void end_process(int status);
 

@@ -59,6 +59,7 @@ class CompilatoreLinea {
       return false;
     }
     c_.apri(Testo::linea);
+    c_.leggendo(tipi_riga_linea(), model::Sezione::generale, sezioni_linea());
     if (!cerca_generale()) return false;
     if (!sezione_generale()) return false;
     tra_le_sezioni();
@@ -79,9 +80,14 @@ class CompilatoreLinea {
       c_.leggi_campo_chiave();
       if (c_.fine_file()) {
         c_.presa(Presa::non_letto);
+        Compilazione::Dettagli d{c_.testo_senza_contenuto(Testo::linea)
+                                     ? "il testo è vuoto: non ha nessuna riga"
+                                     : "nessun campo contiene [generale] prima dell'ultimo"};
+        if (const auto simile = c_.generale_simile()) {
+          d.note.push_back({*simile, "questa intestazione non è [generale]: ha spazi fra le parentesi"});
+        }
         c_.chiudi_ed_elimina(Testo::linea);
-        c_.rifiuta_testo(codice::generale_mancante, Testo::linea,
-                         Compilazione::Dettagli{"nessun campo contiene [generale] prima dell'ultimo"});
+        c_.rifiuta_testo(codice::generale_mancante, Testo::linea, std::move(d));
         return false;
       }
       if (!contiene_senza_maiuscole(c_.campo_corrente, "[generale]")) c_.prima_di_generale(tipi_riga_linea());
@@ -137,6 +143,11 @@ class CompilatoreLinea {
     c_.leggi(riga, *voce.tipo, campi_lunghezza);
     const std::int32_t l = riga.lunghezza;
     memorizza(voce, 0, l, riga.sorgente);
+    if (c_.avvisi()) {
+      c_.controlla_ripetuta(*voce.tipo, riga.sorgente);
+      if (lunghezza_letta_) c_.lunghezza_ripetuta = riga.sorgente;
+      lunghezza_letta_ = true;
+    }
     if (l > lunghezza_massima || l < 0) {
       rifiuto(
           codice::lunghezza_percorso, std::nullopt, &riga.sorgente, 0,
@@ -163,6 +174,7 @@ class CompilatoreLinea {
     c_.leggi(riga, *voce.tipo, campi_progressiva, 0, 3,
              [&](std::size_t i) { memorizza(voce, i, riga.*valori[i], riga.sorgente); });
     if (c_.osservatore()) c_.progressive.push_back({riga.primo, riga.secondo, riga.sorgente});
+    c_.controlla_ripetuta(*voce.tipo, riga.sorgente);
     return true;
   }
 
@@ -170,6 +182,7 @@ class CompilatoreLinea {
     RigaSfondo riga;
     c_.leggi(riga, *voce.tipo, campi_sfondo);
     memorizza(voce, 0, riga.valore, riga.sorgente);
+    c_.controlla_ripetuta(*voce.tipo, riga.sorgente);
     return true;
   }
 
@@ -179,6 +192,7 @@ class CompilatoreLinea {
     c_.leggi(riga, *voce.tipo, campi_ripetizione, 0, 2,
              [&](std::size_t i) { memorizza(voce, i, i == 0 ? riga.inizio : riga.fine, riga.sorgente); });
     c_.scritto_record(voce.record, voce.membri[2], riga.sorgente);
+    c_.controlla_ripetuta(*voce.tipo, riga.sorgente);
     if (!model::multiplo(r.inizio_stazione, 50)) {
       rifiuto(codice::inizio_ripetizione_non_multiplo, std::nullopt, &riga.sorgente, 0,
               Compilazione::Dettagli{fmt::format("{} m non è multiplo di 50", riga.inizio)});
@@ -205,6 +219,7 @@ class CompilatoreLinea {
 
   void tra_le_sezioni() {
     progressive_ordina(dati_);
+    c_.leggendo(tipi_riga_linea(), model::Sezione::oggetti, sezioni_linea());
     stato_ = StatoLinea{};
     c_.indice_cartelli = model::primo_record_cartelli;
     if (dati_.profilo_linea.dimensionato()) dati_.profilo_linea.imposta_primi_punti();
@@ -315,7 +330,7 @@ class CompilatoreLinea {
       return rifiuto_curva(riga, chiave, "la parola chiave non contiene una classe da 1 a 6");
     }
     const bool sinistra = curva_a_sinistra(campo);
-    if (c_.avvisi()) avvisi_curva(riga, campo, sinistra);
+    if (c_.avvisi()) avvisi_curva(riga, campo, sinistra, classe);
     const double k = sinistra ? -curvatura_classe(classe) : curvatura_classe(classe);
     if (!passo_curva(dati_, stato_, riga.inizio, riga.lunghezza, k)) {
       return rifiuto_curva(riga, 1, "il piano supera il metro 1000000");
@@ -331,11 +346,25 @@ class CompilatoreLinea {
     return Seguito::rifiuto;
   }
 
-  void avvisi_curva(const RigaCurva& riga, const std::string& campo, bool sinistra) {
+  void avvisi_curva(const RigaCurva& riga, const std::string& campo, bool sinistra, int classe) {
     if (!sinistra && !contiene_senza_maiuscole(campo, "d")) {
       c_.avvisa(
           CodiceAvviso::lato_curva, riga.sorgente, chiave,
           fmt::format("`{}` non dice il lato con s o d: è una curva a destra", textio::from_cp1252(campo)));
+    }
+    if (sinistra && contiene_senza_maiuscole(campo, "d")) {
+      // "curva destra 3": the s of "destra" makes it a left curve.
+      const bool destra = contiene_senza_maiuscole(campo, "destra");
+      std::vector<model::Correzione> correzioni;
+      if (destra) {
+        const std::string scritta = fmt::format("curvad{}", classe);
+        correzioni.push_back({fmt::format("scrivi `{}`", scritta),
+                              {{c_.senza_spazi_ai_lati(Testo::linea, riga.sorgente.chiave), scritta}}});
+      }
+      c_.avvisa(CodiceAvviso::lato_curva, riga.sorgente, chiave,
+                fmt::format("`{}` contiene una s{}: ogni s fa una curva a sinistra, anche con una d",
+                            textio::from_cp1252(campo), destra ? " (in `destra`)" : " e una d"),
+                {}, std::move(correzioni));
     }
     c_.controlla_lunghezza(riga.sorgente, 1, riga.lunghezza, "una curva");
     c_.controlla_oltre_fine(riga.sorgente, 0, riga.inizio, "la curva");
@@ -399,19 +428,42 @@ class CompilatoreLinea {
     const std::int32_t velocita[] = {riga.vas, riga.vbs, riga.vcs, riga.vad, riga.vbd, riga.vcd};
     const std::size_t campi[] = {1, 2, 3, 5, 6, 7};
     const char* nomi[] = {"vas", "vbs", "vcs", "vad", "vbd", "vcd"};
-    for (int i = 0; i < 6; ++i) {
-      c_.controlla_velocita(riga.sorgente, campi[i], velocita[i], nomi[i]);
-      if (i >= 3) c_.controlla_limiti(riga.sorgente, campi[i], velocita[i], 0, 495, nomi[i]);
+    for (int i = 0; i < 3; ++i) {
+      if (model::multiplo(velocita[i], 5) && model::multiplo(velocita[i + 3], 5)) continue;
+      velocita_impacchettate(riga, campi[i], nomi[i], velocita[i], nomi[i + 3], velocita[i + 3], i + 1);
     }
+    for (int i = 3; i < 6; ++i) c_.controlla_limiti(riga.sorgente, campi[i], velocita[i], 0, 495, nomi[i]);
     c_.controlla_limiti(riga.sorgente, 4, riga.strisces, 0, 9, "strisces");
     c_.controlla_limiti(riga.sorgente, 8, riga.strisced, 0, 9, "strisced");
+  }
+
+  // A left and a right speed packed as (sinistra × 100 + destra) / 5,
+  // rounded: what the cell holds is what `mostra` reads back from it.
+  void velocita_impacchettate(const RigaIndicatore& riga, std::size_t campo, const char* nome_s,
+                              std::int32_t sinistra, const char* nome_d, std::int32_t destra, int membro) {
+    const std::int64_t valore = model::arrotonda(std::int64_t{sinistra} * 100 + destra, 5);
+    const std::int64_t letta_s = valore / 100 * 5;
+    const std::int64_t letta_d = valore % 100 * 5;
+    const std::int64_t cella = model::cella_oggetto(riga.posizione);
+    model::Avviso a;
+    a.codice = CodiceAvviso::valore_arrotondato;
+    a.messaggio = fmt::format(
+        "{} {} km/h e {} {} km/h vanno insieme in valore_{} a passi di 5 km/h: ({} × 100 + {}) / 5 "
+        "arrotondato è "
+        "{}, che si legge {} {} km/h e {} {} km/h",
+        nome_s, sinistra, nome_d, destra, membro, sinistra, destra, valore, nome_s, letta_s, nome_d, letta_d);
+    a.conservati = {{cella, -1, fmt::format("/oggetto/{}_kmh", nome_s), letta_s},
+                    {cella, -1, fmt::format("/oggetto/{}_kmh", nome_d), letta_d}};
+    c_.avvisa(std::move(a), riga.sorgente, model::multiplo(sinistra, 5) ? campo + 4 : campo);
   }
 
   Seguito cartello(const model::TipoRiga& t, const std::string&) {
     RigaCartello riga;
     // The sign's text stands as the current field from here on.
-    if (!apri_oggetto(riga, t, campi_cartello, &RigaCartello::posizione,
-                      [&] { c_.campo_corrente = riga.testo; })) {
+    if (!apri_oggetto(riga, t, campi_cartello, &RigaCartello::posizione, [&] {
+          c_.campo_corrente = riga.testo;
+          c_.controlla_spazi_finali(riga.sorgente, 1, "il testo del cartello");
+        })) {
       return Seguito::fine_testo;
     }
     avvisi_posizione(t, riga.sorgente, riga.posizione, true, "il cartello");
@@ -462,6 +514,7 @@ class CompilatoreLinea {
   model::DatiScenario& dati_;
   StatoLinea stato_;
   bool ha_oggetti_ = false;
+  bool lunghezza_letta_ = false;
   bool letto_tutto_ = true;  // read to the end, not stopped by code 15
   // For the warnings: the gradient line in force, the last curve.
   std::optional<model::Sorgente> pendenza_precedente_;
@@ -520,15 +573,41 @@ class CompilatoreLinea {
 };
 
 // The failure exit: close everything, delete whatever text is left, code 25.
-void uscita_per_errore(Compilazione& c, std::size_t offset, textio::Span campo, std::string dettaglio) {
+void uscita_per_errore(Compilazione& c, std::size_t offset, textio::Span campo, std::string dettaglio,
+                       const model::Sorgente* colpevole = nullptr) {
   const Testo testo = c.testo_aperto();
-  const model::Sorgente riga = c.sorgente_chiave();
+  const model::Sorgente riga = colpevole ? *colpevole : c.sorgente_chiave();
   // Told while the text is still at hand, to see which line the field is on.
-  if (!dettaglio.empty()) c.errore_esecuzione(testo, riga, campo, std::move(dettaglio));
+  if (!dettaglio.empty())
+    c.errore_esecuzione(colpevole ? riga.testo : testo, riga, campo, std::move(dettaglio));
   c.chiudi();
   c.elimina_se_esiste(Testo::linea);
   c.elimina_se_esiste(Testo::servizio);
   model::rifiuta(c.dati, codice::lettura_o_esecuzione, testo, offset);
+}
+
+// Why a field with digits is no number, in the forms authors write.
+std::string perche_non_numero(std::string_view t) {
+  const auto cifra = [](char c) { return c >= '0' && c <= '9'; };
+  const auto tra_cifre = [&](char segno) {
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+      if (t[i] == segno && cifra(t[i - 1]) && cifra(t[i + 1])) return true;
+    }
+    return false;
+  };
+  if (tra_cifre(':')) return ": un'ora si scrive in tre numeri (ore, minuti, secondi), senza i due punti";
+  if (tra_cifre('.'))
+    return ": i numeri dei testi sono interi, senza punto decimale né separatore delle migliaia";
+  if (!t.empty() && t.front() == '+') return ": il segno + non si scrive";
+  if (!t.empty() && cifra(t.front())) {
+    std::size_t i = 0;
+    while (i < t.size() && cifra(t[i])) ++i;
+    const std::string_view resto = t.substr(i);
+    if (resto == "m" || resto == "km" || resto == "km/h" || resto == "s" || resto == "%") {
+      return ": l'unità non si scrive, il numero è in unità fisse";
+    }
+  }
+  return "";
 }
 
 std::string descrivi_lettura(const textio::ErroreLettura& errore) {
@@ -537,7 +616,14 @@ std::string descrivi_lettura(const textio::ErroreLettura& errore) {
     case textio::ErroreLettura::Motivo::fine_testo:
       return fmt::format("atteso {}, trovata la fine del testo", atteso);
     case textio::ErroreLettura::Motivo::non_numero:
-      return fmt::format("atteso un numero, trovato \"{}\"", textio::from_cp1252(errore.trovato()));
+      if (errore.trovato().find('\xa0') != std::string::npos) {
+        return fmt::format(
+            "atteso un numero, trovato \"{}\", che contiene uno spazio indivisibile (U+00A0): "
+            "il lettore salta solo gli spazi e le tabulazioni",
+            textio::from_cp1252(errore.trovato()));
+      }
+      return fmt::format("atteso un numero, trovato \"{}\"{}", textio::from_cp1252(errore.trovato()),
+                         perche_non_numero(errore.trovato()));
     case textio::ErroreLettura::Motivo::fuori_limiti:
       return fmt::format("atteso un numero da {} a {}, trovato {}", textio::minimo_di(errore.larghezza()),
                          textio::massimo_di(errore.larghezza()), textio::from_cp1252(errore.trovato()));
@@ -559,14 +645,25 @@ std::span<const model::TipoRiga* const> tipi_riga_linea() {
   return tipi;
 }
 
-void memorizza_dati(model::DatiScenario& dati, model::TestiDescrizione& testi, const MetaServizio& servizio) {
+void memorizza_dati(model::DatiScenario& dati, model::TestiDescrizione& testi, const MetaServizio& servizio,
+                    std::span<const model::TipoRiga* const> tipi_servizio) {
   Compilazione c(dati, testi);
+  c.tipi_linea = tipi_riga_linea();
+  c.tipi_servizio = tipi_servizio;
   try {
     if (CompilatoreLinea(c).esegui()) servizio(c);
   } catch (const textio::ErroreLettura& errore) {
     textio::Span campo = errore.campo();
-    uscita_per_errore(c, errore.posizione(), campo,
-                      dati.osservatore ? descrivi_lettura(errore) : std::string());
+    std::string dettaglio;
+    if (dati.osservatore) {
+      const bool vuoto = errore.motivo() == textio::ErroreLettura::Motivo::fine_testo &&
+                         c.testo_senza_contenuto(c.testo_aperto());
+      dettaglio =
+          vuoto ? fmt::format("il {} è vuoto: non ha nessun campo da leggere",
+                              c.testo_aperto() == Testo::linea ? "testo della linea" : "testo del servizio")
+                : descrivi_lettura(errore);
+    }
+    uscita_per_errore(c, errore.posizione(), campo, std::move(dettaglio));
   } catch (const model::TestoMancante& errore) {
     uscita_per_errore(c, c.inizio_riga(), {}, "");
     if (dati.osservatore) {
@@ -580,6 +677,11 @@ void memorizza_dati(model::DatiScenario& dati, model::TestiDescrizione& testi, c
                                  -1,
                                  false});
     }
+  } catch (const model::ErroreDiRiga& errore) {
+    // The value of an earlier line failed: that line is to blame.
+    const model::Sorgente& riga = errore.riga();
+    const textio::Span campo = errore.campo() < riga.letti ? riga.campi[errore.campo()] : textio::Span{};
+    uscita_per_errore(c, c.inizio_riga(), campo, errore.what(), &riga);
   } catch (const model::ErroreEsecuzione& errore) {
     uscita_per_errore(c, c.inizio_riga(), {}, errore.what());
   }

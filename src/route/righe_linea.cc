@@ -42,10 +42,13 @@ constexpr const char* spiegazione_progressiva =
     "(due) o 81 (tre), in inizio_stazione, fine_stazione e posizione_stazione. Finita la sezione generale "
     "le tre terne sono ordinate per primo valore, la più piccola nel record 83, e un terzo valore 1 "
     "aggiunge 100 al secondo. I primi due valori devono essere multipli di 50 (codice 2, alla fine del "
-    "testo del servizio). \"tre\", \"due\" e \"uno\" sono provati con le maiuscole che contano.";
+    "testo del servizio). \"tre\", \"due\" e \"uno\" sono provati con le maiuscole che contano. Che cosa ne "
+    "fa il simulatore i file del progetto non lo dicono: la compilazione le conserva e le ordina soltanto.";
 constexpr const char* spiegazione_sfondo =
     "Un valore di sfondo, conservato come letto nel record 85: sfondo uno in inizio_stazione, sfondo tre "
-    "in fine_stazione, sfondo due in posizione_stazione. Le maiuscole contano.";
+    "in fine_stazione, sfondo due in posizione_stazione. Le maiuscole contano. Che cosa sceglie nel "
+    "simulatore "
+    "i file del progetto non lo dicono.";
 }  // namespace
 
 const TipoRiga progressiva_tre{.nome = "progressiva chilometrica tre",

@@ -66,6 +66,7 @@ class CompilatoreServizio {
 
   void esegui() {
     c_.apri(Testo::servizio);
+    c_.leggendo(tipi_riga_servizio(), model::Sezione::servizio, sezioni_servizio());
     cerca_generale();
     for (;;) {
       if (c_.fine_file()) break;
@@ -150,6 +151,7 @@ class CompilatoreServizio {
     c_.leggi(riga, *voce.tipo, campi);
     dati_.tabella_stazioni[voce.record].*voce.interi[0] = riga.valore;
     c_.scritto_record(voce.record, voce.interi[0], riga.sorgente);
+    c_.controlla_ripetuta(*voce.tipo, riga.sorgente);
     ha_treno_ = true;
     return Seguito::continua;
   }
@@ -163,6 +165,11 @@ class CompilatoreServizio {
       c_.scritto_record(voce.record, voce.brevi[i], riga.sorgente);
     });
     ha_treno_ = true;
+    if (c_.avvisi()) {
+      c_.controlla_ripetuta(*voce.tipo, riga.sorgente);
+      controlla_ora(c_, riga.sorgente, 0, riga.ore, riga.minuti, riga.secondi, "l'orologio",
+                    "il record 86 conserva ore, minuti e secondi come scritti", {});
+    }
     return Seguito::continua;
   }
 
@@ -171,6 +178,7 @@ class CompilatoreServizio {
     c_.leggi(riga, *voce.tipo, campi_sabbia);
     dati_.tabella_stazioni[voce.record].*voce.brevi[0] = riga.sabbia;
     c_.scritto_record(voce.record, voce.brevi[0], riga.sorgente);
+    c_.controlla_ripetuta(*voce.tipo, riga.sorgente);
     ha_treno_ = true;
     return Seguito::continua;
   }
@@ -195,10 +203,14 @@ class CompilatoreServizio {
     if (c_.avvisi()) {
       c_.controlla_arrotondata(riga.sorgente, 0, riga.posizione, false, voce.cosa);
       c_.controlla_oltre_fine(riga.sorgente, 0, riga.posizione, t.nome);
+      // The value's first cell: the running index once the line before
+      // has filled up to it (that cell always takes this value).
+      const std::int64_t cella = prima_cella(profilo, riga.posizione);
       if (voce.in_passi_di_5) {
-        c_.controlla_velocita(riga.sorgente, 1, riga.valore, voce.nome_membro);
+        c_.controlla_velocita(riga.sorgente, 1, riga.valore, voce.nome_membro, cella);
       } else {
-        c_.controlla_troncato(riga.sorgente, 1, riga.valore, 8, voce.nome_membro);
+        c_.controlla_troncato(riga.sorgente, 1, riga.valore, 8, voce.nome_membro, cella,
+                              fmt::format("/{}", voce.nome_membro).c_str());
       }
     }
     const std::int64_t n = model::cella_di(riga.posizione);
@@ -208,7 +220,7 @@ class CompilatoreServizio {
       const std::int32_t ultima = celle.ultima_cella();
       do {
         if (profilo.indice >= ultima) break;
-        celle[profilo.indice++].*voce.cella = voce.converti(profilo.valore);
+        celle[profilo.indice++].*voce.cella = converti_di(profilo, voce.converti);
       } while (profilo.indice < n);
     }
     if (profilo.indice > da) {
@@ -221,6 +233,28 @@ class CompilatoreServizio {
       ricorda(this->*voce.letti, riga);
     }
     return Seguito::continua;
+  }
+
+  // The first cell that takes the value of a line at `posizione`, as the
+  // fill below leaves the running index; -1 beyond the cells it fills.
+  std::int64_t prima_cella(const Profilo& profilo, std::int64_t posizione) const {
+    const std::int64_t n = model::cella_di(posizione);
+    const std::int64_t ultima = dati_.celle_percorso.ultima_cella();
+    std::int64_t indice = profilo.indice;
+    if (n > 0 && indice < ultima) indice = std::min(std::max(indice + 1, n), ultima);
+    return indice < ultima ? indice : -1;
+  }
+
+  // The running value as a byte; a value that cannot be one is the fault
+  // of the line it came from, not of the line that fills the cells.
+  template <typename Converti>
+  static std::uint8_t converti_di(const Profilo& profilo, Converti converti) {
+    try {
+      return converti(profilo.valore);
+    } catch (const model::ErroreEsecuzione& errore) {
+      if (profilo.riga) throw model::ErroreDiRiga(errore, *profilo.riga, 1);
+      throw;
+    }
   }
 
   // The lines of a profile, one per cell at most and in rising order of
@@ -243,7 +277,7 @@ class CompilatoreServizio {
     const std::int32_t ultima = celle.ultima_cella();
     const std::int32_t da = profilo.indice;
     do {
-      celle[profilo.indice++].*voce.cella = voce.converti(profilo.valore);
+      celle[profilo.indice++].*voce.cella = converti_di(profilo, voce.converti);
     } while (profilo.indice < ultima - 2);
     c_.scritte(da, profilo.indice - 1, voce.bit, profilo.riga ? &*profilo.riga : nullptr);
   }
@@ -256,10 +290,58 @@ class CompilatoreServizio {
       avvisi_posizione(*voce.tipo, riga.sorgente, riga.posizione, true, "il segnale");
       const std::int64_t tempo = riga.tempo >= 1 && riga.tempo <= 100 ? 101 : riga.tempo;
       if (riga.sx == 2) c_.controlla_troncato(riga.sorgente, 10, tempo, 8, "tempo_segnale");
+      avvisi_tempo(riga);
       avvisi_cifre(riga);
     }
+    if (c_.avvisi()) avviso_ripetizione(riga);
     const bool posto = memo_segnale(dati_, riga);
     return dopo_il_posto(!posto, riga.posizione, riga.sorgente, model::cella_oggetto(riga.posizione), 0);
+  }
+
+  // The first cell a signal that will be placed writes its repeat code
+  // into over another line's: told before the signal writes it, so that the
+  // collector still knows who wrote the code there.
+  void avviso_ripetizione(const RigaSegnale& riga) {
+    const auto& celle = dati_.celle_percorso;
+    const std::int64_t cella = model::cella_oggetto(riga.posizione);
+    if (!celle.contiene(cella) || !celle[cella].libera()) return;
+    for (std::int64_t k = 1; k <= 4; ++k) {
+      const std::int64_t i = cella - 2 * k;
+      if (i < 0 || celle[i].ripetizione == 0) continue;
+      const std::int64_t nuovo = (std::int64_t{3} * riga.sx + riga.dx) * 10 + k;
+      model::Avviso a;
+      a.codice = model::CodiceAvviso::membro_sovrascritto;
+      a.messaggio = fmt::format(
+          "il segnale scrive il codice di ripetizione {} nella cella {}, che aveva già il codice {}: vale "
+          "quello "
+          "del segnale",
+          nuovo, i, celle[i].ripetizione);
+      a.cella = i;
+      a.membri = model::membro::ripetizione;
+      a.conservati.push_back({i, -1, "/ripetizione", nuovo});
+      c_.avvisa(std::move(a), riga.sorgente, 0);
+      return;
+    }
+  }
+
+  // A time the cell stores as another value, or not at all.
+  void avvisi_tempo(const RigaSegnale& riga) {
+    const std::int64_t cella = model::cella_oggetto(riga.posizione);
+    if (riga.sx == 2 && riga.tempo >= 1 && riga.tempo <= 100) {
+      model::Avviso a;
+      a.codice = model::CodiceAvviso::tempo_segnale;
+      a.messaggio = fmt::format("tempo {} è sotto il minimo di 101: tempo_segnale conserva 101", riga.tempo);
+      a.conservati.push_back({cella, -1, "/tempo_segnale", 101});
+      c_.avvisa(std::move(a), riga.sorgente, 10);
+    } else if (riga.sx != 2 && riga.tempo != 0) {
+      model::Avviso a;
+      a.codice = model::CodiceAvviso::tempo_segnale;
+      a.messaggio = fmt::format(
+          "tempo {} non è conservato: il tempo vale solo per un segnale con sx 2, e tempo_segnale resta 0",
+          riga.tempo);
+      a.conservati.push_back({cella, -1, "/tempo_segnale", 0});
+      c_.avvisa(std::move(a), riga.sorgente, 10);
+    }
   }
 
   // The values a signal packs into decimal digits.

@@ -115,7 +115,8 @@ const TipoRiga segnale{
         "s3 × 10 + d1, d2, d3; valore_4 = rapp × 10 + codice_coppia, con codice_coppia = 3 × sx + dx; "
         "tempo_segnale = tempo quando sx è 2 (da 1 a 100 conta 101), altrimenti 0. Le celle 2, 4, 6 e 8 "
         "prima del segnale ricevono ripetizione = codice_coppia × 10 + 1, 2, 3, 4. La cella deve essere "
-        "libera (codice 16).",
+        "libera (codice 16). Che cosa mostrano nel simulatore i gruppi, le cifre e il tempo i file del "
+        "progetto non lo dicono: la compilazione li impacchetta soltanto.",
     .simbolo = model::Simbolo::evento};
 const TipoRiga rallentamento{
     .nome = "rallentamento",
@@ -163,7 +164,10 @@ const TipoRiga stazione{
         "in secondi dopo la mezzanotte e, per i tipi sotto 25, il punto di fermata nella cella "
         "fine_stazione / 50 - 1 (tipo_cella 10, valore_1 = il record) con ripetizione 81, 82, 83, 84 nelle "
         "quattro celle prima (non per i tipi 5 e 6). Posizione multipla di 50 (codice 8), lunghezza "
-        "multipla di 100 (codice 9), almeno 350 m fra una zona e la seguente (codice 22).",
+        "multipla di 100 (codice 9), almeno 350 m fra una zona e la seguente (codice 22). Gli orari non sono "
+        "controllati (gli avvisi dicono di un'ora che non esiste o che torna indietro). Che cosa fanno nel "
+        "simulatore i tipi (oltre alla zona e alla fermata), le opzioni, le terne e la sosta i file del "
+        "progetto non lo dicono: la compilazione li conserva come letti.",
     .simbolo = model::Simbolo::classe};
 }  // namespace tipo
 

@@ -1,10 +1,13 @@
 #include "service/stazioni.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "model/aritmetica.h"
 #include "model/codici_errore.h"
 #include "service/righe_servizio.h"
+#include "textio/cp1252.h"
 
 namespace scenario::service {
 namespace {
@@ -69,6 +72,102 @@ void memorizza(model::Compilazione& c, model::RecordStazione& r, int numero, con
       campi_stazione);
 }
 
+std::string hms(std::int64_t ore, std::int64_t minuti, std::int64_t secondi) {
+  return fmt::format("{:02}:{:02}:{:02}", ore, minuti, secondi);
+}
+
+std::string_view senza_spazi(std::string_view t) {
+  const auto primo = t.find_first_not_of(" \t");
+  if (primo == std::string_view::npos) return {};
+  return t.substr(primo, t.find_last_not_of(" \t") - primo + 1);
+}
+
+bool stessa_parola(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return textio::lower_cp1252(static_cast<unsigned char>(x)) ==
+                  textio::lower_cp1252(static_cast<unsigned char>(y));
+         });
+}
+
+// What only the diagnostics look for in a station line once it is read:
+// its time against the day and the station before, its name, its options.
+void avvisi_stazione(model::Compilazione& c, int numero, const RigaStazione& riga, std::int32_t lunghezza) {
+  const auto& stazioni = c.dati.tabella_stazioni;
+  const auto& r = stazioni[static_cast<std::size_t>(numero)];
+  controlla_ora(c, riga.sorgente, 13, riga.ore, riga.minuti, riga.secondi, "l'orario",
+                fmt::format("orario conserva {} s, cioè {}", r.orario,
+                            hms(r.orario / 3600, r.orario / 60 % 60, r.orario % 60)),
+                {{-1, numero, "/orario", r.orario}});
+  const auto precedente = c.stazioni_lette.find(numero - 1);
+  if (numero > 1 && precedente != c.stazioni_lette.end()) {
+    const auto& p = stazioni[static_cast<std::size_t>(numero - 1)];
+    if (r.orario < p.orario) {
+      c.avvisa(model::CodiceAvviso::orario_indietro, riga.sorgente, 13,
+               fmt::format("la stazione è alle {}, prima della stazione precedente lungo la linea ({})",
+                           hms(r.orario / 3600, r.orario / 60 % 60, r.orario % 60),
+                           hms(p.orario / 3600, p.orario / 60 % 60, p.orario % 60)),
+               {{{precedente->second.testo, precedente->second.chiave}, "la stazione precedente"}});
+    }
+  }
+  const std::string_view nome = senza_spazi(r.nome_stazione);
+  for (int altra = 1; altra < numero && !nome.empty(); ++altra) {
+    const auto letta = c.stazioni_lette.find(altra);
+    const std::string_view altro = senza_spazi(stazioni[static_cast<std::size_t>(altra)].nome_stazione);
+    // "Tarsio" and "TARSIO" are one name to whoever reads the timetable.
+    if (letta == c.stazioni_lette.end() || !stessa_parola(altro, nome)) continue;
+    c.avvisa(
+        model::CodiceAvviso::stazione_doppia, riga.sorgente, 16,
+        fmt::format("una stazione di nome `{}` c'è già, nel record {}", textio::from_cp1252(nome), altra),
+        {{{letta->second.testo, letta->second.chiave}, "la stazione con lo stesso nome"}});
+    break;
+  }
+  c.controlla_spazi_finali(riga.sorgente, 16, "il nome della stazione");
+  const auto persa = [&](std::size_t campo, const char* membro, int valore, const char* perche) {
+    model::Avviso a;
+    a.codice = model::CodiceAvviso::opzione_persa;
+    a.messaggio =
+        fmt::format("{} {} non è conservata: {}, e il record ha {} 0", membro, valore, perche, membro);
+    a.conservati.push_back({-1, numero, fmt::format("/{}", membro), 0});
+    c.avvisa(std::move(a), riga.sorgente, campo);
+  };
+  if (riga.opzione_b != 0 && numero == 1)
+    persa(4, "opzione_b", riga.opzione_b, "la prima stazione non la tiene");
+  if (riga.opzione_b != 0 && numero != 1 && lunghezza < 600) {
+    persa(4, "opzione_b", riga.opzione_b, "una stazione lunga meno di 600 m non la tiene");
+  }
+  if (riga.opzione_c != 0 && r.tipo_stazione >= 5 && r.tipo_stazione <= 8) {
+    persa(5, "opzione_c", riga.opzione_c,
+          "le stazioni di tipo da 5 a 8 non la tengono, e la zona non si allunga");
+  }
+}
+
+// A member of cell `indice` that this station writes over what another line
+// wrote there: the collector names that line.
+void sovrascritta(model::Compilazione& c, const RigaStazione& riga, std::int64_t indice, std::uint16_t membro,
+                  std::int64_t k) {
+  const auto& cella = c.dati.celle_percorso[indice];
+  model::Avviso a;
+  a.codice = model::CodiceAvviso::membro_sovrascritto;
+  a.cella = indice;
+  a.membri = membro;
+  if (membro == model::membro::tipo_cella) {
+    const char* oggetto = model::oggetto_tipo_cella(cella.tipo_cella);
+    a.messaggio = fmt::format(
+        "il punto di fermata prende la cella {} (da {} m) senza guardare se è libera: vi stava {}, che si "
+        "perde",
+        indice, indice * 50, oggetto ? oggetto : "un oggetto");
+    a.conservati.push_back({indice, -1, "/tipo_cella", model::cella_fermata});
+  } else {
+    a.messaggio = fmt::format(
+        "il codice di avvicinamento {} della stazione va nella cella {}, che aveva già il codice di "
+        "ripetizione {}: "
+        "vale quello della stazione",
+        80 + k, indice, cella.ripetizione);
+    a.conservati.push_back({indice, -1, "/ripetizione", 80 + k});
+  }
+  c.avvisa(std::move(a), riga.sorgente, 0);
+}
+
 std::int32_t orario(std::int32_t ore, std::int32_t minuti, std::int32_t secondi) {
   const std::int32_t in_minuti =
       a_32(std::int64_t{a_32(std::int64_t{ore} * 60, "orario")} + minuti, "orario");
@@ -93,6 +192,7 @@ class LineaStazione {
     r_.orario = orario(riga_.ore, riga_.minuti, riga_.secondi);
     c_.scritto_record(numero_, &model::RecordStazione::orario, riga_.sorgente);
     leggi_fino_a(&RigaStazione::nome);
+    if (c_.osservatore()) c_.stazioni_lette[numero_] = riga_.sorgente;
     zona_e_opzioni();
     if (auto fine = punto_di_fermata()) return *fine;
     if (auto fine = distanza_dalla_precedente()) return *fine;
@@ -160,6 +260,7 @@ class LineaStazione {
     for (const char* membro : {"inizio_stazione", "fine_stazione", "opzione_b", "opzione_c"}) {
       c_.scritto_record(numero_, membro, riga_.sorgente);
     }
+    if (c_.avvisi()) avvisi_stazione(c_, numero_, riga_, riga_.lunghezza);
   }
 
   // A station where trains stop (kind below 25) marks its stopping point
@@ -179,6 +280,9 @@ class LineaStazione {
       for (std::int64_t k = 1; k <= 4; ++k) {
         if (oltre_la_cella_1(r_, k + 1)) {
           const std::int64_t indice = cella_prima_della_fine(r_, k + 1);
+          if (c_.avvisi() && celle[indice].ripetizione != 0) {
+            sovrascritta(c_, riga_, indice, model::membro::ripetizione, k);
+          }
           celle[indice].ripetizione = static_cast<std::uint8_t>(80 + k);
           c_.scritte(indice, indice, model::membro::ripetizione, riga_.sorgente);
         }
@@ -186,6 +290,7 @@ class LineaStazione {
     }
     const std::int64_t indice = cella_prima_della_fine(r_, 1);
     auto& punto = celle[indice];
+    if (c_.avvisi() && !punto.libera()) sovrascritta(c_, riga_, indice, model::membro::tipo_cella, 0);
     punto.tipo_cella = model::cella_fermata;
     punto.valore_1 = static_cast<std::int16_t>(numero_);
     c_.scritte(indice, indice, model::membro::tipo_cella | model::membro::valore_1, riga_.sorgente);
@@ -230,6 +335,27 @@ class LineaStazione {
 };
 
 }  // namespace
+
+void controlla_ora(model::Compilazione& c, const model::Sorgente& riga, std::size_t campo, std::int64_t ore,
+                   std::int64_t minuti, std::int64_t secondi, const char* cosa, const std::string& conservato,
+                   std::vector<model::Conservato> conservati) {
+  if (!c.avvisi()) return;
+  std::size_t sbagliato = campo;
+  if (ore < 0 || ore > 23) {
+    sbagliato = campo;
+  } else if (minuti < 0 || minuti > 59) {
+    sbagliato = campo + 1;
+  } else if (secondi < 0 || secondi > 59) {
+    sbagliato = campo + 2;
+  } else {
+    return;
+  }
+  model::Avviso a;
+  a.codice = model::CodiceAvviso::orario_impossibile;
+  a.messaggio = fmt::format("{} {} non è un'ora del giorno: {}", cosa, hms(ore, minuti, secondi), conservato);
+  a.conservati = std::move(conservati);
+  c.avvisa(std::move(a), riga, sbagliato);
+}
 
 EsitoStazione memo_stazione(model::Compilazione& c, std::int32_t& contatore) {
   return LineaStazione(c, contatore).esegui(contatore);

@@ -1,5 +1,6 @@
 #include "tool/cartella_compilata.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "model/file_compilati.h"
@@ -25,6 +26,23 @@ std::optional<T> carica(Contesto& contesto, const char* comando, const std::stri
 }
 
 }  // namespace
+
+std::vector<std::string> file_della_cartella(const std::string& cartella, std::size_t massimi) {
+  const auto percorso = [](const std::string& utf8) {
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+  };
+  std::vector<std::string> nomi;
+  std::error_code errore;
+  std::filesystem::directory_iterator it(percorso(cartella.empty() ? "." : cartella), errore);
+  for (; !errore && it != std::filesystem::directory_iterator() && nomi.size() < massimi;
+       it.increment(errore)) {
+    std::error_code tipo;
+    if (!it->is_regular_file(tipo)) continue;
+    const std::u8string nome = it->path().filename().u8string();
+    nomi.emplace_back(reinterpret_cast<const char*>(nome.data()), nome.size());
+  }
+  return nomi;
+}
 
 ScenarioCompilato nomina_file(platform::Platform& piattaforma, const std::string& cartella,
                               const Nomi& nomi) {

@@ -11,6 +11,10 @@
 
 namespace scenario::tool {
 
+// The names of the regular files of a folder, at most `massimi` of them
+// (none when it cannot be read).
+std::vector<std::string> file_della_cartella(const std::string& cartella, std::size_t massimi);
+
 // A scenario with the names and the paths of the compiled files of
 // `cartella`, nothing read yet.
 ScenarioCompilato nomina_file(platform::Platform& piattaforma, const std::string& cartella, const Nomi& nomi);

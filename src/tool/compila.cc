@@ -9,11 +9,13 @@
 
 #include <fmt/format.h>
 
+#include "cli/usage_errors.h"
 #include "cli/version.h"
 #include "diagnostics/controllo.h"
 #include "diagnostics/diagnostica.h"
 #include "model/codici_errore.h"
 #include "model/file_compilati.h"
+#include "textio/da_utf8.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -31,21 +33,55 @@ struct OpzioniCompila {
   std::vector<std::string> avvisi;  // the values of -W
   bool nessun_avviso = false;       // -w
   std::string diagnostica = "testo";
+  std::string codifica = "cp1252";
+  std::string colore = "auto";
 };
 
-// -Werror, -Wno-NAME and -WNAME, as a choice of warnings; "" when every
-// value is known, else what is wrong.
-std::string scelta_avvisi(const OpzioniCompila& o, SceltaAvvisi& scelta) {
+// The stable names of the warnings, for the suggestions.
+std::vector<std::string> nomi_avvisi() {
+  std::vector<std::string> nomi;
+  for (const auto& a : model::descrizioni_avvisi()) nomi.emplace_back(a.nome);
+  return nomi;
+}
+
+// "-Wcampo-ignoto", and the name it most likely means.
+std::string sconosciuto(const std::string& opzione, const std::string& nome, const std::string& prima) {
+  std::string testo = fmt::format("avviso sconosciuto: {}", opzione);
+  if (const auto vicino = cli::nearest(nome, nomi_avvisi()))
+    testo += fmt::format(": forse -W{}{}?", prima, *vicino);
+  return testo;
+}
+
+// -Werror, -Werror=NAME, -Wno-error=NAME, -Wno-NAME and -WNAME, as a choice
+// of warnings. An unknown name is a usage error, except after -Wno- (as a
+// compiler does: turning off what does not exist harms nothing), which
+// `notizie` tells.
+std::string scelta_avvisi(const OpzioniCompila& o, SceltaAvvisi& scelta, std::vector<std::string>& notizie) {
   scelta.nessuno = o.nessun_avviso;
   for (const auto& valore : o.avvisi) {
     if (valore == "error") {
       scelta.come_errori = true;
       continue;
     }
+    for (const std::string prima : {"error=", "no-error="}) {
+      if (valore.rfind(prima, 0) != 0) continue;
+      const std::string nome = valore.substr(prima.size());
+      const auto* avviso = model::cerca_avviso(nome);
+      if (!avviso) return sconosciuto("-W" + valore, nome, prima);
+      (prima == "error=" ? scelta.errori : scelta.non_errori).insert(avviso->codice);
+      (prima == "error=" ? scelta.non_errori : scelta.errori).erase(avviso->codice);
+      if (prima == "error=") scelta.spenti.erase(avviso->codice);
+      break;
+    }
+    if (valore.rfind("error=", 0) == 0 || valore.rfind("no-error=", 0) == 0) continue;
     const bool spento = valore.rfind("no-", 0) == 0;
     const std::string nome = spento ? valore.substr(3) : valore;
     const auto* avviso = model::cerca_avviso(nome);
-    if (!avviso) return fmt::format("avviso sconosciuto: -W{}", valore);
+    if (!avviso && spento) {
+      notizie.push_back(sconosciuto("-W" + valore, nome, "no-") + ": lo ignoro");
+      continue;
+    }
+    if (!avviso) return sconosciuto("-W" + valore, nome, "");
     if (spento) {
       scelta.spenti.insert(avviso->codice);
     } else {
@@ -61,11 +97,19 @@ class Compilatore {
       : opzioni_(opzioni), contesto_(contesto), fs_(contesto.piattaforma.file_system()), comando_(comando) {}
 
   int esegui() {
-    if (const std::string errore = scelta_avvisi(opzioni_, scelta_); !errore.empty()) throw UsoErrato(errore);
+    std::vector<std::string> notizie;
+    if (const std::string errore = scelta_avvisi(opzioni_, scelta_, notizie); !errore.empty()) {
+      throw UsoErrato(errore);
+    }
+    for (const auto& n : notizie) contesto_.err << "scenario " << comando_ << ": avviso: " << n << "\n";
     formato_ = opzioni_.diagnostica == "json"    ? Formato::json
                : opzioni_.diagnostica == "sarif" ? Formato::sarif
                                                  : Formato::testo;
     if (opzioni_.linea == "-" && opzioni_.servizio == "-") throw UsoErrato(testi_da_un_solo_ingresso);
+    colore_ = usa_colore(opzioni_.colore, contesto_.piattaforma, contesto_.out);
+    verifica_correzioni_ = formato_ != Formato::testo;
+    nomi_ = opzioni_.nomi;
+    nomi_dai_testi(contesto_.piattaforma, nomi_, opzioni_.linea, opzioni_.servizio);
     if (opzioni_.scrivi) {
       verifica_uscite(
           fs_, {{opzioni_.linea, "il testo della linea"}, {opzioni_.servizio, "il testo del servizio"}},
@@ -90,7 +134,7 @@ class Compilatore {
   }
 
   std::vector<FileDelComando> uscite() const {
-    const auto& n = opzioni_.nomi;
+    const auto& n = nomi_;
     std::vector<FileDelComando> file;
     if (!opzioni_.senza_piano) file.push_back({percorso_uscita(model::nome_file_piano(n.nome)), "il piano"});
     file.push_back({percorso_uscita(model::nome_file_stazioni(n.nome, n.treno)), "il file delle stazioni"});
@@ -109,6 +153,11 @@ class Compilatore {
       testo.contenuto.reset();
       return true;
     }
+    if (testo.contenuto && opzioni_.codifica == "utf-8") {
+      textio::TestoConvertito convertito = textio::in_cp1252(*testo.contenuto);
+      testo.contenuto = std::move(convertito.byte);
+      (&testo == &linea_ ? sostituiti_linea_ : sostituiti_servizio_) = std::move(convertito.sostituiti);
+    }
     if (testo.contenuto) return true;
     contesto_.err << "scenario " << comando_ << ": " << percorso << ": il testo supera "
                   << (platform::largest_text >> 20) << " MiB (" << platform::largest_text
@@ -117,10 +166,20 @@ class Compilatore {
   }
 
   int compila() {
+    // A character the code page cannot hold leaves the texts that cannot
+    // be compiled as they stand: nothing is written.
+    const bool convertiti = sostituiti_linea_.empty() && sostituiti_servizio_.empty();
     const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
-      if (opzioni_.scrivi) scrivi(file);
+      if (opzioni_.scrivi && convertiti) scrivi(file);
     };
-    const OpzioniControllo o{opzioni_.senza_piano ? 0 : 1, opzioni_.nomi.nome, opzioni_.nomi.treno};
+    OpzioniControllo o;
+    o.j = opzioni_.senza_piano ? 0 : 1;
+    o.nome = nomi_.nome;
+    o.treno = nomi_.treno;
+    o.sostituiti_linea = sostituiti_linea_;
+    o.sostituiti_servizio = sostituiti_servizio_;
+    // The remedies are only in JSON and SARIF: only there are they checked.
+    o.verifica_correzioni = verifica_correzioni_;
     controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file);
     const int stato = stato_della_compilazione();
     stampa_diagnostiche(controllo_->raccolta, stato);
@@ -129,7 +188,10 @@ class Compilatore {
     }
     if (controllo_->guasto) return stato;
     const bool in_testo = opzioni_.scrivi && formato_ == Formato::testo;
-    if (controllo_->esito == model::EsitoMemorizza::celle_assenti && in_testo) {
+    if (!convertiti && in_testo) {
+      contesto_.out << "nessun file scritto: un carattere dei testi non sta nella code page 1252\n";
+    }
+    if (controllo_->esito == model::EsitoMemorizza::celle_assenti && in_testo && convertiti) {
       contesto_.out << "nessun file scritto: il percorso non ha avuto una lunghezza\n";
     }
     if (controllo_->esito == model::EsitoMemorizza::errore_finale) {
@@ -153,7 +215,7 @@ class Compilatore {
       return j.dump(rientro, ' ', false, nlohmann::json::error_handler_t::replace);
     };
     switch (formato_) {
-      case Formato::testo: contesto_.out << in_testo(raccolta, scelta_); break;
+      case Formato::testo: contesto_.out << in_testo(raccolta, scelta_, colore_); break;
       case Formato::json:
         for (const auto& j : in_json(raccolta, scelta_)) contesto_.out << riga(j, -1) << "\n";
         // The last line says what was written: every file, or none.
@@ -182,6 +244,11 @@ class Compilatore {
   const char* comando_;
   SceltaAvvisi scelta_;
   Formato formato_ = Formato::testo;
+  bool colore_ = false;
+  bool verifica_correzioni_ = false;
+  Nomi nomi_;
+  std::vector<textio::Sostituito> sostituiti_linea_;
+  std::vector<textio::Sostituito> sostituiti_servizio_;
   TestoAutore linea_;
   TestoAutore servizio_;
   std::unique_ptr<Controllo> controllo_;
@@ -205,24 +272,32 @@ void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
   comando.add_flag("--senza-piano", opzioni.senza_piano,
                    cli::testo("Non costruisce né scrive il piano della linea (j = 0)",
                               "Neither builds nor writes the route plan (j = 0)"));
-  registra_nomi(comando, opzioni.nomi,
-                cli::testo("Il nome dello scenario, nei record e nei nomi dei file",
-                           "The scenario's name, in the records and the file names"),
-                cli::testo("Il numero del treno, nei record e nei nomi dei file",
-                           "The train number, in the records and the file names"));
+  registra_nomi(
+      comando, opzioni.nomi,
+      cli::testo("Il nome dello scenario, nei record e nei nomi dei file; senza, dai nomi dei testi "
+                 "se ne hanno la forma",
+                 "The scenario's name, in the records and the file names; without it, from the "
+                 "texts' names when they have its form"),
+      cli::testo("Il numero del treno, nei record e nei nomi dei file; senza, dal nome del testo del "
+                 "servizio se ne ha la forma",
+                 "The train number, in the records and the file names; without it, from the service "
+                 "text's name when it has its form"));
   const CLI::Option* avvisi =
       comando
           .add_option(
               "-W", opzioni.avvisi,
-              cli::testo(
-                  "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori",
-                  "-Wno-NAME turns a warning off, -WNAME turns it back on, -Werror makes warnings errors"))
+              cli::testo("-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori, "
+                         "-Werror=NOME ne fa errore uno, -Wno-error=NOME lo lascia avviso",
+                         "-Wno-NAME turns a warning off, -WNAME turns it back on, -Werror makes warnings "
+                         "errors, -Werror=NAME makes one an error, -Wno-error=NAME leaves it a warning"))
           ->allow_extra_args(false)
           ->type_name("NOME");
   std::vector<cli::Suggestion> valori{{"error", "fa di ogni avviso un errore"}};
   for (const auto& a : model::descrizioni_avvisi()) valori.push_back({a.nome, a.descrizione});
   for (const auto& a : model::descrizioni_avvisi())
     valori.push_back({fmt::format("no-{}", a.nome), "spegne l'avviso"});
+  for (const auto& a : model::descrizioni_avvisi())
+    valori.push_back({fmt::format("error={}", a.nome), "fa di questo avviso un errore"});
   cli::suggest(comando, avvisi, std::move(valori));
   comando.add_flag("-w", opzioni.nessun_avviso, cli::testo("Nessun avviso", "No warning"));
   comando
@@ -233,6 +308,8 @@ void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
                      "(SARIF 2.1.0)"))
       ->capture_default_str()
       ->transform(CLI::IsMember({"testo", "json", "sarif"}, CLI::ignore_case));
+  registra_codifica_testi(comando, opzioni.codifica);
+  registra_colore(comando, opzioni.colore);
 }
 
 }  // namespace

@@ -211,6 +211,9 @@ const Caso casi[] = {
     {"passo dei segnali", linea_corta.c_str(), finestra_piena.c_str(),
      "LINEA:1:1: avviso: il testo della linea non ha nessun oggetto (pendenze, curve, montagne, indicatori, "
      "cartelli) [-Wtesto-vuoto]\n"
+     "SERVIZIO:5:10: avviso: il segnale scrive il codice di ripetizione 62 nella cella 406, che aveva già il "
+     "codice 61: vale quello del segnale [-Wmembro-sovrascritto]\n"
+     "SERVIZIO:3:10: nota: la cella 406 era stata scritta da questa riga\n"
      "SERVIZIO: avviso: nessuna riga `velocita`: il limite di velocità è 0 in ogni cella "
      "[-Wprofilo-senza-inizio]\n"
      "SERVIZIO: avviso: nessuna riga `aderenza`: l'aderenza è 0 in ogni cella [-Wprofilo-senza-inizio]\n"
@@ -331,13 +334,22 @@ TEST_F(Compila, ControllaWritesNothingAndItsStatusTellsTheOutcome) {
   } casi[] = {
       {"pulito", servizio, {}, 0, ""},
       {"avviso", storto, {}, 0, avviso.c_str()},
-      {"avviso come errore", storto, {"-Werror"}, 1, avviso.c_str()},
+      {"avviso come errore",
+       storto,
+       {"-Werror"},
+       1,
+       "SERVIZIO:23:1: errore: campo `stazone` ignorato: nessuna parola chiave lo riconosce; forse "
+       "`stazione`? "
+       "[-Werror=campo-ignorato]"},
+      {"un avviso come errore", storto, {"-Werror=campo-ignorato"}, 1, "[-Werror=campo-ignorato]"},
+      {"avviso non errore", storto, {"-Werror", "-Wno-error=campo-ignorato"}, 0, avviso.c_str()},
       {"avviso spento", storto, {"-Werror", "-Wno-campo-ignorato"}, 0, ""},
       {"avviso riacceso", storto, {"-Wno-campo-ignorato", "-Wcampo-ignorato"}, 0, avviso.c_str()},
       {"nessun avviso", storto, {"-w", "-Werror"}, 0, ""},
       {"rifiuto", rifiutato, {"-w"}, 1, "SERVIZIO:33:13: errore: codice 16"},
       {"controllo finale", in_cella_1, {}, 2, "SERVIZIO:32:13: errore: controllo finale 1250"},
-      {"avviso sconosciuto", storto, {"-Wno-campo-ignoto"}, 64, ""},
+      {"avviso sconosciuto", storto, {"-Wcampo-ignoto"}, 64, ""},
+      {"avviso sconosciuto spento", storto, {"-Wno-campo-ignoto"}, 0, avviso.c_str()},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);

@@ -423,7 +423,9 @@ struct OpzioniDisegna {
 
 int disegna(const OpzioniDisegna& o, Contesto& contesto) {
   auto& fs = contesto.piattaforma.file_system();
-  ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, o.nomi);
+  Nomi nomi = o.nomi;
+  nomi_dalla_cartella(nomi, o.cartella);
+  ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, nomi);
   verifica_uscite(fs, file_letti(s), {{o.uscita, "il disegno"}});
   if (const int stato = leggi_scenario_compilato(contesto, "disegna", s); stato != platform::exit_ok)
     return stato;
@@ -450,10 +452,11 @@ Azione registra_disegna(CLI::App& comando) {
       ->required()
       ->type_name("FILE")
       ->check(verifica_percorso);
-  registra_nomi(
-      comando, opzioni->nomi,
-      cli::testo("Il nome dello scenario nei nomi dei file", "The scenario's name in the file names"),
-      cli::testo("Il numero del treno nei nomi dei file", "The train number in the file names"));
+  registra_nomi(comando, opzioni->nomi,
+                cli::testo("Il nome dello scenario nei nomi dei file; senza, dall'unico set della cartella",
+                           "The scenario's name in the file names; without it, from the folder's one set"),
+                cli::testo("Il numero del treno nei nomi dei file; senza, dall'unico set della cartella",
+                           "The train number in the file names; without it, from the folder's one set"));
   return [opzioni](Contesto& contesto) { return disegna(*opzioni, contesto); };
 }
 

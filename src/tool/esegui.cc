@@ -6,11 +6,14 @@
 #include <memory>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "model/nomi_predefiniti.h"
 #include "model/tabelle.h"
 #include "platform/standard_output.h"
 #include "platform/standard_streams.h"
 #include "textio/cp1252.h"
+#include "tool/cartella_compilata.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -45,6 +48,20 @@ const Sottocomando sottocomandi[] = {
        testo("rifiuto, o un avviso con -Werror", "a refusal, or a warning with -Werror")},
       {platform::exit_error_box, testo("controllo finale fallito", "a final check failed")},
       {platform::exit_file_failure, testo("errore del file system", "a file system error")},
+      {platform::exit_usage, testo("uso errato", "wrong usage")}}},
+    {"correggi",
+     testo("Applica ai due testi le correzioni che le diagnostiche offrono, e mostra che cosa cambia",
+           "Applies to the two texts the remedies the diagnostics offer, and shows what changes"),
+     registra_correggi,
+     {{platform::exit_ok, testo("nessun rifiuto dopo le correzioni (o nessuna correzione da fare)",
+                                "no refusal after the remedies (or no remedy to apply)")},
+      {platform::exit_refused,
+       testo("resta un rifiuto, o un testo le cui correzioni insieme non reggono, lasciato com'era",
+             "a refusal remains, or a text whose remedies do not hold together, left as it was")},
+      {platform::exit_error_box,
+       testo("controllo finale fallito dopo le correzioni", "a final check failed after the remedies")},
+      {platform::exit_file_failure, testo("errore del file system: i testi restano come erano",
+                                          "a file system error: the texts stay as they were")},
       {platform::exit_usage, testo("uso errato", "wrong usage")}}},
     {"mostra",
      testo("Decodifica un file compilato (celle, stazioni o piano) in testo o JSON",
@@ -210,8 +227,98 @@ void registra_nomi(CLI::App& comando, Nomi& nomi, const std::string& aiuto_nome,
                    const std::string& aiuto_treno) {
   nomi.nome = model::nome_scenario_predefinito;
   nomi.treno = model::numero_treno_predefinito;
-  comando.add_option("--nome", nomi.nome, aiuto_nome)->capture_default_str()->check(verifica_nome);
-  comando.add_option("--treno", nomi.treno, aiuto_treno)->capture_default_str()->check(verifica_nome);
+  comando.add_option("--nome", nomi.nome, aiuto_nome)
+      ->capture_default_str()
+      ->check(verifica_nome)
+      ->each([&nomi](const std::string&) { nomi.nome_dato = true; });
+  comando.add_option("--treno", nomi.treno, aiuto_treno)
+      ->capture_default_str()
+      ->check(verifica_nome)
+      ->each([&nomi](const std::string&) { nomi.treno_dato = true; });
+}
+
+void nomi_dai_testi(platform::Platform& piattaforma, Nomi& nomi, const std::string& linea,
+                    const std::string& servizio) {
+  auto& fs = piattaforma.file_system();
+  const std::string file_linea = fs.split_path(linea).second;
+  const std::string file_servizio = fs.split_path(servizio).second;
+  auto l = model::nomi_del_testo(file_linea);
+  auto s = model::nomi_del_testo(file_servizio);
+  // A name the command line would refuse says nothing.
+  if (l.genere != model::GenereTesto::linea || !verifica_nome(l.scenario).empty()) l = {};
+  if (s.genere != model::GenereTesto::servizio || !verifica_nome(s.scenario).empty() ||
+      !verifica_nome(s.treno).empty()) {
+    s = {};
+  }
+  const bool da_linea = l.genere == model::GenereTesto::linea;
+  const bool da_servizio = s.genere == model::GenereTesto::servizio;
+  if (!nomi.nome_dato && da_linea && da_servizio && l.scenario != s.scenario) {
+    throw UsoErrato(fmt::format(
+        "i nomi dei testi non vanno insieme: '{}' è della linea dello scenario '{}', '{}' del servizio dello "
+        "scenario '{}' (--nome sceglie)",
+        file_linea, l.scenario, file_servizio, s.scenario));
+  }
+  if (!nomi.nome_dato && (da_linea || da_servizio)) nomi.nome = da_linea ? l.scenario : s.scenario;
+  if (!nomi.treno_dato && da_servizio) nomi.treno = s.treno;
+}
+
+void registra_codifica_testi(CLI::App& comando, std::string& codifica) {
+  comando
+      .add_option(
+          "--codifica", codifica,
+          testo("Come sono salvati i testi: cp1252 (la code page del simulatore) o utf-8 (convertiti "
+                "nella code page prima della compilazione)",
+                "How the texts are saved: cp1252 (the simulator's code page) or utf-8 (converted into "
+                "the code page before the compile)"))
+      ->capture_default_str()
+      ->transform(CLI::IsMember({"cp1252", "utf-8"}, CLI::ignore_case));
+}
+
+void registra_colore(CLI::App& comando, std::string& colore) {
+  comando
+      .add_option(
+          "--colore", colore,
+          testo("Diagnostiche a colori: auto (su un terminale che non sia TERM=dumb, se NO_COLOR non è "
+                "impostata), sempre o mai",
+                "Diagnostics in colour: auto (on a terminal that is not TERM=dumb, when NO_COLOR is not "
+                "set), sempre (always) or mai (never)"))
+      ->capture_default_str()
+      ->transform(CLI::IsMember({"auto", "sempre", "mai"}, CLI::ignore_case));
+}
+
+bool usa_colore(const std::string& colore, const platform::Platform& piattaforma, const std::ostream& out) {
+  if (colore == "sempre") return true;
+  if (colore == "mai") return false;
+  const auto no_color = piattaforma.environment("NO_COLOR");
+  if (no_color && !no_color->empty()) return false;
+  // A terminal that says it has no colours, or Emacs's compilation buffer,
+  // which reads the diagnostics as they come.
+  const auto term = piattaforma.environment("TERM");
+  if (!term || term->empty() || *term == "dumb" || *term == "emacs") return false;
+  if (piattaforma.environment("INSIDE_EMACS")) return false;
+  // What goes to a stream of the caller's own (a test's) is never a terminal.
+  return dynamic_cast<const platform::StandardOutput*>(out.rdbuf()) &&
+         piattaforma.standard_output_is_terminal();
+}
+
+void nomi_dalla_cartella(Nomi& nomi, const std::string& cartella) {
+  if (nomi.nome_dato && nomi.treno_dato) return;
+  // The sets the names given so far still allow.
+  std::vector<std::pair<std::string, std::string>> possibili;
+  for (const auto& s : model::set_compilati(file_della_cartella(cartella, 10000))) {
+    if ((!nomi.nome_dato || nomi.nome == s.first) && (!nomi.treno_dato || nomi.treno == s.second)) {
+      possibili.push_back(s);
+    }
+  }
+  if (possibili.size() > 1) {
+    std::string elenco;
+    for (const auto& [nome, treno] : possibili) elenco += (elenco.empty() ? "" : ", ") + nome + "_" + treno;
+    throw UsoErrato(fmt::format("la cartella '{}' ha più set compilati ({}): --nome e --treno dicono quale",
+                                cartella, elenco));
+  }
+  if (possibili.empty()) return;
+  nomi.nome = possibili.front().first;
+  nomi.treno = possibili.front().second;
 }
 
 void verifica_uscite(platform::FileSystem& fs, const std::vector<FileDelComando>& ingressi,

@@ -197,6 +197,11 @@ TEST(Esegui, UsageErrorsAreExact) {
       {"compila", "--linea", "l", "--servizio", "s", "--uscita", "u", "--nome", "a/b"},
       {"testi", "a", "b"},
       {"disegna", "cartella"},
+      // Every name an author types has its suggestion.
+      {"controlla", "--linea", "l", "--servizio", "s", "-Wlato-curv"},
+      {"controlla", "--linea", "l", "--servizio", "s", "-Werror=campo_ignorato"},
+      {"controlla", "--linea", "l", "--servizio", "s", "--diagnostica", "jsn"},
+      {"controlla", "--linea", "l", "--servizio", "s", "--codifica", "utf8"},
   };
   std::string trascrizione;
   for (const auto& args : casi) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/standard_streams.h"
+#include "tool/cartella_compilata.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -62,15 +63,6 @@ struct Condiviso {
   std::atomic<bool> finito{false};
 };
 
-std::filesystem::path percorso_fs(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
-std::string utf8_di(const std::filesystem::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
-}
-
 }  // namespace
 
 std::optional<std::string> DiscoNativo::leggi(const std::string& percorso) {
@@ -82,15 +74,7 @@ std::optional<std::string> DiscoNativo::leggi(const std::string& percorso) {
 }
 
 std::vector<std::string> DiscoNativo::nomi(const std::string& cartella) {
-  std::vector<std::string> nomi;
-  std::error_code errore;
-  std::filesystem::directory_iterator it(percorso_fs(cartella.empty() ? "." : cartella), errore);
-  for (; !errore && it != std::filesystem::directory_iterator() && nomi.size() < nomi_massimi;
-       it.increment(errore)) {
-    std::error_code tipo;
-    if (it->is_regular_file(tipo)) nomi.push_back(utf8_di(it->path().filename()));
-  }
-  return nomi;
+  return file_della_cartella(cartella, nomi_massimi);
 }
 
 int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const OpzioniServer& opzioni,

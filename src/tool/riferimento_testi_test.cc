@@ -181,15 +181,17 @@ std::string in_testo_linea(const std::optional<std::string>& righe) {
 // own, a speed limit and an adhesion from 0 m.
 std::string in_testo_servizio(const std::optional<std::string>& righe) {
   if (righe && testo_intero(*righe)) return *righe;
-  bool velocita = false, aderenza = false;
+  bool velocita = false, aderenza = false, vetture = false;
   std::istringstream in(righe.value_or(""));
   for (std::string r; std::getline(in, r);) {
     const std::string chiave = r.substr(0, r.find(','));
     velocita = velocita || model::riconosce(service::tipo::velocita, chiave);
     aderenza = aderenza || model::riconosce(service::tipo::aderenza, chiave);
+    vetture = vetture || model::riconosce(service::tipo::vetture, chiave);
   }
-  return std::string("[generale]\nnumero vetture, 5\n") + (velocita ? "" : "velocita, 0, 100\n") +
-         (aderenza ? "" : "aderenza, 0, 100\n") + righe.value_or("") + "[fine]\n";
+  return std::string("[generale]\n") + (vetture ? "" : "numero vetture, 5\n") +
+         (velocita ? "" : "velocita, 0, 100\n") + (aderenza ? "" : "aderenza, 0, 100\n") +
+         righe.value_or("") + "[fine]\n";
 }
 
 std::vector<Esempio> esempi() {

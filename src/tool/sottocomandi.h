@@ -61,6 +61,7 @@ Azione registra_decompila(CLI::App& comando);
 Azione registra_confronta(CLI::App& comando);
 Azione registra_lsp(CLI::App& comando);
 Azione registra_help(CLI::App& comando);
+Azione registra_correggi(CLI::App& comando);
 
 // Arguments that parse but ask for what cannot be done, found once the
 // subcommand looks at them (two outputs with one name, an input given as an
@@ -80,7 +81,29 @@ std::string verifica_percorso(const std::string& valore);
 struct Nomi {
   std::string nome;
   std::string treno;
+  bool nome_dato = false;  // given with --nome
+  bool treno_dato = false;
 };
+
+// The names of an author's texts: those given with --nome and --treno, else
+// those the texts' file names carry when they follow the generator's pattern
+// ("NOME_linea.txt", "NOME_TRENO-.txt"), else the built-in ones. Two texts
+// whose names disagree are an UsoErrato naming both.
+void nomi_dai_testi(platform::Platform& piattaforma, Nomi& nomi, const std::string& linea,
+                    const std::string& servizio);
+// --codifica cp1252|utf-8: how the author's texts are saved (the simulator's
+// and the generator's code page by default).
+void registra_codifica_testi(CLI::App& comando, std::string& codifica);
+// --colore auto|sempre|mai, and what it gives on this platform: auto is
+// colour on a terminal, never in a pipe or a file, and never with NO_COLOR
+// set to anything but "".
+void registra_colore(CLI::App& comando, std::string& colore);
+// `out` must be the real standard output for auto to give colour.
+bool usa_colore(const std::string& colore, const platform::Platform& piattaforma, const std::ostream& out);
+
+// The names of the compiled set of a folder: those given, else those of
+// the one compiled set it holds.
+void nomi_dalla_cartella(Nomi& nomi, const std::string& cartella);
 
 // Adds --nome and --treno, with the built-in scenario's names as defaults
 // and verifica_nome as their check, each with its help text.

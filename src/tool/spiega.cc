@@ -1,13 +1,16 @@
 #include "tool/spiega.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <fmt/format.h>
 
+#include "cli/usage_errors.h"
 #include "diagnostics/controllo.h"
 #include "diagnostics/diagnostica.h"
 #include "route/righe_linea.h"
 #include "service/righe_servizio.h"
+#include "textio/da_utf8.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -91,22 +94,46 @@ std::string intestazione(const model::Spiegazione& s) {
           s.codice, s.significato, s.codice);
     case model::TipoSpiegazione::avviso:
       return fmt::format(
-          "avviso {}: {}\nUn avviso: la compilazione non cambia; -Wno-{} lo spegne, -Werror ne fa un "
-          "errore.\n",
+          "avviso {}: {}\nUn avviso: dirlo non cambia nulla di ciò che si compila; -Wno-{} lo spegne, "
+          "-Werror ne fa un errore.\n",
           s.nome, s.significato, s.nome);
   }
   return {};
 }
 
+// An example text as it can be printed: one that is no UTF-8 (a text saved
+// in UTF-16) is shown as its first bytes.
+std::string leggibile(const std::string& testo) {
+  const auto convertito = textio::in_cp1252(testo);
+  const bool valido = testo.find('\0') == std::string::npos &&
+                      std::none_of(convertito.sostituiti.begin(), convertito.sostituiti.end(),
+                                   [](const textio::Sostituito& s) { return s.non_valido; });
+  if (valido) {
+    // A lone CR would send the terminal back to the start of the line.
+    std::string r;
+    for (std::size_t i = 0; i < testo.size(); ++i) {
+      const bool solo = testo[i] == '\r' && (i + 1 == testo.size() || testo[i + 1] != '\n');
+      r += solo ? std::string("<CR>") : std::string(1, testo[i]);
+    }
+    return r;
+  }
+  std::string byte;
+  for (std::size_t i = 0; i < std::min<std::size_t>(testo.size(), 16); ++i) {
+    byte += fmt::format("{:02X} ", static_cast<unsigned char>(testo[i]));
+  }
+  return fmt::format("({} byte che non sono UTF-8: {}...)\n", testo.size(), byte);
+}
+
 std::string esempio(const model::EsempioTesti& e) {
   std::string testo = "Esempio:\n";
   if (e.linea) {
-    testo += fmt::format("  il testo della linea {}\n{}", nome_linea, rientrato(*e.linea));
+    testo += fmt::format("  il testo della linea {}\n{}", nome_linea, rientrato(leggibile(*e.linea)));
   } else {
     testo += fmt::format("  nessun testo della linea ({} non esiste)\n", nome_linea);
   }
   if (e.servizio) {
-    testo += fmt::format("  e il testo del servizio {}\n{}", nome_servizio, rientrato(*e.servizio));
+    testo +=
+        fmt::format("  e il testo del servizio {}\n{}", nome_servizio, rientrato(leggibile(*e.servizio)));
   } else {
     testo += fmt::format("  e nessun testo del servizio ({} non esiste)\n", nome_servizio);
   }
@@ -212,6 +239,24 @@ struct OpzioniSpiega {
   std::string avviso;  // -WNAME, as the diagnostics write a warning's name
 };
 
+// The name of an explanation or a line kind `nome` most likely means.
+std::optional<std::string> nome_vicino(const std::string& nome) {
+  // A code is a number: a near one is another code, not a spelling.
+  if (!nome.empty() && std::all_of(nome.begin(), nome.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  std::vector<std::string> nomi;
+  for (const auto& s : model::spiegazioni()) nomi.push_back(s.nome);
+  for (const auto& tipi : {route::tipi_riga_linea(), service::tipi_riga_servizio()}) {
+    for (const auto* t : tipi) nomi.emplace_back(t->nome);
+  }
+  // "campo_ignorato": the names are written with "-".
+  std::string con_trattini = nome;
+  std::replace(con_trattini.begin(), con_trattini.end(), '_', '-');
+  if (std::find(nomi.begin(), nomi.end(), con_trattini) != nomi.end()) return con_trattini;
+  return cli::nearest(nome, nomi);
+}
+
 int spiega(OpzioniSpiega o, Contesto& contesto) {
   if (!o.avviso.empty()) o.nome = o.avviso;
   // As the editor and SARIF name a refusal: "codice-6".
@@ -228,8 +273,9 @@ int spiega(OpzioniSpiega o, Contesto& contesto) {
     contesto.out << testo_tipo_riga(*t);
     return platform::exit_ok;
   }
-  contesto.err << "scenario spiega: nessun codice, avviso o riga si chiama `" << o.nome
-               << "`; `scenario spiega` li elenca tutti\n";
+  contesto.err << "scenario spiega: nessun codice, avviso o riga si chiama `" << o.nome << "`";
+  if (const auto vicino = nome_vicino(o.nome)) contesto.err << ": forse `" << *vicino << "`?";
+  contesto.err << "; `scenario spiega` li elenca tutti\n";
   return platform::exit_refused;
 }
 

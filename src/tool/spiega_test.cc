@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include <fmt/format.h>
+
 #include "diagnostics/controllo.h"
 #include "route/righe_linea.h"
 #include "service/righe_servizio.h"
@@ -175,6 +177,15 @@ TEST(Spiega, TheCommandExplainsListsAndRefusesUnknownNames) {
   EXPECT_EQ(
       sconosciuto.err,
       "scenario spiega: nessun codice, avviso o riga si chiama `14`; `scenario spiega` li elenca tutti\n");
+  const struct {
+    const char* nome;
+    const char* forse;
+  } vicini[] = {{"campo_ignorato", "campo-ignorato"}, {"segnal", "segnale"}, {"-Wlato-curv", "lato-curva"}};
+  for (const auto& v : vicini) {
+    const auto e = scenario({"spiega", v.nome});
+    EXPECT_EQ(e.stato, 1);
+    EXPECT_NE(e.err.find(fmt::format(": forse `{}`?", v.forse)), std::string::npos) << e.err;
+  }
 }
 
 }  // namespace

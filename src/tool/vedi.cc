@@ -63,7 +63,9 @@ bool leggi_testo(Contesto& contesto, const std::string& percorso, TestoAutore& t
 
 int vedi(const OpzioniVedi& o, Contesto& contesto) {
   auto& fs = contesto.piattaforma.file_system();
-  ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, o.nomi);
+  Nomi nomi = o.nomi;
+  nomi_dalla_cartella(nomi, o.cartella);
+  ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, nomi);
   const bool con_testi = !o.linea.empty();
   auto ingressi = file_letti(s);
   if (con_testi) {
@@ -84,7 +86,10 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
     if (!leggi_testo(contesto, o.linea, linea) || !leggi_testo(contesto, o.servizio, servizio)) {
       return platform::exit_refused;
     }
-    OpzioniControllo opzioni{s.piano ? 1 : 0, o.nomi.nome, o.nomi.treno};
+    OpzioniControllo opzioni;
+    opzioni.j = s.piano ? 1 : 0;
+    opzioni.nome = nomi.nome;
+    opzioni.treno = nomi.treno;
     opzioni.registra_campi = true;  // the values every line read, for the hover
     controllo = controlla_testi(linea, servizio, opzioni);
     if (!stessi_file(s, *controllo)) {
@@ -135,11 +140,16 @@ Azione registra_vedi(CLI::App& comando) {
           ->type_name("FILE");
   linea->needs(servizio);
   servizio->needs(linea);
-  registra_nomi(comando, opzioni->nomi,
-                cli::testo("Il nome dello scenario nei nomi dei file e nei record",
-                           "The scenario's name in the file names and the records"),
-                cli::testo("Il numero del treno nei nomi dei file e nei record",
-                           "The train number in the file names and the records"));
+  registra_nomi(
+      comando, opzioni->nomi,
+      cli::testo("Il nome dello scenario nei nomi dei file e nei record; senza, dall'unico set della "
+                 "cartella",
+                 "The scenario's name in the file names and the records; without it, from the "
+                 "folder's one set"),
+      cli::testo("Il numero del treno nei nomi dei file e nei record; senza, dall'unico set della "
+                 "cartella",
+                 "The train number in the file names and the records; without it, from the folder's "
+                 "one set"));
   comando.footer(cli::testo(
       "Una sola pagina, con stile e script dentro: si apre dal disco e non chiede nulla alla rete.",
       "One page, with its style and script inside: it opens from disk and asks the network for nothing."));

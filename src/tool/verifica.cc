@@ -41,7 +41,8 @@ FileLetto leggi(platform::FileSystem& fs, std::string percorso, model::TipoFile 
 int verifica(const OpzioniVerifica& o, Contesto& contesto) {
   auto& piattaforma = contesto.piattaforma;
   auto& fs = piattaforma.file_system();
-  const auto& n = o.nomi;
+  Nomi n = o.nomi;
+  nomi_dalla_cartella(n, o.cartella);
   const FileLetto piano =
       leggi(fs, percorso_in(piattaforma, o.cartella, model::nome_file_piano(n.nome)), model::TipoFile::piano);
   const FileLetto stazioni =
@@ -97,10 +98,14 @@ Azione registra_verifica(CLI::App& comando) {
                   cli::testo("La cartella dei tre file compilati", "The folder of the three compiled files"))
       ->required();
   registra_nomi(comando, opzioni->nomi,
-                cli::testo("Il nome dello scenario, nei nomi dei file e nel record 85",
-                           "The scenario's name, in the file names and in record 85"),
-                cli::testo("Il numero del treno, nei nomi dei file e nel record 86",
-                           "The train number, in the file names and in record 86"));
+                cli::testo("Il nome dello scenario, nei nomi dei file e nel record 85; senza, dall'unico set "
+                           "della cartella",
+                           "The scenario's name, in the file names and in record 85; without it, from the "
+                           "folder's one set"),
+                cli::testo("Il numero del treno, nei nomi dei file e nel record 86; senza, dall'unico set "
+                           "della cartella",
+                           "The train number, in the file names and in record 86; without it, from the "
+                           "folder's one set"));
   comando.add_flag("--senza-piano", opzioni->senza_piano,
                    cli::testo("Il set è compilato senza piano della linea: il piano può mancare",
                               "The set is compiled without a route plan: the plan may be missing"));
