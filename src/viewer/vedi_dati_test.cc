@@ -9,12 +9,11 @@
 
 #include "model/file_compilati.h"
 #include "testing/compila_testi.h"
-#include "viewer/vedi_prova.h"
 #include "viewer/pagina/risorse.h"
+#include "viewer/vedi_prova.h"
 
 namespace scenario::tool {
 namespace {
-
 
 using json = nlohmann::ordered_json;
 
