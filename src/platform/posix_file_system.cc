@@ -321,9 +321,23 @@ std::unique_ptr<Folder> PosixFileSystem::open_locked_folder(const std::string& p
 std::optional<std::string> PosixFileSystem::read_at_most(const std::string& path, std::size_t limit) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) throw system_error("read", path, errno);
+  return read_open(fd.get(), path, limit, false);
+}
+
+std::optional<std::string> PosixFileSystem::read_regular_at_most(const std::string& path, std::size_t limit) {
+  // Opening a FIFO for reading waits for a writer, unless it does not block.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) throw system_error("read", path, errno);
+  return read_open(fd.get(), path, limit, true);
+}
+
+std::optional<std::string> PosixFileSystem::read_open(int fd, const std::string& path, std::size_t limit,
+                                                      bool regular_only) {
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) throw system_error("read", path, errno);
+  if (::fstat(fd, &info) != 0) throw system_error("read", path, errno);
   if (S_ISDIR(info.st_mode)) throw system_error("read", path, EISDIR);
+  if (regular_only && !S_ISREG(info.st_mode))
+    throw FileError("read", path, "is a device, a FIFO or a socket, not a file");
   // A file says its size; a pipe or a device is read to its end.
   if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > limit) return std::nullopt;
   // A file the size it says goes into one block with room for the byte that
@@ -343,7 +357,7 @@ std::optional<std::string> PosixFileSystem::read_at_most(const std::string& path
     // Never more than one byte past the limit.
     const std::size_t wanted = std::min({stream_block, limit + 1 - total, block.capacity() - at});
     block.resize(at + wanted);
-    const ssize_t got = ::read(fd.get(), block.data() + at, wanted);
+    const ssize_t got = ::read(fd, block.data() + at, wanted);
     block.resize(at + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     if (got < 0) {
       if (errno == EINTR) continue;

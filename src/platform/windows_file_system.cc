@@ -297,10 +297,22 @@ std::unique_ptr<Folder> WindowsFileSystem::open_locked_folder(const std::string&
 }
 
 std::optional<std::string> WindowsFileSystem::read_at_most(const std::string& path, std::size_t limit) {
+  return read_bytes(path, limit, false);
+}
+
+std::optional<std::string> WindowsFileSystem::read_regular_at_most(const std::string& path,
+                                                                   std::size_t limit) {
+  return read_bytes(path, limit, true);
+}
+
+std::optional<std::string> WindowsFileSystem::read_bytes(const std::string& path, std::size_t limit,
+                                                         bool regular_only) {
   Handle file(::CreateFileW(system_path("read", path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr));
   if (!file.valid()) throw last_error("read", path);
+  if (regular_only && ::GetFileType(file.get()) != FILE_TYPE_DISK)
+    throw FileError("read", path, "is a device, a FIFO or a socket, not a file");
   std::string bytes;
   constexpr std::size_t chunk = 1 << 16;
   // A file says its size; a pipe or a device is read to its end.

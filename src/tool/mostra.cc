@@ -281,7 +281,8 @@ int mostra(const OpzioniMostra& o, Contesto& contesto) {
   if (!tipo) {
     throw UsoErrato(o.file + ": il nome non dice il tipo (atteso .sim, _linea.dat o .dat)");
   }
-  const auto bytes = contesto.piattaforma.file_system().read_at_most(o.file, model::byte_massimi(*tipo));
+  const auto bytes =
+      contesto.piattaforma.file_system().read_regular_at_most(o.file, model::byte_massimi(*tipo));
   if (!bytes) {
     contesto.err << "scenario mostra: " << o.file << ": " << model::troppo_grande(*tipo) << "\n";
     return platform::exit_refused;

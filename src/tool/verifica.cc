@@ -30,7 +30,7 @@ struct FileLetto {
 FileLetto leggi(platform::FileSystem& fs, std::string percorso, model::TipoFile tipo) {
   FileLetto f{std::move(percorso), std::nullopt, false};
   try {
-    f.bytes = fs.read_at_most(f.percorso, model::byte_massimi(tipo));
+    f.bytes = fs.read_regular_at_most(f.percorso, model::byte_massimi(tipo));
     f.troppo_grande = !f.bytes;
   } catch (const platform::FileError& errore) {
     if (!errore.not_found()) throw;
