@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "model/nomi_predefiniti.h"
@@ -128,6 +129,23 @@ std::string forma_normale(const std::string& percorso) {
   return forma;
 }
 
+// One rule for every command: what it writes that does not arrive (a pipe
+// whose reader has gone, a full disk) ends it with status 3, never a signal.
+std::vector<cli::ExitStatus> con_uscita_persa(std::vector<cli::ExitStatus> stati) {
+  constexpr const char* persa = "uscita che non arriva (pipe chiusa, disco pieno)";
+  for (auto& stato : stati) {
+    if (stato.code == platform::exit_file_failure) {
+      stato.meaning += std::string(", o ") + persa;
+      return stati;
+    }
+  }
+  const auto prima_di = std::find_if(stati.begin(), stati.end(), [](const cli::ExitStatus& s) {
+    return s.code > platform::exit_file_failure;
+  });
+  stati.insert(prima_di, {platform::exit_file_failure, persa});
+  return stati;
+}
+
 std::string nominato(const FileDelComando& f) { return f.ruolo + " '" + f.percorso + "'"; }
 
 }  // namespace
@@ -174,11 +192,11 @@ std::unique_ptr<cli::Command> riga_di_comando(Azione& azione) {
       "scenario",
       "Lo strumento degli autori: compila e controlla i propri testi, spiega codici e avvisi, verifica, "
       "legge e riscrive i file compilati, mostra la linea e serve gli editor.",
-      std::vector<cli::ExitStatus>{{platform::exit_ok, "aiuto o versione mostrati"},
-                                   {platform::exit_usage, "uso errato"}});
+      con_uscita_persa(
+          {{platform::exit_ok, "aiuto o versione mostrati"}, {platform::exit_usage, "uso errato"}}));
   app->require_subcommand(1);
   for (const auto& s : sottocomandi) {
-    cli::Command* comando = app->add_command(s.nome, s.aiuto, s.stati);
+    cli::Command* comando = app->add_command(s.nome, s.aiuto, con_uscita_persa(s.stati));
     Azione da_eseguire = s.registra(*comando);
     comando->callback([&azione, da_eseguire] { azione = da_eseguire; });
   }
@@ -213,6 +231,10 @@ int esegui(std::vector<std::string> args, std::ostream& out, std::ostream& err,
     stato = cli::usage_error(comando, uso.what(), err);
   } catch (const platform::FileError& errore) {
     err << prefisso << ": " << platform::describe(errore) << "\n";
+    stato = platform::exit_file_failure;
+  } catch (const std::bad_alloc&) {
+    // What the command held is freed by now; no file was replaced.
+    err << prefisso << ": memoria esaurita: il comando si ferma senza scrivere nulla\n";
     stato = platform::exit_file_failure;
   }
   return verifica_uscita_standard(stato, out, err, prefisso);

@@ -110,6 +110,7 @@ TEST(Esegui, HelpTextsAreExact) {
        "\n"
        "Stato d'uscita:\n"
        "  0   aiuto o versione mostrati\n"
+       "  3   uscita che non arriva (pipe chiusa, disco pieno)\n"
        "  64  uso errato\n"},
       {{"mostra", "--help"},
        "Decodifica un file compilato (celle, stazioni o piano) in testo o JSON\n"
@@ -131,7 +132,7 @@ TEST(Esegui, HelpTextsAreExact) {
        "Stato d'uscita:\n"
        "  0   decodificato\n"
        "  1   dimensione o contenuto che non corrisponde al formato\n"
-       "  3   file illeggibile\n"
+       "  3   file illeggibile, o uscita che non arriva (pipe chiusa, disco pieno)\n"
        "  64  uso errato, anche un nome che non dice il tipo\n"},
       {{"testi", "-h"},
        "Scrive in una cartella i due testi dello scenario predefinito, da cui partire\n"
@@ -155,7 +156,7 @@ TEST(Esegui, HelpTextsAreExact) {
        "Stato d'uscita:\n"
        "  0   testi scritti\n"
        "  1   un testo esiste già e manca --sovrascrivi: nulla è scritto\n"
-       "  3   errore del file system\n"
+       "  3   errore del file system, o uscita che non arriva (pipe chiusa, disco pieno)\n"
        "  64  uso errato\n"},
   };
   for (const auto& c : casi) {
