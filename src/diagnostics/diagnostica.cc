@@ -9,6 +9,7 @@
 #include "model/codici_errore.h"
 #include "model/tabelle.h"
 #include "textio/cp1252.h"
+#include "textio/visibile.h"
 
 namespace scenario::tool {
 namespace {
@@ -303,26 +304,45 @@ Luogo luogo_di(const Raccolta& raccolta, const model::Punto& punto) {
   return l;
 }
 
+// A path may hold any character: shown with its controls escaped, it stays
+// on its line.
 std::string prefisso(const Luogo& l) {
   if (!l.testo) return "";
-  if (!l.inizio) return l.testo->percorso + ": ";
-  return fmt::format("{}:{}:{}: ", l.testo->percorso, l.inizio->riga, l.inizio->colonna);
+  const std::string percorso = textio::visibile(l.testo->percorso);
+  if (!l.inizio) return percorso + ": ";
+  return fmt::format("{}:{}:{}: ", percorso, l.inizio->riga, l.inizio->colonna);
 }
 
 // "   42 | text" and "      |  ^~~~": tabs before the caret are kept so that
-// it stands under the field however the terminal expands them.
+// it stands under the field however the terminal expands them; a control
+// character is shown as its escape, with as many marks under it.
 std::string riga_e_cursore(const Luogo& l) {
   if (!l.inizio) return "";
   const std::string numero = std::to_string(l.inizio->riga);
   const std::string margine(std::max<std::size_t>(numero.size(), 4), ' ');
-  std::string cursore;
-  for (std::size_t i = 0; i + 1 < l.inizio->colonna && i < l.sorgente.size(); ++i) {
-    cursore += l.sorgente[i] == '\t' ? '\t' : ' ';
+  std::string riga, cursore;
+  const auto segna = [&](std::size_t colonna, std::size_t larghezza, char sotto) {
+    if (colonna + 1 < l.inizio->colonna) {
+      cursore.append(larghezza, sotto == '\t' ? '\t' : ' ');
+    } else if (colonna + 1 == l.inizio->colonna) {
+      cursore += '^';
+      cursore.append(larghezza - 1, '~');
+    } else if (colonna + 1 < l.colonna_fine) {
+      cursore.append(larghezza, '~');
+    }
+  };
+  for (std::size_t i = 0; i < l.sorgente.size(); ++i) {
+    std::string carattere = textio::from_cp1252(l.sorgente.substr(i, 1));
+    if (l.sorgente[i] != '\t') carattere = textio::visibile(carattere);
+    // Every character of the code page is one column; an escape is as wide
+    // as it is written.
+    const std::size_t larghezza = carattere.front() == '<' && carattere.size() > 1 ? carattere.size() : 1;
+    riga += carattere;
+    segna(i, larghezza, l.sorgente[i]);
   }
-  cursore += '^';
-  for (std::size_t c = l.inizio->colonna + 1; c < l.colonna_fine; ++c) cursore += '~';
-  return fmt::format("{:>{}} | {}\n{} | {}\n", numero, margine.size(), textio::from_cp1252(l.sorgente),
-                     margine, cursore);
+  // A field at the line's end: the caret just after it.
+  if (l.inizio->colonna > l.sorgente.size()) cursore += '^';
+  return fmt::format("{:>{}} | {}\n{} | {}\n", numero, margine.size(), riga, margine, cursore);
 }
 
 const char* parola(Gravita g) {

@@ -1,4 +1,5 @@
 #include "tool/cartella_compilata.h"
+#include "textio/visibile.h"
 
 #include <optional>
 
@@ -16,11 +17,13 @@ std::optional<T> carica(Contesto& contesto, const char* comando, const std::stri
                         std::optional<std::string>& bytes) {
   bytes = contesto.piattaforma.file_system().read_regular_at_most(percorso, model::byte_massimi(tipo));
   if (!bytes) {
-    contesto.err << "scenario " << comando << ": " << percorso << ": " << model::troppo_grande(tipo) << "\n";
+    contesto.err << "scenario " << comando << ": " << textio::visibile(percorso) << ": "
+                 << model::troppo_grande(tipo) << "\n";
     return std::nullopt;
   }
   auto d = decodifica(*bytes);
-  if (!d.valore) contesto.err << "scenario " << comando << ": " << percorso << ": " << d.errore << "\n";
+  if (!d.valore)
+    contesto.err << "scenario " << comando << ": " << textio::visibile(percorso) << ": " << d.errore << "\n";
   return std::move(d.valore);
 }
 

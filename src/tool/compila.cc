@@ -13,6 +13,7 @@
 #include "diagnostics/diagnostica.h"
 #include "model/codici_errore.h"
 #include "model/file_compilati.h"
+#include "textio/visibile.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -108,7 +109,7 @@ class Compilatore {
       return true;
     }
     if (testo.contenuto) return true;
-    contesto_.err << "scenario " << comando_ << ": " << percorso << ": il testo supera "
+    contesto_.err << "scenario " << comando_ << ": " << textio::visibile(percorso) << ": il testo supera "
                   << (platform::largest_text >> 20) << " MiB (" << platform::largest_text
                   << " byte): non lo compilo\n";
     return false;
@@ -123,7 +124,8 @@ class Compilatore {
     const auto& dati = controllo_->dati;
     stampa_diagnostiche(controllo_->raccolta);
     if (formato_ == Formato::testo) {
-      for (const auto& percorso : scritti_) contesto_.out << "scritto: " << percorso << "\n";
+      for (const auto& percorso : scritti_)
+        contesto_.out << "scritto: " << textio::visibile(percorso) << "\n";
     }
     if (controllo_->guasto) return platform::exit_file_failure;
     const bool in_testo = opzioni_.scrivi && formato_ == Formato::testo;
@@ -144,10 +146,10 @@ class Compilatore {
       case Formato::testo: contesto_.out << in_testo(raccolta, scelta_); break;
       case Formato::json:
         for (const auto& riga : in_json(raccolta, scelta_))
-          contesto_.out << riga.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+          contesto_.esatto << riga.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         break;
       case Formato::sarif:
-        contesto_.out
+        contesto_.esatto
             << in_sarif(raccolta, scelta_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
             << "\n";
         break;

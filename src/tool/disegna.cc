@@ -1,4 +1,5 @@
 #include "tool/disegna.h"
+#include "textio/visibile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -447,11 +448,11 @@ int disegna(const OpzioniDisegna& o, Contesto& contesto) {
 
   const std::string svg = disegna_pagina(s).svg;
   if (su_uscita_standard) {
-    contesto.out << svg;
+    contesto.esatto << svg;
     return platform::exit_ok;
   }
   platform::replace_file(fs, o.uscita, svg);
-  contesto.out << "scritto: " << o.uscita << "\n";
+  contesto.out << "scritto: " << textio::visibile(o.uscita) << "\n";
   return platform::exit_ok;
 }
 

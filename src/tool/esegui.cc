@@ -11,6 +11,7 @@
 #include "model/tabelle.h"
 #include "platform/standard_output.h"
 #include "textio/cp1252.h"
+#include "textio/visibile.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -203,13 +204,20 @@ std::unique_ptr<cli::Command> riga_di_comando(Azione& azione) {
   return app;
 }
 
-int esegui(std::vector<std::string> args, std::ostream& out, std::ostream& err,
-           platform::Platform& piattaforma) {
+namespace {
+
+struct Esecuzione {
+  int stato;
+  std::string prefisso;  // "scenario mostra"
+};
+
+// The command line and the command, speaking through `out` and `err`; what
+// must stay exact goes to `esatto`.
+Esecuzione esegui_comando(std::vector<std::string> args, std::ostream& out, std::ostream& err,
+                          std::ostream& esatto, platform::Platform& piattaforma) {
   Azione azione;
   const auto app = riga_di_comando(azione);
-  if (const auto stato = cli::parse(*app, std::move(args), out, err)) {
-    return verifica_uscita_standard(*stato, out, err, "scenario");
-  }
+  if (const auto stato = cli::parse(*app, std::move(args), out, err)) return {*stato, "scenario"};
   const auto scelti = app->get_subcommands();
   const CLI::App& comando = scelti.empty() ? static_cast<const CLI::App&>(*app) : *scelti.front();
   const std::string prefisso = "scenario" + (scelti.empty() ? std::string() : " " + comando.get_name());
@@ -220,24 +228,39 @@ int esegui(std::vector<std::string> args, std::ostream& out, std::ostream& err,
     ~AttesaDelComando() { fs.set_lock_waiting({}); }
   } attesa{piattaforma.file_system()};
   attesa.fs.set_lock_waiting({std::chrono::seconds(60), [&](const std::string& cartella) {
-                                err << prefisso << ": la cartella '" << cartella
+                                err << prefisso << ": la cartella '" << textio::visibile(cartella)
                                     << "' è in uso da un'altra esecuzione: attendo" << std::endl;
                               }});
-  Contesto contesto{out, err, piattaforma};
+  Contesto contesto{out, err, piattaforma, esatto};
   int stato;
   try {
     stato = azione(contesto);
   } catch (const UsoErrato& uso) {
     stato = cli::usage_error(comando, uso.what(), err);
   } catch (const platform::FileError& errore) {
-    err << prefisso << ": " << platform::describe(errore) << "\n";
+    err << prefisso << ": " << textio::visibile(platform::describe(errore)) << "\n";
     stato = platform::exit_file_failure;
   } catch (const std::bad_alloc&) {
     // What the command held is freed by now; no file was replaced.
     err << prefisso << ": memoria esaurita: il comando si ferma senza scrivere nulla\n";
     stato = platform::exit_file_failure;
   }
-  return verifica_uscita_standard(stato, out, err, prefisso);
+  return {stato, prefisso};
+}
+
+}  // namespace
+
+int esegui(std::vector<std::string> args, std::ostream& out, std::ostream& err,
+           platform::Platform& piattaforma) {
+  // Text for people goes through the filters; a command writes what must
+  // stay exact to `out` itself (Contesto::esatto).
+  textio::FlussoVisibile filtro_out(out.rdbuf()), filtro_err(err.rdbuf());
+  std::ostream testo_out(&filtro_out), testo_err(&filtro_err);
+  testo_err.setf(err.flags() & std::ios::unitbuf);
+  const auto esecuzione = esegui_comando(std::move(args), testo_out, testo_err, out, piattaforma);
+  testo_out.flush();
+  testo_err.flush();
+  return verifica_uscita_standard(esecuzione.stato, out, err, esecuzione.prefisso);
 }
 
 }  // namespace scenario::tool

@@ -180,7 +180,7 @@ Azione registra_lsp(CLI::App& comando) {
     lsp::OpzioniServer server;
     server.attesa = std::chrono::milliseconds(opzioni->attesa);
     server.j = opzioni->senza_piano ? 0 : 1;
-    return lsp::servi(std::cin, contesto.out, disco, server, false);
+    return lsp::servi(std::cin, contesto.esatto, disco, server, false);
   };
 }
 

@@ -1,4 +1,5 @@
 #include "tool/mostra.h"
+#include "textio/visibile.h"
 
 #include <map>
 #include <memory>
@@ -92,7 +93,11 @@ bool solo_testo(const RecordStazione& r) {
   return vuoto(senza_testo) && !r.nome_stazione.empty();
 }
 
-std::string testo_leggibile(const RecordStazione& r) { return textio::from_cp1252(r.nome_stazione); }
+// A record's text for people: its control characters, line ends too, shown
+// as escapes.
+std::string testo_leggibile(const RecordStazione& r) {
+  return textio::visibile(textio::from_cp1252(r.nome_stazione));
+}
 
 std::string riga_stazione(std::size_t numero, const RecordStazione& r) {
   return fmt::format(
@@ -266,10 +271,14 @@ template <typename T>
 int stampa(Contesto& contesto, const std::string& file, const model::Decodifica<T>& decodifica, bool json,
            void (*in_json)(std::ostream&, const T&), void (*in_testo)(std::ostream&, const T&)) {
   if (!decodifica.valore) {
-    contesto.err << "scenario mostra: " << file << ": " << decodifica.errore << "\n";
+    contesto.err << "scenario mostra: " << textio::visibile(file) << ": " << decodifica.errore << "\n";
     return platform::exit_refused;
   }
-  (json ? in_json : in_testo)(contesto.out, *decodifica.valore);
+  if (json) {
+    in_json(contesto.esatto, *decodifica.valore);
+  } else {
+    in_testo(contesto.out, *decodifica.valore);
+  }
   return platform::exit_ok;
 }
 
@@ -284,7 +293,8 @@ int mostra(const OpzioniMostra& o, Contesto& contesto) {
   const auto bytes =
       contesto.piattaforma.file_system().read_regular_at_most(o.file, model::byte_massimi(*tipo));
   if (!bytes) {
-    contesto.err << "scenario mostra: " << o.file << ": " << model::troppo_grande(*tipo) << "\n";
+    contesto.err << "scenario mostra: " << textio::visibile(o.file) << ": " << model::troppo_grande(*tipo)
+                 << "\n";
     return platform::exit_refused;
   }
   switch (*tipo) {

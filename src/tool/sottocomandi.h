@@ -17,9 +17,15 @@
 namespace scenario::tool {
 
 struct Contesto {
+  // Text for people: every control character from a file, a text or an
+  // argument arrives as a visible escape (textio::FlussoVisibile); a single
+  // value that may hold a line end goes through textio::visibile first.
   std::ostream& out;
   std::ostream& err;
   platform::Platform& piattaforma;
+  // Standard output exactly as written, for JSON, SARIF, SVG, the page and
+  // the language server's frames.
+  std::ostream& esatto;
 };
 
 // Runs a subcommand once its options are parsed; returns the exit status. A

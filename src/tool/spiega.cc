@@ -8,6 +8,7 @@
 #include "diagnostics/diagnostica.h"
 #include "route/righe_linea.h"
 #include "service/righe_servizio.h"
+#include "textio/visibile.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -228,7 +229,7 @@ int spiega(OpzioniSpiega o, Contesto& contesto) {
     contesto.out << testo_tipo_riga(*t);
     return platform::exit_ok;
   }
-  contesto.err << "scenario spiega: nessun codice, avviso o riga si chiama `" << o.nome
+  contesto.err << "scenario spiega: nessun codice, avviso o riga si chiama `" << textio::visibile(o.nome)
                << "`; `scenario spiega` li elenca tutti\n";
   return platform::exit_refused;
 }

@@ -7,6 +7,7 @@
 #include "route/dati_linea.h"
 #include "service/dati_treno.h"
 #include "textio/tabella_righe.h"
+#include "textio/visibile.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -33,7 +34,8 @@ int scrivi_testi(const OpzioniTesti& o, Contesto& contesto) {
     bool esistono = false;
     for (const auto& [nome, percorso] : {std::pair{nome_linea, linea}, std::pair{nome_servizio, servizio}}) {
       if (cartella->kind(nome) == platform::FileKind::missing) continue;
-      contesto.err << "scenario testi: " << percorso << " esiste già: --sovrascrivi lo sostituisce\n";
+      contesto.err << "scenario testi: " << textio::visibile(percorso)
+                   << " esiste già: --sovrascrivi lo sostituisce\n";
       esistono = true;
     }
     if (esistono) return platform::exit_refused;
@@ -45,8 +47,8 @@ int scrivi_testi(const OpzioniTesti& o, Contesto& contesto) {
            {servizio, [](platform::ByteSink& out) {
               out.append(textio::testo_tabella_righe(service::tabella_treno()));
             }}});
-  contesto.out << "scritto: " << linea << "\n"
-               << "scritto: " << servizio << "\n";
+  contesto.out << "scritto: " << textio::visibile(linea) << "\n"
+               << "scritto: " << textio::visibile(servizio) << "\n";
   return platform::exit_ok;
 }
 

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "diagnostics/controllo.h"
+#include "textio/visibile.h"
 #include "tool/cartella_compilata.h"
 #include "tool/sottocomandi.h"
 #include "viewer/vedi_dati.h"
@@ -56,8 +57,9 @@ bool leggi_testo(Contesto& contesto, const std::string& percorso, TestoAutore& t
   testo.percorso = percorso;
   testo.contenuto = contesto.piattaforma.file_system().read_at_most(percorso, platform::largest_text);
   if (testo.contenuto) return true;
-  contesto.err << "scenario vedi: " << percorso << ": il testo supera " << (platform::largest_text >> 20)
-               << " MiB (" << platform::largest_text << " byte): non lo compilo\n";
+  contesto.err << "scenario vedi: " << textio::visibile(percorso) << ": il testo supera "
+               << (platform::largest_text >> 20) << " MiB (" << platform::largest_text
+               << " byte): non lo compilo\n";
   return false;
 }
 
@@ -94,18 +96,18 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
           "i testi non si compilano nei file di {}: le righe indicate per gli oggetti sono quelle della "
           "compilazione dei testi (ricompilare con 'scenario compila'?)",
           o.cartella);
-      contesto.err << "scenario vedi: avviso: " << avviso << "\n";
+      contesto.err << "scenario vedi: avviso: " << textio::visibile(avviso) << "\n";
       note.push_back("Attenzione: " + avviso + ".");
     }
   }
 
   const std::string pagina = pagina_html(dati_pagina(s, controllo.get(), note));
   if (su_uscita_standard) {
-    contesto.out << pagina;
+    contesto.esatto << pagina;
     return platform::exit_ok;
   }
   platform::replace_file(fs, o.uscita, pagina);
-  contesto.out << "scritto: " << o.uscita << "\n";
+  contesto.out << "scritto: " << textio::visibile(o.uscita) << "\n";
   return platform::exit_ok;
 }
 
