@@ -10,6 +10,11 @@
 
 namespace scenario::model {
 
+std::string citazione(std::string_view campo) {
+  constexpr std::size_t massimo = 256;
+  return textio::from_cp1252(campo.substr(0, massimo));
+}
+
 const std::string& Compilazione::percorso(Testo testo) const {
   return testo == Testo::linea ? testi.percorso_linea : testi.percorso_servizio;
 }
@@ -76,7 +81,7 @@ void Compilazione::presa(Presa presa, const TipoRiga* tipo) {
     commento_avvisato_ = chiave_.inizio;
     avvisa(CodiceAvviso::commento_letto, sorgente_chiave(), npos,
            fmt::format("`{}` segue una virgola in un commento: è letto come riga `{}`",
-                       textio::from_cp1252(campo_corrente), tipo->nome));
+                       citazione(campo_corrente), tipo->nome));
   }
   // A field holding "-" reaches the keyword tests only once the comments
   // passed over in a row are used up.
@@ -84,7 +89,7 @@ void Compilazione::presa(Presa presa, const TipoRiga* tipo) {
     commento_avvisato_ = chiave_.inizio;
     avvisa(CodiceAvviso::commento_letto, sorgente_chiave(), npos,
            fmt::format("`{}` ha un \"-\" ma segue troppi commenti di fila: è letto come riga `{}`",
-                       textio::from_cp1252(campo_corrente), tipo->nome));
+                       citazione(campo_corrente), tipo->nome));
   }
 }
 
@@ -124,7 +129,7 @@ void Compilazione::dopo_valore(const TipoRiga& tipo, std::size_t indice, Sorgent
   if (numerico && !qui_spezzata && !token.empty() &&
       token.find_first_of("0123456789") == std::string_view::npos) {
     avvisa(CodiceAvviso::valore_non_numerico, sorgente, indice,
-           fmt::format("`{}` non ha cifre: `{}` vale 0", textio::from_cp1252(token), nome));
+           fmt::format("`{}` non ha cifre: `{}` vale 0", citazione(token), nome));
   }
   if (numerico && in.seguito_da_spazi() && !tipo.separati_da_spazi) {
     avvisa(CodiceAvviso::valori_separati, sorgente, indice,
@@ -347,9 +352,8 @@ void Compilazione::sezione(std::span<const char* const> sezioni) {
     if (uguali_senza_maiuscole(t, s)) return;
   }
   const Sorgente riga = sorgente_chiave();
-  avvisa(
-      CodiceAvviso::sezione_sconosciuta, riga, npos,
-      fmt::format("sezione `{}` sconosciuta: questo testo usa {}", textio::from_cp1252(t), elenco(sezioni)));
+  avvisa(CodiceAvviso::sezione_sconosciuta, riga, npos,
+         fmt::format("sezione `{}` sconosciuta: questo testo usa {}", citazione(t), elenco(sezioni)));
 }
 
 void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezione sezione_corrente,
@@ -363,7 +367,7 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
   presa(Presa::ignorato);
   if (!avvisi() || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
   riga_ignorata_ = riga_chiave_;
-  const std::string leggibile = textio::from_cp1252(t);
+  const std::string leggibile = citazione(t);
   std::string messaggio = fmt::format("campo `{}` ignorato: nessuna parola chiave lo riconosce", leggibile);
   // A keyword of the text's other part, or a near miss.
   const TipoRiga* altrove = nullptr;
@@ -403,7 +407,7 @@ void Compilazione::prima_di_generale(std::span<const TipoRiga* const> tipi) {
     riga_ignorata_ = riga_chiave_;
     avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos,
            fmt::format("`{}` viene prima di [generale]: tutto ciò che la precede è ignorato",
-                       textio::from_cp1252(senza_spazi(campo_corrente))));
+                       citazione(senza_spazi(campo_corrente))));
     return;
   }
 }
@@ -414,7 +418,7 @@ void Compilazione::ultimo_campo() {
   if (!avvisi() || t.empty() || ha_forma_di_sezione(t)) return;
   avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos,
          fmt::format("`{}` è l'ultimo campo del testo: una parola chiave in fondo al testo non è mai letta",
-                     textio::from_cp1252(t)));
+                     citazione(t)));
 }
 
 void Compilazione::curva_senza_piano(const TipoRiga& tipo) {

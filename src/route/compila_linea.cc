@@ -331,7 +331,7 @@ class CompilatoreLinea {
     if (!sinistra && !contiene_senza_maiuscole(campo, "d")) {
       c_.avvisa(
           CodiceAvviso::lato_curva, riga.sorgente, chiave,
-          fmt::format("`{}` non dice il lato con s o d: è una curva a destra", textio::from_cp1252(campo)));
+          fmt::format("`{}` non dice il lato con s o d: è una curva a destra", model::citazione(campo)));
     }
     c_.controlla_lunghezza(riga.sorgente, 1, riga.lunghezza, "una curva");
     c_.controlla_oltre_fine(riga.sorgente, 0, riga.inizio, "la curva");
@@ -486,10 +486,10 @@ std::string descrivi_lettura(const textio::ErroreLettura& errore) {
     case textio::ErroreLettura::Motivo::fine_testo:
       return fmt::format("atteso {}, trovata la fine del testo", atteso);
     case textio::ErroreLettura::Motivo::non_numero:
-      return fmt::format("atteso un numero, trovato \"{}\"", textio::from_cp1252(errore.trovato()));
+      return fmt::format("atteso un numero, trovato \"{}\"", model::citazione(errore.trovato()));
     case textio::ErroreLettura::Motivo::fuori_limiti:
       return fmt::format("atteso un numero da {} a {}, trovato {}", textio::minimo_di(errore.larghezza()),
-                         textio::massimo_di(errore.larghezza()), textio::from_cp1252(errore.trovato()));
+                         textio::massimo_di(errore.larghezza()), model::citazione(errore.trovato()));
   }
   return errore.what();
 }

@@ -22,7 +22,8 @@ TEST(Visibile, EveryControlCharacterIsAnEscapeAndEveryOtherCharacterStays) {
       {"a\tb\x7f", "a<U+0009>b<U+007F>", "a\tb<U+007F>"},
       {std::string("\0", 1), "<U+0000>", "<U+0000>"},
       {"C1: \xc2\x81 \xc2\x9b \xc2\x9f", "C1: <U+0081> <U+009B> <U+009F>", "C1: <U+0081> <U+009B> <U+009F>"},
-      {"Città è \xc2\xa0 \xc2\xab€\xc2\xbb", "Città è \xc2\xa0 \xc2\xab€\xc2\xbb", "Città è \xc2\xa0 \xc2\xab€\xc2\xbb"},
+      {"Città è \xc2\xa0 \xc2\xab€\xc2\xbb", "Città è \xc2\xa0 \xc2\xab€\xc2\xbb",
+       "Città è \xc2\xa0 \xc2\xab€\xc2\xbb"},
       {"fine \xc2", "fine \xc2", "fine \xc2"},
   };
   for (const auto& caso : casi) {

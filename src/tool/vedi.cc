@@ -63,6 +63,17 @@ bool leggi_testo(Contesto& contesto, const std::string& percorso, TestoAutore& t
   return false;
 }
 
+// Where the collector stopped keeping the lines, for the page's notes.
+std::string dettaglio_fermo(const Controllo& controllo, const model::Punto& fermo) {
+  const auto& raccolta = controllo.raccolta;
+  const auto& testo = raccolta.testo(fermo.testo);
+  const auto riga = raccolta.posizione(fermo.testo, fermo.campo.inizio).riga;
+  return fmt::format(
+      "Il dettaglio delle righe si ferma a {}:{}: oltre {} MiB di righe registrate, gli oggetti non dicono "
+      "più la riga che li ha posti.",
+      testo.percorso, riga, Raccolta::byte_dettaglio_massimi >> 20);
+}
+
 int vedi(const OpzioniVedi& o, Contesto& contesto) {
   auto& fs = contesto.piattaforma.file_system();
   ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, o.nomi);
@@ -91,6 +102,8 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
     OpzioniControllo opzioni{s.piano ? 1 : 0, o.nomi.nome, o.nomi.treno};
     opzioni.registra_campi = true;  // the values every line read, for the hover
     controllo = controlla_testi(linea, servizio, opzioni);
+    if (const auto& fermo = controllo->raccolta.dettaglio_fermo())
+      note.push_back(dettaglio_fermo(*controllo, *fermo));
     if (!stessi_file(s, *controllo)) {
       const std::string avviso = fmt::format(
           "i testi non si compilano nei file di {}: le righe indicate per gli oggetti sono quelle della "
