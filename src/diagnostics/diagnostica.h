@@ -120,8 +120,8 @@ class Raccolta : public model::Osservatore {
   // wrote, and with `registra_campi` every field) stays within this many
   // bytes, however large the texts: past it, fields and lines are no longer
   // recorded, and dettaglio_fermo() says where that began. The largest
-  // scenario a compile takes needs a tenth of it.
-  static constexpr std::size_t byte_dettaglio_massimi = std::size_t{32} << 20;
+  // scenario (bench/scenario_massimo.py) needs between 4 and 8 MiB of it.
+  static constexpr std::size_t byte_dettaglio_massimi = std::size_t{16} << 20;
   // The first field not recorded, once the budget is spent.
   const std::optional<model::Punto>& dettaglio_fermo() const { return dettaglio_fermo_; }
 

@@ -396,7 +396,7 @@ TEST(Diagnostiche, ALongLineOrFieldIsShownAsAStretchAroundThePlace) {
 // texts hold; past it the detail stops, and a note says where.
 TEST(Diagnostiche, TheRecordsOfTheLinesStayWithinTheirBudget) {
   std::string oggetti;
-  for (int i = 0; i < 120000; ++i) oggetti += "x,";
+  for (int i = 0; i < 60000; ++i) oggetti += "x,";
   const TestoAutore linea{"l.txt", testing::righe({"[generale]", "lunghezza percorso, 40000", "[curve]",
                                                    "curvad2, 500, 300", oggetti, "curvas3, 1000, 900"})};
   const TestoAutore servizio{"s.txt", testing::righe({"[generale]", "numero vetture, 5"})};
@@ -416,7 +416,7 @@ TEST(Diagnostiche, TheRecordsOfTheLinesStayWithinTheirBudget) {
   EXPECT_EQ(curva[2].numero, 300);
   const std::string testo = in_testo(r, {});
   const auto p = r.posizione(Testo::linea, r.dettaglio_fermo()->campo.inizio);
-  EXPECT_NE(testo.find(fmt::format("l.txt:{}:{}: nota: qui si ferma il dettaglio delle righe: oltre 32 MiB",
+  EXPECT_NE(testo.find(fmt::format("l.txt:{}:{}: nota: qui si ferma il dettaglio delle righe: oltre 16 MiB",
                                    p.riga, p.colonna)),
             std::string::npos)
       << testo.substr(testo.size() - 400);

@@ -178,6 +178,10 @@ Letto LettoreMessaggi::leggi() {
     }
     if (!lunghezza) return errore_e_risincronizza("intestazione senza Content-Length");
 
+    if (*lunghezza > corpo_in_memoria) {
+      if (prima_del_corpo_) prima_del_corpo_(*lunghezza);
+      return corpo_grande(*lunghezza);
+    }
     std::string corpo;
     std::size_t resta = *lunghezza;
     while (resta > 0) {
@@ -196,6 +200,143 @@ Letto LettoreMessaggi::leggi() {
     return interpreta_corpo(corpo);
   }
   return {};
+}
+
+namespace {
+
+// The next `resta` bytes of a stream as a stream of their own, read in
+// blocks: a large body is parsed as it arrives and never held whole.
+class CorpoLimitato : public std::streambuf {
+ public:
+  CorpoLimitato(std::streambuf& ingresso, std::size_t lunghezza) : ingresso_(ingresso), resta_(lunghezza) {}
+
+  // Reads what the parser left of the body; false when the stream ended
+  // inside it.
+  bool consuma_il_resto() {
+    while (resta_ > 0 && !troncato_) underflow_e_salta();
+    return !troncato_;
+  }
+  bool troncato() const { return troncato_; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (resta_ == 0 || troncato_) return traits_type::eof();
+    const std::size_t pezzo = std::min(resta_, sizeof blocco_);
+    const auto n = ingresso_.sgetn(blocco_, static_cast<std::streamsize>(pezzo));
+    if (n < static_cast<std::streamsize>(pezzo)) troncato_ = true;
+    resta_ -= static_cast<std::size_t>(std::max<std::streamsize>(n, 0));
+    setg(blocco_, blocco_, blocco_ + std::max<std::streamsize>(n, 0));
+    return n > 0 ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+  }
+
+ private:
+  void underflow_e_salta() {
+    setg(blocco_, blocco_, blocco_);
+    underflow();
+  }
+
+  std::streambuf& ingresso_;
+  std::size_t resta_;
+  bool troncato_ = false;
+  char blocco_[1 << 16];
+};
+
+// Builds the JSON of a body as the library's own parser does, but moves each
+// string from the parser instead of copying it, and refuses nesting deeper
+// than annidamento_massimo as it meets it.
+class DomSpostato {
+ public:
+  using number_integer_t = json::number_integer_t;
+  using number_unsigned_t = json::number_unsigned_t;
+  using number_float_t = json::number_float_t;
+  using string_t = json::string_t;
+  using binary_t = json::binary_t;
+
+  struct TroppoAnnidato {};
+
+  explicit DomSpostato(json& radice) : radice_(radice) {}
+
+  bool null() { return metti(nullptr); }
+  bool boolean(bool v) { return metti(v); }
+  bool number_integer(number_integer_t v) { return metti(v); }
+  bool number_unsigned(number_unsigned_t v) { return metti(v); }
+  bool number_float(number_float_t v, const string_t&) { return metti(v); }
+  bool string(string_t& v) { return metti(std::move(v)); }
+  bool binary(binary_t& v) { return metti(json::binary(std::move(v))); }
+  bool start_object(std::size_t) { return apri(json::object()); }
+  bool key(string_t& chiave) {
+    membro_ = &(*pila_.back())[std::move(chiave)];
+    return true;
+  }
+  bool end_object() { return chiudi(); }
+  bool start_array(std::size_t) { return apri(json::array()); }
+  bool end_array() { return chiudi(); }
+  template <typename Eccezione>
+  bool parse_error(std::size_t, const std::string&, const Eccezione& e) {
+    throw e;
+  }
+
+ private:
+  template <typename V>
+  json* dove(V&& v) {
+    if (pila_.empty()) {
+      radice_ = json(std::forward<V>(v));
+      return &radice_;
+    }
+    json& cima = *pila_.back();
+    if (cima.is_array()) {
+      cima.push_back(json(std::forward<V>(v)));
+      return &cima.back();
+    }
+    *membro_ = json(std::forward<V>(v));
+    return membro_;
+  }
+  template <typename V>
+  bool metti(V&& v) {
+    dove(std::forward<V>(v));
+    return true;
+  }
+  bool apri(json vuoto) {
+    if (static_cast<int>(pila_.size()) >= annidamento_massimo) throw TroppoAnnidato{};
+    pila_.push_back(dove(std::move(vuoto)));
+    return true;
+  }
+  bool chiudi() {
+    pila_.pop_back();
+    return true;
+  }
+
+  json& radice_;
+  std::vector<json*> pila_;
+  json* membro_ = nullptr;
+};
+
+}  // namespace
+
+Letto LettoreMessaggi::corpo_grande(std::size_t lunghezza) {
+  CorpoLimitato corpo(ingresso_, lunghezza);
+  std::istream flusso(&corpo);
+  Letto l;
+  std::optional<Letto> sbagliato;
+  try {
+    DomSpostato dom(l.corpo);
+    json::sax_parse(flusso, &dom);
+  } catch (const DomSpostato::TroppoAnnidato&) {
+    sbagliato =
+        errore(errore_rpc::parse_error, fmt::format("JSON annidato oltre {} livelli", annidamento_massimo));
+  } catch (const json::exception& e) {
+    const std::string detto = json(e.what()).dump(-1, ' ', false, json::error_handler_t::replace);
+    sbagliato = errore(errore_rpc::parse_error,
+                       fmt::format("il corpo non è JSON valido: {}", json::parse(detto).get<std::string>()));
+  }
+  if (!corpo.consuma_il_resto()) {
+    fine_ = true;
+    return {};
+  }
+  if (sbagliato) return std::move(*sbagliato);
+  l.tipo = Letto::Tipo::messaggio;
+  return l;
 }
 
 Letto interpreta_corpo(std::string_view corpo) {
@@ -221,7 +362,7 @@ std::string incornicia(const json& messaggio) {
   return fmt::format("Content-Length: {}\r\n\r\n{}", corpo.size(), corpo);
 }
 
-MessaggioInterpretato interpreta_messaggio(const json& corpo) {
+MessaggioInterpretato interpreta_messaggio(json corpo) {
   MessaggioInterpretato esito;
   if (!corpo.is_object()) {
     esito.errore = corpo.is_array() ? "i messaggi a gruppi (batch) non sono accettati"
@@ -265,7 +406,7 @@ MessaggioInterpretato interpreta_messaggio(const json& corpo) {
       esito.errore = "\"params\" è un oggetto o un array";
       return esito;
     }
-    m.parametri = *parametri;
+    m.parametri = std::move(*parametri);
   }
   m.metodo = metodo->get<std::string>();
   m.tipo = con_id ? Messaggio::Tipo::richiesta : Messaggio::Tipo::notifica;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <streambuf>
 #include <string>
@@ -27,6 +28,9 @@ inline constexpr int server_not_initialized = -32002;
 
 // A body above this is refused unread.
 inline constexpr std::size_t corpo_massimo = std::size_t{256} << 20;
+// A body above this is parsed as it arrives, its strings moved into the
+// message, never held whole besides.
+inline constexpr std::size_t corpo_in_memoria = std::size_t{1} << 20;
 // A header block above this is refused.
 inline constexpr std::size_t intestazione_massima = 8192;
 // Arrays and objects nested deeper than this are refused before parsing.
@@ -53,7 +57,14 @@ class LettoreMessaggi {
   // the next "Content-Length" header.
   Letto leggi();
 
+  // Called with its length before a body larger than corpo_in_memoria is
+  // read: the server reads such a body only when it holds nothing else.
+  void prima_del_corpo(std::function<void(std::size_t)> attendi) { prima_del_corpo_ = std::move(attendi); }
+
  private:
+  // A body larger than corpo_in_memoria, parsed as it arrives.
+  Letto corpo_grande(std::size_t lunghezza);
+
   int prendi();  // the next byte, or -1 at the end
   bool risincronizza();
   Letto errore_e_risincronizza(std::string spiegazione);
@@ -64,6 +75,7 @@ class LettoreMessaggi {
   bool da_risincronizzare_ = false;
   std::string ripresa_;  // a header line found after stray bytes, read next
   bool fine_ = false;
+  std::function<void(std::size_t)> prima_del_corpo_;
 };
 
 // The body of a frame as JSON, or the error to answer it with.
@@ -88,7 +100,8 @@ struct MessaggioInterpretato {
   nlohmann::json id;
   std::string errore;
 };
-MessaggioInterpretato interpreta_messaggio(const nlohmann::json& corpo);
+// The parameters are moved out of `corpo`, never copied.
+MessaggioInterpretato interpreta_messaggio(nlohmann::json corpo);
 
 nlohmann::json risposta(const nlohmann::json& id, nlohmann::json risultato);
 nlohmann::json risposta_errore(const nlohmann::json& id, int codice, std::string_view messaggio);

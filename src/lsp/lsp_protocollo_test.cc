@@ -151,6 +151,55 @@ TEST(Cornice, ABodyIsReadWholeWhateverItHolds) {
   EXPECT_EQ(lettore.leggi().corpo["method"], "a");
 }
 
+// A body above corpo_in_memoria is parsed as it arrives, never held whole:
+// it reads as the same message, the same errors, and the reader is told
+// before it starts on the body.
+TEST(Cornice, ALargeBodyParsedAsItArrivesReadsAsASmallOne) {
+  const std::string grande(corpo_in_memoria + 10, 'x');
+  const std::string spazi(corpo_in_memoria, ' ');
+  const struct {
+    const char* nome;
+    std::string byte;
+    std::vector<std::string> attesi;
+  } casi[] = {
+      {"un testo grande",
+       cornice(R"({"jsonrpc":"2.0","method":"t","params":{"text":")" + grande + "\"}}") + cornice(uno),
+       {"m:t", "m:a"}},
+      {"spazi dopo il messaggio", cornice(uno + spazi) + cornice(due), {"m:a", "m:b"}},
+      {"non JSON", cornice("{nope" + spazi) + cornice(uno), {"e:-32700", "m:a"}},
+      {"annidato troppo",
+       cornice(std::string(200, '[') + spazi + std::string(200, ']')) + cornice(uno),
+       {"e:-32700", "m:a"}},
+      {"tagliato dalla fine dell'ingresso",
+       cornice(uno) + "Content-Length: " + std::to_string(2 * spazi.size()) + "\r\n\r\n{" + spazi,
+       {"m:a"}},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    APezzi in(caso.byte, 4093);
+    LettoreMessaggi lettore(in);
+    std::vector<std::size_t> detti;
+    lettore.prima_del_corpo([&](std::size_t n) { detti.push_back(n); });
+    std::vector<std::string> visti;
+    std::string testo;
+    for (Letto l = lettore.leggi(); l.tipo != Letto::Tipo::fine; l = lettore.leggi()) {
+      visti.push_back(l.tipo == Letto::Tipo::errore ? "e:" + std::to_string(l.codice)
+                                                    : "m:" + l.corpo.value("method", std::string("?")));
+      if (l.tipo == Letto::Tipo::messaggio && l.corpo.contains("params"))
+        testo = l.corpo["params"].value("text", testo);
+    }
+    EXPECT_EQ(visti, caso.attesi);
+    EXPECT_EQ(detti.size(), 1u);
+    if (caso.attesi.front() == "m:t") {
+      EXPECT_TRUE(testo == grande);
+    }
+  }
+  // Its errors say what the small body's say.
+  std::istringstream piccolo(cornice("{nope")), largo(cornice("{nope" + spazi));
+  EXPECT_EQ(LettoreMessaggi(*largo.rdbuf()).leggi().spiegazione.substr(0, 28),
+            LettoreMessaggi(*piccolo.rdbuf()).leggi().spiegazione.substr(0, 28));
+}
+
 TEST(Cornice, WrittenWithTheLengthInBytesOfTheUtf8Body) {
   const json m = {{"jsonrpc", "2.0"}, {"method", "x"}, {"params", {{"t", "perché"}}}};
   const std::string f = incornicia(m);

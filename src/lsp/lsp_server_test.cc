@@ -502,6 +502,33 @@ TEST(Diagnostiche, ATextTooLargeOrEditedTooMuchIsNoLongerFollowed) {
   EXPECT_EQ(s.hover(uri_linea, 38, 1), nullptr);
 }
 
+// The open texts together stay within their bound: one that would pass it
+// is not followed, and a partner on the disk that would is taken as absent.
+TEST(Diagnostiche, TheOpenTextsAndTheirPartnersStayWithinTheirBound) {
+  OpzioniServer o;
+  o.testi_massimi = linea().size() + servizio().size() / 2;
+  Sessione s(true, o);
+  s.disco.file[percorso_servizio] = servizio();
+  s.apri(uri_linea, linea());
+  s.passa(0);
+  // Its partner on the disk does not fit beside it, and is not read.
+  ASSERT_FALSE(s.messaggi().empty());
+  EXPECT_NE(s.messaggi().back().find("Vela_Colle Ombra_40318-.txt: con i testi aperti supererebbe"),
+            std::string::npos)
+      << s.messaggi().back();
+  s.apri(uri_servizio, servizio());
+  s.passa(0);
+  EXPECT_NE(s.messaggi().back().find("i testi aperti supererebbero"), std::string::npos)
+      << s.messaggi().back();
+  EXPECT_EQ(s.ultime(uri_servizio), json::array());
+  // Closing the route makes room: the whole service text comes back.
+  s.chiudi(uri_linea);
+  s.cambia(uri_servizio, 2, {{{"text", textio::from_cp1252(servizio())}}});
+  s.passa(1000);
+  EXPECT_EQ(s.ultime(uri_servizio), json::array());
+  EXPECT_NE(s.hover(uri_servizio, 37, 1), nullptr);
+}
+
 TEST(Diagnostiche, EditsInUtf16ColumnsAndCharactersTheCodePageLacks) {
   Sessione s;
   s.disco.file[percorso_servizio] = servizio();

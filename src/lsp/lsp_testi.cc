@@ -38,62 +38,131 @@ bool fine_riga(char c) { return c == '\n' || c == '\r'; }
 
 }  // namespace
 
-TestoConvertito in_cp1252(std::string_view utf8) {
-  TestoConvertito t;
-  t.byte.reserve(utf8.size());
+namespace {
+
+// Converts `utf8` into `fuori` (which may be the same bytes: the writing
+// never overtakes the reading).
+void converti(std::string_view utf8, char* fuori, TestoConvertito& t) {
+  std::size_t scritti = 0;
+  const auto sostituito = [&](std::uint32_t carattere, std::size_t unita) {
+    if (t.sostituiti.size() < sostituiti_massimi) {
+      t.sostituiti.push_back({scritti, unita, carattere});
+    } else {
+      ++t.altri_sostituiti;
+    }
+    for (std::size_t k = 0; k < unita; ++k) fuori[scritti++] = '?';
+  };
   for (std::size_t i = 0; i < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c < 0x80) {
-      t.byte.push_back(static_cast<char>(c));
+      fuori[scritti++] = static_cast<char>(c);
       ++i;
       continue;
     }
     const std::string_view s = sequenza(utf8, i);
     i += s.size();
     if (const auto b = textio::try_to_cp1252(s); b && b->size() == 1) {
-      t.byte += *b;
+      fuori[scritti++] = (*b)[0];
       continue;
     }
     const std::uint32_t carattere = carattere_di(s);
-    const std::size_t unita = carattere > 0xFFFF ? 2 : 1;
-    t.sostituiti.push_back({t.byte.size(), unita, carattere});
-    t.byte.append(unita, '?');
+    sostituito(carattere, carattere > 0xFFFF ? 2 : 1);
   }
+  t.byte.resize(scritti);
+}
+
+}  // namespace
+
+TestoConvertito in_cp1252(std::string_view utf8) {
+  TestoConvertito t;
+  t.byte.resize(utf8.size());
+  converti(utf8, t.byte.data(), t);
   return t;
 }
 
+TestoConvertito in_cp1252_sul_posto(std::string&& utf8) {
+  TestoConvertito t;
+  t.byte = std::move(utf8);
+  converti(t.byte, t.byte.data(), t);
+  t.byte.shrink_to_fit();
+  return t;
+}
+
+namespace {
+
+// Whether a line starts after byte `i`: after LF, or after a CR that no LF
+// follows.
+bool a_capo_dopo(std::string_view t, std::size_t i) {
+  return t[i] == '\n' || (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n'));
+}
+
+}  // namespace
+
 IndiceRighe::IndiceRighe(std::string_view testo) : testo_(testo) {
-  inizi_.push_back(0);
+  segni_.reserve(testo.size() / passo + 1);
+  std::size_t righe = 0, inizio = 0;
   for (std::size_t i = 0; i < testo.size(); ++i) {
-    if (!fine_riga(testo[i])) continue;
-    fini_.push_back(i);
-    if (testo[i] == '\r' && i + 1 < testo.size() && testo[i + 1] == '\n') ++i;
-    inizi_.push_back(i + 1);
+    if (i % passo == 0) segni_.push_back({righe, inizio});
+    if (a_capo_dopo(testo, i)) {
+      ++righe;
+      inizio = i + 1;
+    }
   }
-  fini_.push_back(testo.size());
+  if (testo.size() % passo == 0) segni_.push_back({righe, inizio});
+  righe_ = righe + 1;
+}
+
+std::size_t IndiceRighe::fine_contenuto(std::size_t inizio) const {
+  const auto fine = testo_.find_first_of("\r\n", inizio);
+  return fine == std::string_view::npos ? testo_.size() : fine;
+}
+
+std::size_t IndiceRighe::inizio(std::size_t riga) const {
+  // The last mark in that line or before it: the line starts before the
+  // next mark.
+  const auto dopo = std::upper_bound(segni_.begin(), segni_.end(), riga,
+                                     [](std::size_t r, const Segno& s) { return r < s.righe_prima; });
+  const auto k = static_cast<std::size_t>(dopo - segni_.begin()) - 1;
+  if (segni_[k].righe_prima == riga) return segni_[k].inizio_riga;
+  std::size_t righe = segni_[k].righe_prima;
+  for (std::size_t i = k * passo; i < testo_.size(); ++i) {
+    if (a_capo_dopo(testo_, i) && ++righe == riga) return i + 1;
+  }
+  return testo_.size();
 }
 
 PosizioneLsp IndiceRighe::posizione(std::size_t offset) const {
   offset = std::min(offset, testo_.size());
-  const auto dopo = std::upper_bound(inizi_.begin(), inizi_.end(), offset);
-  const auto riga = static_cast<std::size_t>(dopo - inizi_.begin()) - 1;
-  const std::size_t colonna = std::min(offset, fini_[riga]) - inizi_[riga];
+  const std::size_t k = std::min(offset / passo, segni_.size() - 1);
+  std::size_t riga = segni_[k].righe_prima, inizio = segni_[k].inizio_riga;
+  for (std::size_t i = k * passo; i < offset; ++i) {
+    if (a_capo_dopo(testo_, i)) {
+      ++riga;
+      inizio = i + 1;
+    }
+  }
+  // Inside a CR LF: the end of its line.
+  std::size_t colonna = offset - inizio;
+  if (offset > inizio && offset < testo_.size() && testo_[offset] == '\n' && testo_[offset - 1] == '\r')
+    --colonna;
   return {static_cast<std::int64_t>(riga), static_cast<std::int64_t>(colonna)};
 }
 
 std::size_t IndiceRighe::offset(PosizioneLsp p) const {
   if (p.riga < 0) return 0;
-  if (static_cast<std::uint64_t>(p.riga) >= inizi_.size()) return testo_.size();
-  const auto r = static_cast<std::size_t>(p.riga);
-  const std::size_t lunghezza = fini_[r] - inizi_[r];
-  const std::size_t colonna =
-      p.colonna < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(p.colonna), lunghezza);
-  return inizi_[r] + colonna;
+  if (static_cast<std::uint64_t>(p.riga) >= righe_) return testo_.size();
+  const std::size_t da = inizio(static_cast<std::size_t>(p.riga));
+  if (p.colonna <= 0) return da;
+  // Only as far as the column asked for, or the line's end.
+  const std::size_t fino = std::min<std::size_t>(testo_.size() - da, static_cast<std::uint64_t>(p.colonna));
+  const auto fine = testo_.substr(da, fino).find_first_of("\r\n");
+  return da + (fine == std::string_view::npos ? fino : fine);
 }
 
 std::string_view IndiceRighe::riga(std::size_t riga) const {
-  if (riga >= inizi_.size()) return {};
-  return testo_.substr(inizi_[riga], fini_[riga] - inizi_[riga]);
+  if (riga >= righe_) return {};
+  const std::size_t da = inizio(riga);
+  return testo_.substr(da, fine_contenuto(da) - da);
 }
 
 std::size_t offset_utf8(std::string_view testo, PosizioneLsp p) {

@@ -21,26 +21,42 @@ using Istante = ServerLsp::Istante;
 // Folders with more names than this are listed no further.
 constexpr std::size_t nomi_massimi = 100000;
 
+// What the reader thread hands the server, one message at a time. A large
+// body is read only once the server has handled everything before it and
+// waits: it is then the only large thing in memory besides the texts, and a
+// compile that falls due meanwhile waits for it (it would compile a text
+// already replaced).
 class Coda {
  public:
   void metti(Letto letto) {
     {
       const std::lock_guard<std::mutex> chiave(mutex_);
       coda_.push_back(std::move(letto));
+      grande_ = false;
     }
-    pronto_.notify_one();
+    cambiato_.notify_all();
+  }
+
+  // Before a large body, in the reader's thread.
+  void attendi_server_libero() {
+    std::unique_lock<std::mutex> chiave(mutex_);
+    cambiato_.wait(chiave, [&] { return coda_.empty() && in_attesa_; });
+    grande_ = true;
   }
 
   // The next thing read, waiting until `fino` at most (for ever without);
   // nullopt when the time has come first.
   std::optional<Letto> prendi(std::optional<Istante> fino) {
     std::unique_lock<std::mutex> chiave(mutex_);
+    in_attesa_ = true;
+    cambiato_.notify_all();
     const auto non_vuota = [&] { return !coda_.empty(); };
-    if (fino) {
-      if (!pronto_.wait_until(chiave, *fino, non_vuota)) return std::nullopt;
-    } else {
-      pronto_.wait(chiave, non_vuota);
+    if (fino && !cambiato_.wait_until(chiave, *fino, non_vuota) && !grande_) {
+      in_attesa_ = false;
+      return std::nullopt;
     }
+    cambiato_.wait(chiave, non_vuota);
+    in_attesa_ = false;
     Letto letto = std::move(coda_.front());
     coda_.pop_front();
     return letto;
@@ -48,8 +64,10 @@ class Coda {
 
  private:
   std::mutex mutex_;
-  std::condition_variable pronto_;
+  std::condition_variable cambiato_;
   std::deque<Letto> coda_;
+  bool in_attesa_ = false;  // the server waits in prendi()
+  bool grande_ = false;     // the reader is reading a large body
 };
 
 // What the reader thread shares with the server: it may outlive servi().
@@ -73,7 +91,9 @@ std::string utf8_di(const std::filesystem::path& p) {
 
 std::optional<std::string> DiscoNativo::leggi(const std::string& percorso) {
   try {
-    return fs_.read_file(percorso);
+    // A partner found by its name in the folder: a FIFO there must not
+    // hang the server.
+    return fs_.read_regular_at_most(percorso, platform::largest_text);
   } catch (const platform::FileError&) {
     return std::nullopt;
   }
@@ -94,6 +114,8 @@ std::vector<std::string> DiscoNativo::nomi(const std::string& cartella) {
 int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const OpzioniServer& opzioni,
           bool attendi_ingresso) {
   auto condiviso = std::make_shared<Condiviso>(*ingresso.rdbuf());
+  condiviso->lettore.prima_del_corpo(
+      [coda = &condiviso->coda](std::size_t) { coda->attendi_server_libero(); });
   std::thread lettore([condiviso] {
     try {
       for (;;) {
@@ -121,7 +143,7 @@ int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const Opzi
     const Istante ora = std::chrono::steady_clock::now();
     try {
       if (letto) {
-        server.ricevi(*letto, ora);
+        server.ricevi(std::move(*letto), ora);
       } else {
         server.scadi(ora);
       }
