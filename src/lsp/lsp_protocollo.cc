@@ -204,133 +204,297 @@ Letto LettoreMessaggi::leggi() {
 
 namespace {
 
-// The next `resta` bytes of a stream as a stream of their own, read in
-// blocks: a large body is parsed as it arrives and never held whole.
-class CorpoLimitato : public std::streambuf {
+// A large body, parsed as its bytes arrive from the stream and never held
+// whole: a string grows into one block as long as what is left of the body,
+// so the one large value a message carries (a text) takes its own size and
+// no more. Values, nesting limit and duplicate keys as json::parse gives
+// them.
+class ParserCorpo {
  public:
-  CorpoLimitato(std::streambuf& ingresso, std::size_t lunghezza) : ingresso_(ingresso), resta_(lunghezza) {}
+  ParserCorpo(std::streambuf& ingresso, std::size_t lunghezza) : ingresso_(ingresso), resta_(lunghezza) {}
 
-  // Reads what the parser left of the body; false when the stream ended
-  // inside it.
+  struct Sbagliato {
+    std::string perche;
+  };
+
+  json leggi() {
+    avanza();
+    json valore = valore_json(0);
+    spazi();
+    if (c_ >= 0) sbaglia("byte dopo il valore");
+    return valore;
+  }
+  // Reads what is left of the body; false when the stream ended inside it.
   bool consuma_il_resto() {
-    while (resta_ > 0 && !troncato_) underflow_e_salta();
+    while (c_ >= 0) avanza();
     return !troncato_;
   }
   bool troncato() const { return troncato_; }
 
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    if (resta_ == 0 || troncato_) return traits_type::eof();
-    const std::size_t pezzo = std::min(resta_, sizeof blocco_);
-    const auto n = ingresso_.sgetn(blocco_, static_cast<std::streamsize>(pezzo));
-    if (n < static_cast<std::streamsize>(pezzo)) troncato_ = true;
-    resta_ -= static_cast<std::size_t>(std::max<std::streamsize>(n, 0));
-    setg(blocco_, blocco_, blocco_ + std::max<std::streamsize>(n, 0));
-    return n > 0 ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+ private:
+  [[noreturn]] void sbaglia(const std::string& perche) const {
+    throw Sbagliato{fmt::format("{} al byte {}", perche, letti_)};
   }
 
- private:
-  void underflow_e_salta() {
-    setg(blocco_, blocco_, blocco_);
-    underflow();
+  // The next byte of the body into c_ (-1 at its end).
+  void avanza() {
+    if (dentro_ == fine_) {
+      if (resta_ == 0 || troncato_) {
+        c_ = -1;
+        return;
+      }
+      const std::size_t pezzo = std::min(resta_, sizeof blocco_);
+      const auto n =
+          std::max<std::streamsize>(ingresso_.sgetn(blocco_, static_cast<std::streamsize>(pezzo)), 0);
+      if (static_cast<std::size_t>(n) < pezzo) troncato_ = true;
+      resta_ -= static_cast<std::size_t>(n);
+      dentro_ = blocco_;
+      fine_ = blocco_ + n;
+      if (n == 0) {
+        c_ = -1;
+        return;
+      }
+    }
+    c_ = static_cast<unsigned char>(*dentro_++);
+    ++letti_;
+  }
+  void spazi() {
+    while (c_ == ' ' || c_ == '\t' || c_ == '\n' || c_ == '\r') avanza();
+  }
+  void atteso(std::string_view parola) {
+    for (const char c : parola) {
+      if (c_ != static_cast<unsigned char>(c)) sbaglia(fmt::format("atteso «{}»", parola));
+      avanza();
+    }
+  }
+
+  json valore_json(int profondita) {
+    spazi();
+    switch (c_) {
+      case '{': return oggetto(profondita + 1);
+      case '[': return lista(profondita + 1);
+      case '"': return stringa();
+      case 't': atteso("true"); return true;
+      case 'f': atteso("false"); return false;
+      case 'n': atteso("null"); return nullptr;
+      default: return numero();
+    }
+  }
+
+  void annida(int profondita) const {
+    if (profondita > annidamento_massimo) throw Sbagliato{"annidato"};
+  }
+
+  json oggetto(int profondita) {
+    annida(profondita);
+    json o = json::object();
+    avanza();
+    spazi();
+    if (c_ == '}') {
+      avanza();
+      return o;
+    }
+    for (;;) {
+      spazi();
+      if (c_ != '"') sbaglia("attesa una chiave");
+      std::string chiave = testo();
+      spazi();
+      if (c_ != ':') sbaglia("atteso «:»");
+      avanza();
+      o[std::move(chiave)] = valore_json(profondita);
+      spazi();
+      if (c_ == ',') {
+        avanza();
+        continue;
+      }
+      if (c_ != '}') sbaglia("atteso «,» o «}»");
+      avanza();
+      return o;
+    }
+  }
+
+  json lista(int profondita) {
+    annida(profondita);
+    json a = json::array();
+    avanza();
+    spazi();
+    if (c_ == ']') {
+      avanza();
+      return a;
+    }
+    for (;;) {
+      a.push_back(valore_json(profondita));
+      spazi();
+      if (c_ == ',') {
+        avanza();
+        continue;
+      }
+      if (c_ != ']') sbaglia("atteso «,» o «]»");
+      avanza();
+      return a;
+    }
+  }
+
+  json numero() {
+    std::string cifre;
+    while (c_ >= 0 &&
+           std::string_view("+-0123456789.eE").find(static_cast<char>(c_)) != std::string_view::npos &&
+           cifre.size() < 400) {
+      cifre += static_cast<char>(c_);
+      avanza();
+    }
+    if (cifre.empty()) sbaglia("atteso un valore");
+    // The library reads the number, as json::parse would.
+    try {
+      return json::parse(cifre);
+    } catch (const json::exception&) {
+      sbaglia(fmt::format("«{}» non è un numero", cifre));
+    }
+  }
+
+  json stringa() { return json(testo()); }
+
+  unsigned cifra_esadecimale() {
+    avanza();
+    if (c_ >= '0' && c_ <= '9') return static_cast<unsigned>(c_ - '0');
+    if (c_ >= 'a' && c_ <= 'f') return static_cast<unsigned>(c_ - 'a' + 10);
+    if (c_ >= 'A' && c_ <= 'F') return static_cast<unsigned>(c_ - 'A' + 10);
+    sbaglia("\\u senza quattro cifre esadecimali");
+  }
+  char32_t quattro_cifre() {
+    char32_t u = 0;
+    for (int k = 0; k < 4; ++k) u = u * 16 + cifra_esadecimale();
+    return u;
+  }
+  static void in_utf8(std::string& fuori, char32_t u) {
+    if (u < 0x80) {
+      fuori += static_cast<char>(u);
+    } else if (u < 0x800) {
+      fuori += static_cast<char>(0xC0 | (u >> 6));
+      fuori += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+      fuori += static_cast<char>(0xE0 | (u >> 12));
+      fuori += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      fuori += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      fuori += static_cast<char>(0xF0 | (u >> 18));
+      fuori += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+      fuori += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      fuori += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  void fuga(std::string& fuori) {
+    avanza();
+    switch (c_) {
+      case '"': fuori += '"'; break;
+      case '\\': fuori += '\\'; break;
+      case '/': fuori += '/'; break;
+      case 'b': fuori += '\b'; break;
+      case 'f': fuori += '\f'; break;
+      case 'n': fuori += '\n'; break;
+      case 'r': fuori += '\r'; break;
+      case 't': fuori += '\t'; break;
+      case 'u': {
+        char32_t u = quattro_cifre();
+        if (u >= 0xD800 && u <= 0xDBFF) {
+          avanza();
+          if (c_ != '\\') sbaglia("surrogato alto senza il basso");
+          avanza();
+          if (c_ != 'u') sbaglia("surrogato alto senza il basso");
+          const char32_t basso = quattro_cifre();
+          if (basso < 0xDC00 || basso > 0xDFFF) sbaglia("surrogato alto senza il basso");
+          u = 0x10000 + ((u - 0xD800) << 10) + (basso - 0xDC00);
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+          sbaglia("surrogato basso da solo");
+        }
+        in_utf8(fuori, u);
+        break;
+      }
+      default: sbaglia("fuga sconosciuta");
+    }
+    avanza();
+  }
+  // One UTF-8 character that starts with c_, checked as the library checks it.
+  void carattere(std::string& fuori) {
+    const auto primo = static_cast<unsigned>(c_);
+    std::size_t seguono = 0;
+    unsigned minimo_secondo = 0x80, massimo_secondo = 0xBF;
+    if (primo >= 0xC2 && primo <= 0xDF) {
+      seguono = 1;
+    } else if (primo >= 0xE0 && primo <= 0xEF) {
+      seguono = 2;
+      if (primo == 0xE0) minimo_secondo = 0xA0;
+      if (primo == 0xED) massimo_secondo = 0x9F;
+    } else if (primo >= 0xF0 && primo <= 0xF4) {
+      seguono = 3;
+      if (primo == 0xF0) minimo_secondo = 0x90;
+      if (primo == 0xF4) massimo_secondo = 0x8F;
+    } else {
+      sbaglia("UTF-8 non valido");
+    }
+    fuori += static_cast<char>(primo);
+    for (std::size_t k = 0; k < seguono; ++k) {
+      avanza();
+      const auto b = static_cast<unsigned>(c_);
+      const bool va = k == 0 ? b >= minimo_secondo && b <= massimo_secondo : b >= 0x80 && b <= 0xBF;
+      if (c_ < 0 || !va) sbaglia("UTF-8 non valido");
+      fuori += static_cast<char>(b);
+    }
+    avanza();
+  }
+
+  std::string testo() {
+    std::string fuori;
+    avanza();
+    for (;;) {
+      if (fuori.size() == fuori.capacity() && fuori.size() >= corpo_in_memoria) {
+        // Once it is large, room for all the body has left: no doubling.
+        fuori.reserve(fuori.size() + resta_ + static_cast<std::size_t>(fine_ - dentro_) + 1);
+      }
+      if (c_ < 0) sbaglia("testo senza fine");
+      if (c_ == '"') {
+        avanza();
+        return fuori;
+      }
+      if (c_ == '\\') {
+        fuga(fuori);
+      } else if (c_ < 0x20) {
+        sbaglia("carattere di controllo in un testo");
+      } else if (c_ < 0x80) {
+        fuori += static_cast<char>(c_);
+        avanza();
+      } else {
+        carattere(fuori);
+      }
+    }
   }
 
   std::streambuf& ingresso_;
   std::size_t resta_;
   bool troncato_ = false;
+  int c_ = -1;
+  std::size_t letti_ = 0;
   char blocco_[1 << 16];
-};
-
-// Builds the JSON of a body as the library's own parser does, but moves each
-// string from the parser instead of copying it, and refuses nesting deeper
-// than annidamento_massimo as it meets it.
-class DomSpostato {
- public:
-  using number_integer_t = json::number_integer_t;
-  using number_unsigned_t = json::number_unsigned_t;
-  using number_float_t = json::number_float_t;
-  using string_t = json::string_t;
-  using binary_t = json::binary_t;
-
-  struct TroppoAnnidato {};
-
-  explicit DomSpostato(json& radice) : radice_(radice) {}
-
-  bool null() { return metti(nullptr); }
-  bool boolean(bool v) { return metti(v); }
-  bool number_integer(number_integer_t v) { return metti(v); }
-  bool number_unsigned(number_unsigned_t v) { return metti(v); }
-  bool number_float(number_float_t v, const string_t&) { return metti(v); }
-  bool string(string_t& v) { return metti(std::move(v)); }
-  bool binary(binary_t& v) { return metti(json::binary(std::move(v))); }
-  bool start_object(std::size_t) { return apri(json::object()); }
-  bool key(string_t& chiave) {
-    membro_ = &(*pila_.back())[std::move(chiave)];
-    return true;
-  }
-  bool end_object() { return chiudi(); }
-  bool start_array(std::size_t) { return apri(json::array()); }
-  bool end_array() { return chiudi(); }
-  template <typename Eccezione>
-  bool parse_error(std::size_t, const std::string&, const Eccezione& e) {
-    throw e;
-  }
-
- private:
-  template <typename V>
-  json* dove(V&& v) {
-    if (pila_.empty()) {
-      radice_ = json(std::forward<V>(v));
-      return &radice_;
-    }
-    json& cima = *pila_.back();
-    if (cima.is_array()) {
-      cima.push_back(json(std::forward<V>(v)));
-      return &cima.back();
-    }
-    *membro_ = json(std::forward<V>(v));
-    return membro_;
-  }
-  template <typename V>
-  bool metti(V&& v) {
-    dove(std::forward<V>(v));
-    return true;
-  }
-  bool apri(json vuoto) {
-    if (static_cast<int>(pila_.size()) >= annidamento_massimo) throw TroppoAnnidato{};
-    pila_.push_back(dove(std::move(vuoto)));
-    return true;
-  }
-  bool chiudi() {
-    pila_.pop_back();
-    return true;
-  }
-
-  json& radice_;
-  std::vector<json*> pila_;
-  json* membro_ = nullptr;
+  const char* dentro_ = blocco_;
+  const char* fine_ = blocco_;
 };
 
 }  // namespace
 
 Letto LettoreMessaggi::corpo_grande(std::size_t lunghezza) {
-  CorpoLimitato corpo(ingresso_, lunghezza);
-  std::istream flusso(&corpo);
+  auto parser = std::make_unique<ParserCorpo>(ingresso_, lunghezza);
   Letto l;
   std::optional<Letto> sbagliato;
   try {
-    DomSpostato dom(l.corpo);
-    json::sax_parse(flusso, &dom);
-  } catch (const DomSpostato::TroppoAnnidato&) {
+    l.corpo = parser->leggi();
+  } catch (const ParserCorpo::Sbagliato& e) {
     sbagliato =
-        errore(errore_rpc::parse_error, fmt::format("JSON annidato oltre {} livelli", annidamento_massimo));
-  } catch (const json::exception& e) {
-    const std::string detto = json(e.what()).dump(-1, ' ', false, json::error_handler_t::replace);
-    sbagliato = errore(errore_rpc::parse_error,
-                       fmt::format("il corpo non è JSON valido: {}", json::parse(detto).get<std::string>()));
+        e.perche == "annidato"
+            ? errore(errore_rpc::parse_error,
+                     fmt::format("JSON annidato oltre {} livelli", annidamento_massimo))
+            : errore(errore_rpc::parse_error, fmt::format("il corpo non è JSON valido: {}", e.perche));
   }
-  if (!corpo.consuma_il_resto()) {
+  if (!parser->consuma_il_resto()) {
     fine_ = true;
     return {};
   }

@@ -200,6 +200,65 @@ TEST(Cornice, ALargeBodyParsedAsItArrivesReadsAsASmallOne) {
             LettoreMessaggi(*piccolo.rdbuf()).leggi().spiegazione.substr(0, 28));
 }
 
+// The large body's own parser reads every JSON as the library does, and
+// refuses what the library refuses.
+TEST(Cornice, ALargeBodyReadsAsTheLibraryReadsIt) {
+  const std::string spazi(corpo_in_memoria, ' ');
+  const char* validi[] = {
+      R"({"a":1,"b":[true,false,null],"c":{"d":"e"}})",
+      R"({"n":[0,-0,12,-7,18446744073709551615,-9223372036854775808,1.5,-2.5e-3,1E10,3e+2]})",
+      R"({"s":"\"\\\/\b\f\n\r\t\u0041\u00e8\u20ac\ud83d\ude00\u0000"})",
+      "{\"u\":\"\xc3\xa8\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbf\xbf\"}",
+      R"({"k":1,"k":2})",
+      R"([[],{},[[]],{"":""}])",
+      R"("solo")",
+      " \r\n\t{ \"a\" : [ 1 , 2 ] } ",
+  };
+  for (const char* v : validi) {
+    SCOPED_TRACE(v);
+    std::istringstream in(cornice(v + spazi));
+    const Letto l = LettoreMessaggi(*in.rdbuf()).leggi();
+    ASSERT_EQ(l.tipo, Letto::Tipo::messaggio) << l.spiegazione;
+    EXPECT_EQ(l.corpo, json::parse(v));
+    EXPECT_EQ(l.corpo.dump(), json::parse(v).dump());
+  }
+  const char* sbagliati[] = {
+      "{",
+      "[1,]",
+      "{\"a\"}",
+      "{\"a\":}",
+      "01",
+      "1.",
+      "-",
+      "1x",
+      "tru",
+      "nul",
+      "\"\\x\"",
+      "\"\\u12\"",
+      "\"\\ud800\"",
+      "\"\\udc00\"",
+      "\"\\ud800\\u0041\"",
+      "\"\xc0\x80\"",
+      "\"\xe0\x80\x80\"",
+      "\"\xed\xa0\x80\"",
+      "\"\xf5\x80\x80\x80\"",
+      "\"\xc3\"",
+      "\"a\x01\"",
+      "\"senza fine",
+      "{} {}",
+      "[1 2]",
+      "{\"a\":1,}",
+  };
+  for (const char* v : sbagliati) {
+    SCOPED_TRACE(v);
+    EXPECT_FALSE(json::accept(v));
+    std::istringstream in(cornice(v + spazi) + cornice(uno));
+    LettoreMessaggi lettore(*in.rdbuf());
+    EXPECT_EQ(lettore.leggi().tipo, Letto::Tipo::errore);
+    EXPECT_EQ(lettore.leggi().corpo.value("method", ""), "a");
+  }
+}
+
 TEST(Cornice, WrittenWithTheLengthInBytesOfTheUtf8Body) {
   const json m = {{"jsonrpc", "2.0"}, {"method", "x"}, {"params", {{"t", "perché"}}}};
   const std::string f = incornicia(m);

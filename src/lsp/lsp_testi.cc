@@ -84,7 +84,9 @@ TestoConvertito in_cp1252_sul_posto(std::string&& utf8) {
   TestoConvertito t;
   t.byte = std::move(utf8);
   converti(t.byte, t.byte.data(), t);
-  t.byte.shrink_to_fit();
+  // The parser grew the string by doubling: what it held beyond the text
+  // would stay with the document.
+  if (t.byte.capacity() - t.byte.size() > t.byte.size() / 16) t.byte.shrink_to_fit();
   return t;
 }
 
