@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -185,6 +186,66 @@ TEST(FileSet, StepsAreWrittenAtOnceAndRenamedTogetherWithOneFlushOfTheFolder) {
   EXPECT_EQ(fs.count(Op::flush), 3);
   EXPECT_EQ(fs.count(Op::flush_folder), 1);
   EXPECT_EQ(fs.count(Op::lock), 1);
+}
+
+// The crash simulation's rules on the smallest runs. Possible contents of a
+// name after a power cut, as the set of what may be there ("-": nothing).
+std::set<std::string> possibili(const MemoryFileSystem& fs, std::size_t punto, const std::string& nome) {
+  std::set<std::string> v;
+  for (const auto& c : fs.after_power_cut(punto, nome)) v.insert(c ? *c : "-");
+  return v;
+}
+
+// A set replacing two files: old before its renames, each file old or new
+// between them and the folder's flush, new after it; never cut, never gone.
+TEST(TagliDiCorrente, ASetIsOldThenEachFileOldOrNewThenNew) {
+  MemoryFileSystem fs;
+  fs.files() = {{"/d/a.txt", "old a"}, {"/d/b.txt", "old b"}};
+  fs.start_recording();
+  replace_files(fs, {text("/d/a.txt", "new a"), text("/d/b.txt", "new b")});
+  const std::size_t fine = fs.recorded_changes();
+  // Each file created, written and flushed; two renames; the folder flushed.
+  ASSERT_EQ(fine, 9u);
+  for (std::size_t punto = 0; punto <= fine; ++punto) {
+    SCOPED_TRACE(punto);
+    const bool rinominato_a = punto >= 7, rinominato_b = punto >= 8, salvato = punto >= 9;
+    const auto atteso = [&](bool rinominato, const std::string& vecchio, const std::string& nuovo) {
+      if (salvato) return std::set<std::string>{nuovo};
+      if (rinominato) return std::set<std::string>{vecchio, nuovo};
+      return std::set<std::string>{vecchio};
+    };
+    EXPECT_EQ(possibili(fs, punto, "/d/a.txt"), atteso(rinominato_a, "old a", "new a"));
+    EXPECT_EQ(possibili(fs, punto, "/d/b.txt"), atteso(rinominato_b, "old b", "new b"));
+  }
+  // All lost: the files as they were, and no temporary; all kept: as now.
+  EXPECT_EQ(fs.power_cut_state(8, MemoryFileSystem::Loss::all),
+            (Files{{"/d/a.txt", "old a"}, {"/d/b.txt", "old b"}}));
+  EXPECT_EQ(fs.power_cut_state(fine, MemoryFileSystem::Loss::all), fs.files());
+  EXPECT_EQ(fs.power_cut_state(8, MemoryFileSystem::Loss::none), fs.files());
+}
+
+// What the simulation catches: a writer that renames a file it has not
+// flushed may leave it empty or cut after a power cut, and one that does not
+// flush the folder may lose the rename itself.
+TEST(TagliDiCorrente, RenamingBeforeFlushingCanLeaveAFileCutAndAnUnflushedFolderLosesTheRename) {
+  MemoryFileSystem fs;
+  fs.files() = {{"/d/a.txt", "old"}};
+  fs.start_recording();
+  {
+    auto cartella = fs.lock_folder("/d");
+    auto temporaneo = cartella->create_temporary("a.txt");
+    temporaneo->write("first half ");
+    temporaneo->write("second half");
+    temporaneo->close();
+    cartella->rename(temporaneo->name(), "a.txt");
+  }
+  EXPECT_EQ(possibili(fs, fs.recorded_changes(), "/d/a.txt"),
+            (std::set<std::string>{"old", "", "first half ", "first half second half"}));
+  // A new file in a folder never flushed: it may not be there at all.
+  MemoryFileSystem nuovo;
+  nuovo.start_recording();
+  replace_files(nuovo, {text("/d/b.txt", "b")}, Flush::no);
+  EXPECT_EQ(possibili(nuovo, nuovo.recorded_changes(), "/d/b.txt"), (std::set<std::string>{"-", "", "b"}));
 }
 
 TEST(FileSet, UnflushedFilesAreRenamedWholeButNeverFlushed) {
