@@ -63,9 +63,10 @@ void verifica(const Cartella& iniziale, const char* caso) {
   };
   const testing::Tagli t = testing::verifica_tagli(p.files, insieme, brevi, riparti);
   // The figures the README gives.
-  std::printf("%s: %zu points, %zu states of the six files (%zu with old and new ones together, at %zu "
-              "points), %zu runs started from a power cut's state\n",
-              caso, t.punti, t.stati, t.stati_misti, t.punti_misti, t.ripartenze);
+  std::printf(
+      "%s: %zu points, %zu states of the six files (%zu with old and new ones together, at %zu "
+      "points), %zu runs started from a power cut's state\n",
+      caso, t.punti, t.stati, t.stati_misti, t.punti_misti, t.ripartenze);
 }
 
 TEST(Form1Tagli, APowerCutInAnEmptyFolderLeavesEachFileWholeOrMissingAndTheNextRunMendsIt) {

@@ -44,9 +44,10 @@ struct Tagli {
 // counted, those that mix old and new files apart. With `riparti`, the run
 // is started again from three states at every point (all unflushed changes
 // lost, all kept, every other one) and must say it ended well.
-inline Tagli verifica_tagli(const platform::MemoryFileSystem& fs, const std::map<std::string, Sostituito>& insieme,
-                            const std::map<std::string, std::string>& brevi,
-                            const std::function<void(const std::map<std::string, std::string>&)>& riparti = {}) {
+inline Tagli verifica_tagli(
+    const platform::MemoryFileSystem& fs, const std::map<std::string, Sostituito>& insieme,
+    const std::map<std::string, std::string>& brevi,
+    const std::function<void(const std::map<std::string, std::string>&)>& riparti = {}) {
   Tagli t;
   for (std::size_t punto = 0; punto <= fs.recorded_changes(); ++punto) {
     SCOPED_TRACE("power cut after change " + std::to_string(punto) + " of " +

@@ -11,12 +11,14 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "model/limiti_file.h"
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
 #include "testing/processo.h"
 #include "testing/prova_strumento.h"
+#include "textio/cp1252.h"
 
 namespace scenario::tool {
 namespace {
@@ -389,6 +391,45 @@ TEST(FileOstili, AnythingButAFileAtACompiledFilesNameIsRefusedWithStatus3AtOnce)
   fs::remove(cartella + "/" + compilati[0]);
   EXPECT_EQ(scenario({"disegna", cartella, "--uscita", c / "x.svg"}).stato, 0);
   EXPECT_EQ(scenario({"vedi", cartella, "--uscita", c / "x.html"}).stato, 0);
+}
+
+// The language server finds a text's partner by its name in the folder: a
+// FIFO there is no partner, and the server answers at once.
+TEST(FileOstili, AFifoAtThePartnersNameDoesNotHangTheLanguageServer) {
+  CartellaTemporanea c;
+  const std::string linea = c / testi[0];
+  c.scrivi(testi[0], testing::testo_linea_predefinito());
+  ASSERT_EQ(::mkfifo((c / testi[1]).c_str(), 0644), 0);
+  const std::string uri = "file://" + c.percorso().string() + "/Vela_Colle%20Ombra_linea.txt";
+  const auto cornice = [](const nlohmann::json& m) {
+    const std::string corpo = m.dump();
+    return "Content-Length: " + std::to_string(corpo.size()) + "\r\n\r\n" + corpo;
+  };
+  std::string ingresso = cornice(
+      {{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", nlohmann::json::object()}});
+  ingresso += cornice({{"jsonrpc", "2.0"},
+                       {"method", "textDocument/didOpen"},
+                       {"params",
+                        {{"textDocument",
+                          {{"uri", uri},
+                           {"languageId", "scenario"},
+                           {"version", 1},
+                           {"text", textio::from_cp1252(testing::testo_linea_predefinito())}}}}}});
+  ingresso += cornice(
+      {{"jsonrpc", "2.0"},
+       {"id", 2},
+       {"method", "textDocument/hover"},
+       {"params", {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 1}, {"character", 2}}}}}});
+  ingresso += cornice({{"jsonrpc", "2.0"}, {"id", 3}, {"method", "shutdown"}});
+  ingresso += cornice({{"jsonrpc", "2.0"}, {"method", "exit"}});
+  c.scrivi("ingresso", ingresso);
+  EXPECT_EQ(
+      testing::esegui_processo(
+          {{"/usr/bin/timeout", "10", SCENARIO_EXE, "lsp", "--attesa", "0"}, "", c / "ingresso", c / "out"}),
+      0);
+  EXPECT_NE(c.leggi("out").find("\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{"), std::string::npos)
+      << c.leggi("out");
+  EXPECT_TRUE(S_ISFIFO(modo(c / testi[1])));
 }
 
 // The texts through pipes, as `--linea <(sed … linea.txt)` gives them: read
