@@ -1,6 +1,7 @@
 #include "lsp/lsp_server.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -271,6 +272,8 @@ void ServerLsp::richiesta(const Messaggio& m, Istante ora) {
     invia_(risposta_errore(m.id, errore_rpc::invalid_params, e.what()));
   } catch (const json::exception& e) {
     invia_(risposta_errore(m.id, errore_rpc::invalid_params, e.what()));
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the server: nothing it holds can be trusted
   } catch (const std::exception& e) {
     invia_(risposta_errore(m.id, errore_rpc::internal_error, e.what()));
   }
@@ -295,6 +298,8 @@ void ServerLsp::notifica_ricevuta(Messaggio& m, Istante ora) {
       tutto_ = true;
       programma(ora);
     }
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the server: nothing it holds can be trusted
   } catch (const std::exception& e) {
     invia_(notifica("window/logMessage",
                     {{"type", 1}, {"message", fmt::format("{} ignorato: {}", m.metodo, e.what())}}));
@@ -586,6 +591,8 @@ std::unique_ptr<ServerLsp::Analisi> ServerLsp::analizza(const Coppia& c) {
   if (a->servizio.contenuto) a->indice_servizio.emplace(*a->servizio.contenuto);
   try {
     a->controllo = controlla_testi(a->linea, a->servizio, o);
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the server: nothing it holds can be trusted
   } catch (const std::exception& e) {
     a->controllo.reset();
     messaggio(1, fmt::format("la compilazione si è interrotta: {}", e.what()));

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "platform/standard_streams.h"
@@ -76,6 +78,7 @@ struct Condiviso {
   LettoreMessaggi lettore;
   Coda coda;
   std::atomic<bool> finito{false};
+  std::atomic<bool> esaurita{false};  // the reader ran out of memory
 };
 
 std::filesystem::path percorso_fs(const std::string& utf8) {
@@ -124,6 +127,10 @@ int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const Opzi
         condiviso->coda.metti(std::move(letto));
         if (fine) break;
       }
+    } catch (const std::bad_alloc&) {
+      // The server sees the input end, and says why.
+      condiviso->esaurita = true;
+      condiviso->coda.metti(Letto{});
     } catch (const std::exception&) {
       condiviso->coda.metti(Letto{});
     }
@@ -138,6 +145,7 @@ int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const Opzi
     uscita_chiusa = !uscita;
   };
   ServerLsp server(disco, invia, opzioni);
+  std::exception_ptr esaurita;
   while (!server.finito() && !uscita_chiusa) {
     std::optional<Letto> letto = condiviso->coda.prendi(server.scadenza());
     const Istante ora = std::chrono::steady_clock::now();
@@ -147,16 +155,22 @@ int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const Opzi
       } else {
         server.scadi(ora);
       }
+    } catch (const std::bad_alloc&) {
+      // Told by the tool, which ends with status 3, once the reader is let go.
+      esaurita = std::current_exception();
+      break;
     } catch (const std::exception& e) {
       invia(notifica("window/logMessage",
                      {{"type", 1}, {"message", std::string("errore interno: ") + e.what()}}));
     }
   }
-  if (attendi_ingresso || condiviso->finito) {
+  if ((attendi_ingresso && !esaurita) || condiviso->finito) {
     lettore.join();
   } else {
     lettore.detach();
   }
+  if (esaurita) std::rethrow_exception(esaurita);
+  if (condiviso->esaurita) throw std::bad_alloc();
   return server.stato();
 }
 

@@ -178,10 +178,23 @@ TEST_F(Processi, OutOfMemoryIsSaidAndEndsWithStatus3WritingNothing) {
 #endif
   const auto& c = *this;
   constexpr std::size_t mib = std::size_t{1} << 20;
-  // 120 MiB of text, and a JSON with a 120 MiB value, under a limit of 160.
-  fs::resize_file(fs::path(c / "autore/linea.txt"), 120 * mib);
-  c.cartella_.scrivi("grande.json", "{\"tipo\": \"" + std::string(120 * mib, 'x') + "\"}");
-  const std::string limite = "ulimit -v " + std::to_string(160 * 1024) + "; exec \"$@\"";
+  // 48 MiB of text, and a JSON with a 48 MiB value, under a limit of 80.
+  fs::resize_file(fs::path(c / "autore/linea.txt"), 48 * mib);
+  c.cartella_.scrivi("grande.json", "{\"tipo\": \"" + std::string(48 * mib, 'x') + "\"}");
+  // An editor opening a text of 48 MiB, then asking for a hover, which compiles it.
+  const auto cornice = [](const std::string& corpo) {
+    return "Content-Length: " + std::to_string(corpo.size()) + "\r\n\r\n" + corpo;
+  };
+  const std::string uri = "file://" + (c / "autore") + "/Vela_Colle%20Ombra_linea.txt";
+  c.cartella_.scrivi(
+      "editor.txt",
+      cornice(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})") +
+          cornice(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":")" +
+                  uri + R"(","version":1,"text":")" + std::string(48 * mib, 'x') + "\"}}}") +
+          cornice(
+              R"({"jsonrpc":"2.0","id":2,"method":"textDocument/hover","params":{"textDocument":{"uri":")" +
+              uri + R"("},"position":{"line":0,"character":0}}})"));
+  const std::string limite = "ulimit -v " + std::to_string(80 * 1024) + "; exec \"$@\"";
   const struct {
     const char* caso;
     std::vector<std::string> argomenti;
@@ -193,18 +206,23 @@ TEST_F(Processi, OutOfMemoryIsSaidAndEndsWithStatus3WritingNothing) {
        {SCENARIO_EXE, "vedi", c / "prog", "--uscita", c / "pagina.html", "--linea", c / "autore/linea.txt",
         "--servizio", c / "autore/servizio.txt"}},
       {"codifica", {SCENARIO_EXE, "codifica", c / "grande.json", "--uscita", c / "uscita.sim"}},
+      {"lsp", {SCENARIO_EXE, "lsp", "--attesa", "0"}},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.caso);
     std::vector<std::string> argomenti = {"/bin/sh", "-c", limite, "sh"};
     argomenti.insert(argomenti.end(), caso.argomenti.begin(), caso.argomenti.end());
-    EXPECT_EQ(testing::esegui_processo({argomenti, "", "/dev/null", c / "uscita.txt", c / "errore.txt"}), 3);
+    const std::string ingresso = caso.argomenti[1] == "lsp" ? c / "editor.txt" : "/dev/null";
+    EXPECT_EQ(testing::esegui_processo({argomenti, "", ingresso, c / "uscita.txt", c / "errore.txt"}), 3);
     std::ifstream in(c / "errore.txt");
     std::stringstream errore;
     errore << in.rdbuf();
     EXPECT_EQ(errore.str(), "scenario " + std::string(caso.caso) +
                                 ": memoria esaurita: il comando si ferma senza scrivere nulla\n");
-    EXPECT_EQ(fs::file_size(c / "uscita.txt"), 0u);
+    // The server has answered initialize by then; nothing else writes.
+    if (caso.argomenti[1] != "lsp") {
+      EXPECT_EQ(fs::file_size(c / "uscita.txt"), 0u);
+    }
   }
   EXPECT_FALSE(fs::exists(c / "pagina.html") || fs::exists(c / "uscita.sim"));
 }
