@@ -340,7 +340,8 @@ std::string_view ServerLsp::byte_di(const Documento& d) const {
   return *t.contenuto;
 }
 
-void ServerLsp::restituisci(const std::pair<std::string, std::string>& chiave) {
+void ServerLsp::restituisci(std::pair<std::string, std::string> chiave) {
+  // By value: the key may be a document's own `prestato`, which this resets.
   const auto it = analisi_.find(chiave);
   if (it == analisi_.end()) return;
   Analisi& a = *it->second;

@@ -115,7 +115,7 @@ class ServerLsp {
   std::string_view byte_di(const Documento& d) const;
   // Gives the documents back the texts an analysis holds for them, and
   // drops it: what it says is stale.
-  void restituisci(const std::pair<std::string, std::string>& chiave);
+  void restituisci(std::pair<std::string, std::string> chiave);
   // The bytes of the open texts; a text that would take them past
   // OpzioniServer::testi_massimi is not followed.
   std::size_t byte_aperti(const Documento* tranne) const;

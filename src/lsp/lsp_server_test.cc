@@ -529,6 +529,28 @@ TEST(Diagnostiche, TheOpenTextsAndTheirPartnersStayWithinTheirBound) {
   EXPECT_NE(s.hover(uri_servizio, 37, 1), nullptr);
 }
 
+// Both texts of a pair open: the compile holds both, and an edit of either
+// takes its text back while the other stays where it is.
+TEST(Diagnostiche, EditingEitherTextOfAPairWhileTheCompileHoldsBoth) {
+  Sessione s;
+  s.apri(uri_linea, sostituisci(linea(), "pendenza,  5000", "pendenzza,  5000"));
+  s.apri(uri_servizio, servizio());
+  s.passa(0);
+  EXPECT_EQ(s.ultime(uri_linea).size(), 1u);
+  s.cambia(
+      uri_servizio, 2,
+      {{{"text", textio::from_cp1252(sostituisci(servizio(), "stazione,   12750", "stazone,   12750"))}}});
+  s.passa(1000);
+  EXPECT_EQ(s.ultime(uri_servizio).size(), 1u);
+  s.cambia(uri_linea, 3, {{{"range", intervallo(0, 0, 0, 0)}, {"text", ""}}});
+  s.cambia(uri_servizio, 3, {{{"text", textio::from_cp1252(servizio())}}});
+  s.passa(1000);
+  EXPECT_EQ(s.ultime(uri_linea).size(), 1u);
+  EXPECT_EQ(s.ultime(uri_servizio), json::array());
+  EXPECT_NE(s.hover(uri_servizio, 37, 1), nullptr);
+  EXPECT_NE(s.hover(uri_linea, 40, 1), nullptr);
+}
+
 TEST(Diagnostiche, EditsInUtf16ColumnsAndCharactersTheCodePageLacks) {
   Sessione s;
   s.disco.file[percorso_servizio] = servizio();
