@@ -178,7 +178,7 @@ Letto LettoreMessaggi::leggi() {
     }
     if (!lunghezza) return errore_e_risincronizza("intestazione senza Content-Length");
 
-    if (*lunghezza > corpo_in_memoria) {
+    if (*lunghezza > soglia_corpo_grande_) {
       if (prima_del_corpo_) prima_del_corpo_(*lunghezza);
       return corpo_grande(*lunghezza);
     }
@@ -221,7 +221,9 @@ class ParserCorpo {
     avanza();
     json valore = valore_json(0);
     spazi();
-    if (c_ >= 0) sbaglia("byte dopo il valore");
+    // A NUL ends the text for the library's parser, which reads the small
+    // bodies: the same here.
+    if (c_ > 0) sbaglia("byte dopo il valore");
     return valore;
   }
   // Reads what is left of the body; false when the stream ended inside it.
@@ -338,8 +340,7 @@ class ParserCorpo {
   json numero() {
     std::string cifre;
     while (c_ >= 0 &&
-           std::string_view("+-0123456789.eE").find(static_cast<char>(c_)) != std::string_view::npos &&
-           cifre.size() < 400) {
+           std::string_view("+-0123456789.eE").find(static_cast<char>(c_)) != std::string_view::npos) {
       cifre += static_cast<char>(c_);
       avanza();
     }

@@ -50,19 +50,22 @@ struct Letto {
 // soon as its last byte has arrived.
 class LettoreMessaggi {
  public:
-  explicit LettoreMessaggi(std::streambuf& ingresso) : ingresso_(ingresso) {}
+  // A body larger than `soglia_corpo_grande` is parsed as it arrives (the
+  // fuzzer sets it to 0, so every body goes both ways).
+  explicit LettoreMessaggi(std::streambuf& ingresso, std::size_t soglia_corpo_grande = corpo_in_memoria)
+      : ingresso_(ingresso), soglia_corpo_grande_(soglia_corpo_grande) {}
 
   // The next message, or an error to answer, or the end of the stream (also
   // when the stream ends inside a frame). After an error the reader skips to
   // the next "Content-Length" header.
   Letto leggi();
 
-  // Called with its length before a body larger than corpo_in_memoria is
-  // read: the server reads such a body only when it holds nothing else.
+  // Called with its length before a large body is read: the server reads
+  // such a body only when it holds nothing else.
   void prima_del_corpo(std::function<void(std::size_t)> attendi) { prima_del_corpo_ = std::move(attendi); }
 
  private:
-  // A body larger than corpo_in_memoria, parsed as it arrives.
+  // A large body, parsed as it arrives.
   Letto corpo_grande(std::size_t lunghezza);
 
   int prendi();  // the next byte, or -1 at the end
@@ -72,6 +75,7 @@ class LettoreMessaggi {
   std::optional<Letto> riga_intestazione(const std::string& riga, std::optional<std::size_t>& lunghezza);
 
   std::streambuf& ingresso_;
+  std::size_t soglia_corpo_grande_;
   bool da_risincronizzare_ = false;
   std::string ripresa_;  // a header line found after stray bytes, read next
   bool fine_ = false;

@@ -222,6 +222,14 @@ TEST(Cornice, ALargeBodyReadsAsTheLibraryReadsIt) {
     EXPECT_EQ(l.corpo, json::parse(v));
     EXPECT_EQ(l.corpo.dump(), json::parse(v).dump());
   }
+  // A NUL ends the text for the library: what follows it does not count.
+  {
+    const std::string con_nul = std::string(R"({"a":1})") + '\0' + "dopo";
+    std::istringstream in(cornice(con_nul + spazi));
+    const Letto l = LettoreMessaggi(*in.rdbuf()).leggi();
+    EXPECT_EQ(l.tipo, Letto::Tipo::messaggio);
+    EXPECT_EQ(l.corpo, json::parse(con_nul));
+  }
   const char* sbagliati[] = {
       "{",
       "[1,]",
