@@ -165,6 +165,27 @@ TEST_F(Processi, AClosedPipeIsAFailedWriteForEveryCommandAndAnUnusedClosedStream
   }
 }
 
+// The generator in a folder whose name holds a line end and an ESC: its
+// report of a file failure stays one line, the controls shown as escapes.
+TEST_F(Processi, TheGeneratorsReportOfAFolderWithControlsInItsNameIsOneVisibleLine) {
+  const auto& c = *this;
+  const std::string cartella = c / "prog\nerrore: falso\x1b[2J";
+  fs::create_directories(cartella + "/" + compilati[2]);  // a folder at the cell file's name
+  fs::copy_file(GENERA_SCENARIO_EXE, cartella + "/genera_scenario");
+  EXPECT_EQ(testing::esegui_processo(
+                {{cartella + "/genera_scenario"}, cartella, "/dev/null", "/dev/null", c / "errore.txt"}),
+            3);
+  std::ifstream in(c / "errore.txt");
+  std::stringstream letto;
+  letto << in.rdbuf();
+  const std::string errore = letto.str();
+  EXPECT_NE(errore.find("prog<U+000A>errore: falso<U+001B>[2J/" + compilati[2] + "': is a"),
+            std::string::npos)
+      << errore;
+  // "Attendere" and the report.
+  EXPECT_EQ(std::count(errore.begin(), errore.end(), '\n'), 2) << errore;
+}
+
 // Out of memory, a command says so and ends with status 3, having written
 // nothing: each run here is held to an address space far below what its
 // input takes.
