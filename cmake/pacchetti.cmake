@@ -24,6 +24,11 @@ if(SCENARIO_TOOL)
   install(TARGETS scenario RUNTIME DESTINATION ${cartella_programmi})
 endif()
 install(FILES README.md DESTINATION ${cartella_documenti})
+# The VS Code extension, with the Windows tool inside: in the zip and the
+# installer beside the programs (the .deb's goes beside the package: below).
+if(WIN32 AND SCENARIO_VSIX)
+  install(FILES ${SCENARIO_VSIX} DESTINATION ${cartella_programmi})
+endif()
 install(DIRECTORY docs/ DESTINATION ${cartella_documenti}/docs)
 
 if(NOT WIN32)
@@ -41,6 +46,11 @@ if(NOT WIN32)
     install(FILES ${CMAKE_BINARY_DIR}/share/man/man1/${programma}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${CMAKE_BINARY_DIR}/share/bash-completion/completions/${programma}
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+    # Where Debian's zsh and fish look for the completions of packages.
+    install(FILES ${CMAKE_BINARY_DIR}/share/zsh/vendor-completions/_${programma}
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+    install(FILES ${CMAKE_BINARY_DIR}/share/fish/vendor_completions.d/${programma}.fish
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
   endforeach()
 endif()
 
@@ -60,6 +70,23 @@ set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/")
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
+  # cpack -G NSIS: an installer into Program Files, built with Debian's NSIS.
+  # A Start-menu entry for the docs and the uninstaller's; scenario.exe's
+  # folder on the user's PATH when asked for (packaging/scenario.nsh).
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY ${SCENARIO_PACCHETTO})
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${SCENARIO_PACCHETTO})
+  set(CPACK_NSIS_PACKAGE_NAME "${SCENARIO_PACCHETTO} ${PROJECT_VERSION}")
+  set(CPACK_NSIS_DISPLAY_NAME "${SCENARIO_PACCHETTO} ${PROJECT_VERSION}")
+  set(CPACK_NSIS_MENU_LINKS "docs" "Documentazione")
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/packaging/copyright)
+  # A 64-bit installer for the 64-bit programs: it runs where they run (and
+  # under a 64-bit Wine alone), and $PROGRAMFILES64 is its Program Files.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode
+  !define SCENARIO_VENDITORE \\\"${CPACK_PACKAGE_VENDOR}\\\"
+  !include \\\"${PROJECT_SOURCE_DIR}/packaging/scenario.nsh\\\"")
+  set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "Call ScenarioAggiungiAlPercorso")
+  set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.ScenarioTogliDalPercorso")
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -69,6 +96,9 @@ else()
   # dpkg-shlibdeps finds the libraries the programs need (libc, libstdc++).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+# The .vsix goes beside the packages cpack makes.
+set(CPACK_SCENARIO_VSIX ${SCENARIO_VSIX})
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/vsix_accanto.cmake)
 include(CPack)
 
 # The release as a user meets it (scripts/check-install): the install, the

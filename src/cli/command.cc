@@ -1,12 +1,13 @@
 #include "cli/command.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "cli/help_formatter.h"
 #include "cli/usage_errors.h"
 #include "cli/version.h"
 #include "platform/platform.h"
-#include "textio/visibile.h"
+#include "platform/visible_text.h"
 
 namespace scenario::cli {
 
@@ -28,6 +29,34 @@ Command* Command::add_command(std::string name, std::string description,
   Command* added = sub.get();
   add_subcommand(std::move(sub));
   return added;
+}
+
+void Command::suggest(const CLI::Option* option, std::vector<Suggestion> values) {
+  suggestions_.emplace_back(option, std::move(values));
+}
+
+const std::vector<Suggestion>* Command::suggestions(const CLI::Option& option) const {
+  for (const auto& [suggested, values] : suggestions_) {
+    if (suggested == &option) return &values;
+  }
+  return nullptr;
+}
+
+void suggest(CLI::App& command, const CLI::Option* option, std::vector<Suggestion> values) {
+  auto* own = dynamic_cast<Command*>(&command);
+  if (own == nullptr) throw std::logic_error("suggest: " + command.get_name() + " is no cli::Command");
+  own->suggest(option, std::move(values));
+}
+
+std::vector<Suggestion> offered_values(const CLI::App& app, const CLI::Option& option) {
+  std::vector<Suggestion> offered;
+  for (auto& value : allowed_values(option)) offered.push_back({std::move(value), ""});
+  if (const auto* command = dynamic_cast<const Command*>(&app)) {
+    if (const auto* suggested = command->suggestions(option)) {
+      offered.insert(offered.end(), suggested->begin(), suggested->end());
+    }
+  }
+  return offered;
 }
 
 const std::vector<ExitStatus>& exit_statuses_of(const CLI::App& app) {
@@ -61,7 +90,7 @@ std::optional<int> parse(Command& program, std::vector<std::string> args, std::o
 int usage_error(const CLI::App& command, const std::string& message, std::ostream& err) {
   const std::string path = command_path(command);
   // The message may echo an argument: it stays one line, its controls shown.
-  err << path << ": " << textio::visibile(message) << "\n"
+  err << path << ": " << platform::visible(message) << "\n"
       << "Per l'uso: " << path << " --help\n";
   return platform::exit_usage;
 }

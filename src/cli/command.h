@@ -20,6 +20,12 @@ struct ExitStatus {
   std::string meaning;
 };
 
+// A value the completion offers, and what it means (may be empty).
+struct Suggestion {
+  std::string value;
+  std::string meaning;
+};
+
 class Command : public CLI::App {
  public:
   // The root of a program: Italian help and errors, `-h, --help` and
@@ -31,10 +37,17 @@ class Command : public CLI::App {
 
   const std::vector<ExitStatus>& exit_statuses() const { return exit_statuses_; }
 
+  // Values the shells offer for `option`, one of this command's, that its
+  // check does not restrict it to: names the program knows (a warning's,
+  // a code's) among others it still answers.
+  void suggest(const CLI::Option* option, std::vector<Suggestion> values);
+  const std::vector<Suggestion>* suggestions(const CLI::Option& option) const;
+
  private:
   Command(std::string name, std::string description, std::vector<ExitStatus> exit_statuses, Command* parent);
 
   std::vector<ExitStatus> exit_statuses_;
+  std::vector<std::pair<const CLI::Option*, std::vector<Suggestion>>> suggestions_;
 };
 
 // The exit statuses of `app` when it is a Command, or none.
@@ -72,6 +85,13 @@ std::string value_placeholder(const CLI::Option& option);
 // The values an option allows when a check restricts them to a set
 // (CLI::IsMember), in the set's order; empty otherwise.
 std::vector<std::string> allowed_values(const CLI::Option& option);
+
+// What the shells offer for an option's value: the values of its set check,
+// or those suggested to its command; empty when neither.
+std::vector<Suggestion> offered_values(const CLI::App& app, const CLI::Option& option);
+
+// Suggests `values` for `option` of `command`, which must be a Command.
+void suggest(CLI::App& command, const CLI::Option* option, std::vector<Suggestion> values);
 
 // The usage line without its "Uso: " label: "scenario mostra [OPZIONI] FILE".
 std::string usage(const CLI::App& app, const std::string& path);

@@ -8,8 +8,8 @@
 #include "diagnostics/uri.h"
 #include "model/codici_errore.h"
 #include "model/tabelle.h"
+#include "platform/visible_text.h"
 #include "textio/cp1252.h"
-#include "textio/visibile.h"
 
 namespace scenario::tool {
 namespace {
@@ -401,7 +401,7 @@ Luogo luogo_di(const Raccolta& raccolta, const model::Punto& punto) {
 // on its line.
 std::string prefisso(const Luogo& l) {
   if (!l.testo) return "";
-  const std::string percorso = textio::visibile(l.testo->percorso);
+  const std::string percorso = platform::visible(l.testo->percorso);
   if (!l.inizio) return percorso + ": ";
   return fmt::format("{}:{}:{}: ", percorso, l.inizio->riga, l.inizio->colonna);
 }
@@ -427,7 +427,7 @@ std::string riga_e_cursore(const Luogo& l) {
   };
   for (std::size_t k = 0; k < e.testo.size(); ++k) {
     std::string carattere = textio::from_cp1252(e.testo.substr(k, 1));
-    if (e.testo[k] != '\t') carattere = textio::visibile(carattere);
+    if (e.testo[k] != '\t') carattere = platform::visible(carattere);
     // Every character of the code page is one column; an escape is as wide
     // as it is written.
     const std::size_t larghezza = carattere.front() == '<' && carattere.size() > 1 ? carattere.size() : 1;

@@ -9,9 +9,12 @@
 #include "diagnostics/controllo.h"
 #include "model/codici_errore.h"
 #include "testing/compila_testi.h"
+#include "testing/sostituisci.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::sostituisci;
 
 using model::Testo;
 
@@ -222,12 +225,6 @@ const Sbaglio sbagli[] = {
      " rallentamento (cella 415) è tutta occupata\n",
      12, 20750, 1},
 };
-
-std::string sostituisci(std::string testo, const std::string& cosa, const std::string& con) {
-  const auto at = testo.find(cosa);
-  if (at == std::string::npos) return testo;
-  return testo.replace(at, cosa.size(), con);
-}
 
 // The lines that do not start with a blank.
 std::string prime_righe(const std::string& uscita) {

@@ -668,7 +668,12 @@ json ServerLsp::diagnostiche_per(const Analisi& a, const std::string& percorso) 
 void ServerLsp::aggiorna() {
   scadenza_.reset();
   raffica_.reset();
-  // The pair of every open text, and what the author is told about it.
+  ricompila(coppie_aperte());
+  pubblica();
+}
+
+// The pair of every open text, and what the author is told about it.
+std::map<std::pair<std::string, std::string>, ServerLsp::Coppia> ServerLsp::coppie_aperte() {
   std::map<std::pair<std::string, std::string>, Coppia> coppie;
   for (auto& [uri, d] : documenti_) {
     if (d->nome.genere == Genere::sconosciuto) continue;
@@ -682,16 +687,20 @@ void ServerLsp::aggiorna() {
     d->chiave_analisi = c.chiave();
     coppie.emplace(c.chiave(), std::move(c));
   }
-  // A pair no longer open is dropped, its texts given back first.
+  return coppie;
+}
+
+// Compiled again: a new pair, or one whose texts changed; the others keep
+// their compile. A pair no longer open is dropped, its texts given back
+// first; an old analysis goes before the new one is made, so a text is
+// never held by both.
+void ServerLsp::ricompila(const std::map<std::pair<std::string, std::string>, Coppia>& coppie) {
   std::vector<std::pair<std::string, std::string>> finite;
   for (const auto& [chiave, a] : analisi_) {
     if (!coppie.count(chiave)) finite.push_back(chiave);
   }
   for (const auto& chiave : finite) restituisci(chiave);
-  // Compiled again: a new pair, or one whose texts changed. The old
-  // analysis goes before the new one is made, so a text is never held by
-  // both.
-  for (auto& [chiave, c] : coppie) {
+  for (const auto& [chiave, c] : coppie) {
     auto vecchia = analisi_.find(chiave);
     const bool cambiata = tutto_ || vecchia == analisi_.end() || cambiati_.count(chiave.first) > 0 ||
                           cambiati_.count(chiave.second) > 0;
@@ -705,9 +714,12 @@ void ServerLsp::aggiorna() {
   }
   cambiati_.clear();
   tutto_ = false;
+}
 
-  // Who publishes a file: an open text its own pair; a partner on the disk
-  // the first pair it is in.
+// Who publishes a file: an open text its own pair; a partner on the disk
+// the first pair it is in. A file no pair publishes any more is cleared; one
+// whose diagnostics are the same as last told is not told again.
+void ServerLsp::pubblica() {
   std::map<std::string, std::pair<const Analisi*, std::string>> da_pubblicare;  // by URI
   for (const auto& [uri, d] : documenti_) {
     const Analisi* a = analisi_di(*d);

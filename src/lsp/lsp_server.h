@@ -123,6 +123,9 @@ class ServerLsp {
   // compile is new.
   void aggiorna();
   struct Coppia;
+  std::map<std::pair<std::string, std::string>, Coppia> coppie_aperte();
+  void ricompila(const std::map<std::pair<std::string, std::string>, Coppia>& coppie);
+  void pubblica();
   Coppia coppia_di(const Documento& d);
   std::unique_ptr<Analisi> analizza(const Coppia& c);
   const Analisi* analisi_di(const Documento& d) const;

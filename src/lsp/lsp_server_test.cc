@@ -10,10 +10,13 @@
 #include "diagnostics/diagnostica.h"
 #include "lsp/lsp_prova.h"
 #include "testing/compila_testi.h"
+#include "testing/sostituisci.h"
 #include "textio/cp1252.h"
 
 namespace scenario::tool::lsp {
 namespace {
+
+using testing::sostituisci;
 
 using nlohmann::json;
 
@@ -22,13 +25,6 @@ const std::string percorso_linea = "/lavoro/Vela/Vela_Colle Ombra_linea.txt";
 const std::string percorso_servizio = "/lavoro/Vela/Vela_Colle Ombra_40318-.txt";
 const std::string uri_linea = "file:///lavoro/Vela/Vela_Colle%20Ombra_linea.txt";
 const std::string uri_servizio = "file:///lavoro/Vela/Vela_Colle%20Ombra_40318-.txt";
-
-std::string sostituisci(std::string testo, const std::string& cosa, const std::string& con) {
-  const auto at = testo.find(cosa);
-  EXPECT_NE(at, std::string::npos) << cosa;
-  if (at == std::string::npos) return testo;
-  return testo.replace(at, cosa.size(), con);
-}
 
 const std::string& linea() {
   static const std::string t = testing::testo_linea_predefinito();

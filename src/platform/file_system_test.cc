@@ -164,7 +164,7 @@ TEST(ReplaceFiles, AFolderAtTheFinalNameIsRefusedAndNothingIsWritten) {
     FAIL();
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), "/d/a.txt");
-    EXPECT_EQ(error.reason(), "is a folder, not a file");
+    EXPECT_EQ(error.reason(), "è una cartella, non un file");
   }
   EXPECT_TRUE(fs.files().empty());
 }
@@ -190,62 +190,62 @@ TEST(FileSet, StepsAreWrittenAtOnceAndRenamedTogetherWithOneFlushOfTheFolder) {
 
 // The crash simulation's rules on the smallest runs. Possible contents of a
 // name after a power cut, as the set of what may be there ("-": nothing).
-std::set<std::string> possibili(const MemoryFileSystem& fs, std::size_t punto, const std::string& nome) {
+std::set<std::string> possible(const MemoryFileSystem& fs, std::size_t point, const std::string& name) {
   std::set<std::string> v;
-  for (const auto& c : fs.after_power_cut(punto, nome)) v.insert(c ? *c : "-");
+  for (const auto& c : fs.after_power_cut(point, name)) v.insert(c ? *c : "-");
   return v;
 }
 
 // A set replacing two files: old before its renames, each file old or new
 // between them and the folder's flush, new after it; never cut, never gone.
-TEST(TagliDiCorrente, ASetIsOldThenEachFileOldOrNewThenNew) {
+TEST(PowerCut, ASetIsOldThenEachFileOldOrNewThenNew) {
   MemoryFileSystem fs;
   fs.files() = {{"/d/a.txt", "old a"}, {"/d/b.txt", "old b"}};
   fs.start_recording();
   replace_files(fs, {text("/d/a.txt", "new a"), text("/d/b.txt", "new b")});
-  const std::size_t fine = fs.recorded_changes();
+  const std::size_t end = fs.recorded_changes();
   // Each file created, written and flushed; two renames; the folder flushed.
-  ASSERT_EQ(fine, 9u);
-  for (std::size_t punto = 0; punto <= fine; ++punto) {
-    SCOPED_TRACE(punto);
-    const bool rinominato_a = punto >= 7, rinominato_b = punto >= 8, salvato = punto >= 9;
-    const auto atteso = [&](bool rinominato, const std::string& vecchio, const std::string& nuovo) {
-      if (salvato) return std::set<std::string>{nuovo};
-      if (rinominato) return std::set<std::string>{vecchio, nuovo};
-      return std::set<std::string>{vecchio};
+  ASSERT_EQ(end, 9u);
+  for (std::size_t point = 0; point <= end; ++point) {
+    SCOPED_TRACE(point);
+    const bool renamed_a = point >= 7, renamed_b = point >= 8, flushed = point >= 9;
+    const auto expected = [&](bool renamed, const std::string& old_bytes, const std::string& new_bytes) {
+      if (flushed) return std::set<std::string>{new_bytes};
+      if (renamed) return std::set<std::string>{old_bytes, new_bytes};
+      return std::set<std::string>{old_bytes};
     };
-    EXPECT_EQ(possibili(fs, punto, "/d/a.txt"), atteso(rinominato_a, "old a", "new a"));
-    EXPECT_EQ(possibili(fs, punto, "/d/b.txt"), atteso(rinominato_b, "old b", "new b"));
+    EXPECT_EQ(possible(fs, point, "/d/a.txt"), expected(renamed_a, "old a", "new a"));
+    EXPECT_EQ(possible(fs, point, "/d/b.txt"), expected(renamed_b, "old b", "new b"));
   }
   // All lost: the files as they were, and no temporary; all kept: as now.
   EXPECT_EQ(fs.power_cut_state(8, MemoryFileSystem::Loss::all),
             (Files{{"/d/a.txt", "old a"}, {"/d/b.txt", "old b"}}));
-  EXPECT_EQ(fs.power_cut_state(fine, MemoryFileSystem::Loss::all), fs.files());
+  EXPECT_EQ(fs.power_cut_state(end, MemoryFileSystem::Loss::all), fs.files());
   EXPECT_EQ(fs.power_cut_state(8, MemoryFileSystem::Loss::none), fs.files());
 }
 
 // What the simulation catches: a writer that renames a file it has not
 // flushed may leave it empty or cut after a power cut, and one that does not
 // flush the folder may lose the rename itself.
-TEST(TagliDiCorrente, RenamingBeforeFlushingCanLeaveAFileCutAndAnUnflushedFolderLosesTheRename) {
+TEST(PowerCut, RenamingBeforeFlushingCanLeaveAFileCutAndAnUnflushedFolderLosesTheRename) {
   MemoryFileSystem fs;
   fs.files() = {{"/d/a.txt", "old"}};
   fs.start_recording();
   {
-    auto cartella = fs.lock_folder("/d");
-    auto temporaneo = cartella->create_temporary("a.txt");
-    temporaneo->write("first half ");
-    temporaneo->write("second half");
-    temporaneo->close();
-    cartella->rename(temporaneo->name(), "a.txt");
+    auto folder = fs.lock_folder("/d");
+    auto temporary = folder->create_temporary("a.txt");
+    temporary->write("first half ");
+    temporary->write("second half");
+    temporary->close();
+    folder->rename(temporary->name(), "a.txt");
   }
-  EXPECT_EQ(possibili(fs, fs.recorded_changes(), "/d/a.txt"),
+  EXPECT_EQ(possible(fs, fs.recorded_changes(), "/d/a.txt"),
             (std::set<std::string>{"old", "", "first half ", "first half second half"}));
   // A new file in a folder never flushed: it may not be there at all.
-  MemoryFileSystem nuovo;
-  nuovo.start_recording();
-  replace_files(nuovo, {text("/d/b.txt", "b")}, Flush::no);
-  EXPECT_EQ(possibili(nuovo, nuovo.recorded_changes(), "/d/b.txt"), (std::set<std::string>{"-", "", "b"}));
+  MemoryFileSystem fresh;
+  fresh.start_recording();
+  replace_files(fresh, {text("/d/b.txt", "b")}, Flush::no);
+  EXPECT_EQ(possible(fresh, fresh.recorded_changes(), "/d/b.txt"), (std::set<std::string>{"-", "", "b"}));
 }
 
 TEST(FileSet, UnflushedFilesAreRenamedWholeButNeverFlushed) {

@@ -269,7 +269,7 @@ std::optional<FileIdentity> MemoryFileSystem::identity(const std::string& path, 
 
 void MemoryFileSystem::make_folder(const std::string& path) {
   enter(Operation::make_folder, path);
-  if (files_.count(path) != 0) throw FileError("create folder", path, "exists and is not a folder");
+  if (files_.count(path) != 0) throw FileError("create folder", path, "esiste e non è una cartella");
   folders_.insert(path);
 }
 

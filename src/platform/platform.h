@@ -63,7 +63,8 @@ inline constexpr int exit_error_box = 2;
 inline constexpr int exit_file_failure = 3;
 inline constexpr int exit_usage = 64;
 
-// The message for a failed file operation: "<path>: <reason>".
+// The message for a failed file operation, in Italian with the system's own
+// reason: "impossibile leggere '<path>': <reason>".
 std::string describe(const FileError& error);
 
 }  // namespace scenario::platform

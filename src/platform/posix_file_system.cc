@@ -337,7 +337,7 @@ std::optional<std::string> PosixFileSystem::read_open(int fd, const std::string&
   if (::fstat(fd, &info) != 0) throw system_error("read", path, errno);
   if (S_ISDIR(info.st_mode)) throw system_error("read", path, EISDIR);
   if (regular_only && !S_ISREG(info.st_mode))
-    throw FileError("read", path, "is a device, a FIFO or a socket, not a file");
+    throw FileError("read", path, "è un dispositivo, una FIFO o un socket, non un file");
   // A file says its size; a pipe or a device is read to its end.
   if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > limit) return std::nullopt;
   // A file the size it says goes into one block with room for the byte that
@@ -406,7 +406,7 @@ void PosixFileSystem::make_folder(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return;
-    throw FileError("create folder", path, "exists and is not a folder");
+    throw FileError("create folder", path, "esiste e non è una cartella");
   }
   const std::string parent = split_path(path).first;
   if (parent != path && parent != "." && parent != "/") make_folder(parent);

@@ -312,7 +312,7 @@ std::optional<std::string> WindowsFileSystem::read_bytes(const std::string& path
                             nullptr));
   if (!file.valid()) throw last_error("read", path);
   if (regular_only && ::GetFileType(file.get()) != FILE_TYPE_DISK)
-    throw FileError("read", path, "is a device, a FIFO or a socket, not a file");
+    throw FileError("read", path, "è un dispositivo, una FIFO o un socket, non un file");
   std::string bytes;
   constexpr std::size_t chunk = 1 << 16;
   // A file says its size; a pipe or a device is read to its end.
@@ -367,7 +367,7 @@ void WindowsFileSystem::make_folder(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return;
-    throw FileError("create folder", path, "exists and is not a folder");
+    throw FileError("create folder", path, "esiste e non è una cartella");
   }
   const std::string parent = split_path(path).first;
   if (parent != path && parent != "." && !(parent.size() <= 3 && parent.size() >= 2 && parent[1] == ':')) {

@@ -20,7 +20,7 @@ std::wstring module_path() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     const DWORD got = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (got == 0) throw FileError("locate", "the program", system_message(::GetLastError()));
+    if (got == 0) throw FileError("locate", "il programma", system_message(::GetLastError()));
     if (got < buffer.size()) {
       buffer.resize(got);
       return buffer;

@@ -1,4 +1,4 @@
-// documenti_cli OUTPUT: the manual pages and the bash completion scripts of
+// documenti_cli OUTPUT: the manual pages and the completion scripts (bash, zsh, fish) of
 // both programs, written under OUTPUT in the layout of an installed share/
 // folder. A build tool, never installed: the build runs it whenever either
 // command line changes, so the pages and scripts always match `--help`.
@@ -30,6 +30,9 @@ void documenti(const std::filesystem::path& uscita, const CLI::App& programma,
   const scenario::cli::ManPage pagina{std::string(scenario::cli::project_version()), std::move(vedi_anche)};
   scrivi(uscita / "man" / "man1" / (nome + ".1"), scenario::cli::man_page(programma, pagina));
   scrivi(uscita / "bash-completion" / "completions" / nome, scenario::cli::bash_completion(programma));
+  scrivi(uscita / "zsh" / "vendor-completions" / ("_" + nome), scenario::cli::zsh_completion(programma));
+  scrivi(uscita / "fish" / "vendor_completions.d" / (nome + ".fish"),
+         scenario::cli::fish_completion(programma));
 }
 
 }  // namespace

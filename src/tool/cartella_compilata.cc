@@ -1,10 +1,10 @@
 #include "tool/cartella_compilata.h"
-#include "textio/visibile.h"
 
 #include <optional>
 
 #include "model/file_compilati.h"
 #include "model/limiti_file.h"
+#include "platform/visible_text.h"
 
 namespace scenario::tool {
 namespace {
@@ -17,13 +17,13 @@ std::optional<T> carica(Contesto& contesto, const char* comando, const std::stri
                         std::optional<std::string>& bytes) {
   bytes = contesto.piattaforma.file_system().read_regular_at_most(percorso, model::byte_massimi(tipo));
   if (!bytes) {
-    contesto.err << "scenario " << comando << ": " << textio::visibile(percorso) << ": "
+    contesto.err << "scenario " << comando << ": " << platform::visible(percorso) << ": "
                  << model::troppo_grande(tipo) << "\n";
     return std::nullopt;
   }
   auto d = decodifica(*bytes);
   if (!d.valore)
-    contesto.err << "scenario " << comando << ": " << textio::visibile(percorso) << ": " << d.errore << "\n";
+    contesto.err << "scenario " << comando << ": " << platform::visible(percorso) << ": " << d.errore << "\n";
   return std::move(d.valore);
 }
 

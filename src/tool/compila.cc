@@ -13,7 +13,7 @@
 #include "diagnostics/diagnostica.h"
 #include "model/codici_errore.h"
 #include "model/file_compilati.h"
-#include "textio/visibile.h"
+#include "platform/visible_text.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -109,7 +109,7 @@ class Compilatore {
       return true;
     }
     if (testo.contenuto) return true;
-    contesto_.err << "scenario " << comando_ << ": " << textio::visibile(percorso) << ": il testo supera "
+    contesto_.err << "scenario " << comando_ << ": " << platform::visible(percorso) << ": il testo supera "
                   << (platform::largest_text >> 20) << " MiB (" << platform::largest_text
                   << " byte): non lo compilo\n";
     return false;
@@ -125,7 +125,7 @@ class Compilatore {
     stampa_diagnostiche(controllo_->raccolta);
     if (formato_ == Formato::testo) {
       for (const auto& percorso : scritti_)
-        contesto_.out << "scritto: " << textio::visibile(percorso) << "\n";
+        contesto_.out << "scritto: " << platform::visible(percorso) << "\n";
     }
     if (controllo_->guasto) return platform::exit_file_failure;
     const bool in_testo = opzioni_.scrivi && formato_ == Formato::testo;
@@ -188,11 +188,17 @@ void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
                    "Non costruisce né scrive il piano della linea (j = 0)");
   registra_nomi(comando, opzioni.nomi, "Il nome dello scenario, nei record e nei nomi dei file",
                 "Il numero del treno, nei record e nei nomi dei file");
-  comando
-      .add_option("-W", opzioni.avvisi,
-                  "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori")
-      ->allow_extra_args(false)
-      ->type_name("NOME");
+  const CLI::Option* avvisi =
+      comando
+          .add_option("-W", opzioni.avvisi,
+                      "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori")
+          ->allow_extra_args(false)
+          ->type_name("NOME");
+  std::vector<cli::Suggestion> valori{{"error", "fa di ogni avviso un errore"}};
+  for (const auto& a : model::descrizioni_avvisi()) valori.push_back({a.nome, a.descrizione});
+  for (const auto& a : model::descrizioni_avvisi())
+    valori.push_back({fmt::format("no-{}", a.nome), "spegne l'avviso"});
+  cli::suggest(comando, avvisi, std::move(valori));
   comando.add_flag("-w", opzioni.nessun_avviso, "Nessun avviso");
   comando
       .add_option("--diagnostica", opzioni.diagnostica,

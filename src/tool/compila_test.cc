@@ -7,11 +7,14 @@
 
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "testing/prova_strumento.h"
+#include "testing/sostituisci.h"
 #include "textio/cp1252.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::sostituisci_tutti;
 
 using testing::CartellaTemporanea;
 using testing::Esito;
@@ -258,13 +261,6 @@ std::string senza_righe_sorgente(const std::string& uscita) {
   return righe;
 }
 
-std::string sostituisci(std::string testo, const std::string& cosa, const std::string& con) {
-  for (auto at = testo.find(cosa); at != std::string::npos; at = testo.find(cosa, at + con.size())) {
-    testo.replace(at, cosa.size(), con);
-  }
-  return testo;
-}
-
 TEST_F(Compila, RefusalsNameFileLineAndCodeAndLeaveTheAuthorsFilesAlone) {
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
@@ -279,9 +275,9 @@ TEST_F(Compila, RefusalsNameFileLineAndCodeAndLeaveTheAuthorsFilesAlone) {
 
     const auto esito = compila(nullptr, nullptr);
 
-    std::string atteso = sostituisci(caso.atteso, "LINEA", percorso_linea());
-    atteso = sostituisci(atteso, "SERVIZIO", percorso_servizio());
-    atteso = sostituisci(atteso, "SCRITTI", scritti());
+    std::string atteso = sostituisci_tutti(caso.atteso, "LINEA", percorso_linea());
+    atteso = sostituisci_tutti(atteso, "SERVIZIO", percorso_servizio());
+    atteso = sostituisci_tutti(atteso, "SCRITTI", scritti());
     atteso += "codice_errore: " + std::to_string(caso.codice) +
               "\nposizione_errore: " + std::to_string(caso.posizione) + "\n";
     EXPECT_EQ(senza_righe_sorgente(esito.out), atteso);
@@ -321,9 +317,9 @@ TEST_F(Compila, FileSystemFailuresNameTheFileAndEndWithStatus3) {
 TEST_F(Compila, ControllaWritesNothingAndItsStatusTellsTheOutcome) {
   const std::string linea = testing::testo_linea_predefinito();
   const std::string servizio = testing::testo_servizio_predefinito();
-  const std::string storto = sostituisci(servizio, "stazione,   12750", "stazone,   12750");
-  const std::string rifiutato = sostituisci(servizio, "segnale,    7600", "segnale,    6000");
-  const std::string in_cella_1 = sostituisci(servizio, "segnale,    6000", "segnale,    0");
+  const std::string storto = sostituisci_tutti(servizio, "stazione,   12750", "stazone,   12750");
+  const std::string rifiutato = sostituisci_tutti(servizio, "segnale,    7600", "segnale,    6000");
+  const std::string in_cella_1 = sostituisci_tutti(servizio, "segnale,    6000", "segnale,    0");
   const std::string avviso = "SERVIZIO:23:1: avviso: campo `stazone` ignorato";
   const struct {
     const char* nome;
@@ -351,7 +347,7 @@ TEST_F(Compila, ControllaWritesNothingAndItsStatusTellsTheOutcome) {
     args.insert(args.end(), caso.opzioni.begin(), caso.opzioni.end());
     const auto esito = scenario(args);
     EXPECT_EQ(esito.stato, caso.stato) << esito.err;
-    const std::string uscita = sostituisci(esito.out, percorso_servizio(), "SERVIZIO");
+    const std::string uscita = sostituisci_tutti(esito.out, percorso_servizio(), "SERVIZIO");
     if (*caso.contiene) {
       EXPECT_NE(uscita.find(caso.contiene), std::string::npos) << uscita;
     } else if (caso.stato != 64) {
@@ -365,8 +361,8 @@ TEST_F(Compila, ControllaWritesNothingAndItsStatusTellsTheOutcome) {
 // In json and sarif the diagnostics are the whole of stdout: no report lines.
 TEST_F(Compila, MachineFormatsAreTheWholeOutput) {
   cartella_.scrivi("linea.txt", testing::testo_linea_predefinito());
-  cartella_.scrivi("servizio.txt", sostituisci(testing::testo_servizio_predefinito(), "stazione,   12750",
-                                               "stazone,   12750"));
+  cartella_.scrivi("servizio.txt", sostituisci_tutti(testing::testo_servizio_predefinito(),
+                                                     "stazione,   12750", "stazone,   12750"));
   const auto json = compila(nullptr, nullptr, {"--diagnostica", "json"});
   EXPECT_EQ(json.stato, 0);
   ASSERT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1) << json.out;

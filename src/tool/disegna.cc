@@ -1,5 +1,5 @@
 #include "tool/disegna.h"
-#include "textio/visibile.h"
+#include "platform/visible_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "textio/cp1252.h"
+#include "textio/markup.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -23,22 +24,7 @@ constexpr double larghezza_carattere = 0.6;  // of the font size, for a monospac
 constexpr double altezza_corsia = 15;
 constexpr double dimensione_etichetta = 11;
 
-std::string xml(std::string_view testo) {
-  std::string fuori;
-  for (const char c : testo) {
-    switch (c) {
-      case '&': fuori += "&amp;"; break;
-      case '<': fuori += "&lt;"; break;
-      case '>': fuori += "&gt;"; break;
-      case '"': fuori += "&quot;"; break;
-      case '\'': fuori += "&apos;"; break;
-      default:
-        // XML has no place for most control characters.
-        fuori += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    }
-  }
-  return fuori;
-}
+using textio::in_markup;
 
 std::size_t caratteri(std::string_view utf8) {
   return static_cast<std::size_t>(std::count_if(
@@ -114,7 +100,7 @@ class Disegnatore {
                const char* peso = "normal") {
     corpo_ += fmt::format(
         "<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"{}\" font-weight=\"{}\" class=\"{}\">{}</text>\n", x, y,
-        dimensione, peso, classe, xml(testo));
+        dimensione, peso, classe, in_markup(testo));
     scritte_.push_back(
         {x, y - dimensione * 0.8, x + larghezza_testo(testo, dimensione), y + dimensione * 0.25, testo});
   }
@@ -221,7 +207,7 @@ class Disegnatore {
       const auto [x, y] = punto(punti[m].first, punti[m].second);
       corpo_ += fmt::format(
           "<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"4\" fill=\"#c0392b\"><title>{}</title></circle>\n", x, y,
-          xml(o.etichetta));
+          in_markup(o.etichetta));
     }
     scritta(margine_sinistro + 8, cima + altezza - 8, 10,
             fmt::format("scala: 1 km = {:.1f} px · punti rossi: stazioni", scala * 1000), "legenda-piano");
@@ -351,7 +337,7 @@ class Disegnatore {
       const double ye = y + 20 + corsia[i] * altezza_corsia;
       corsie_usate = std::max(corsie_usate, corsia[i] + 1);
       corpo_ += fmt::format("<g class=\"marcatore {}\" data-posizione=\"{}\" data-dettaglio=\"{}\">\n",
-                            t.classe, o.posizione, xml(o.dettaglio));
+                            t.classe, o.posizione, in_markup(o.dettaglio));
       corpo_ += forma(t.classe, xm, y, o);
       corpo_ +=
           fmt::format("<line class=\"guida\" x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"{1:.1f}\" y2=\"{2:.1f}\"/>\n",
@@ -452,7 +438,7 @@ int disegna(const OpzioniDisegna& o, Contesto& contesto) {
     return platform::exit_ok;
   }
   platform::replace_file(fs, o.uscita, svg);
-  contesto.out << "scritto: " << textio::visibile(o.uscita) << "\n";
+  contesto.out << "scritto: " << platform::visible(o.uscita) << "\n";
   return platform::exit_ok;
 }
 

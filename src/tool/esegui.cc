@@ -10,8 +10,8 @@
 #include "model/nomi_predefiniti.h"
 #include "model/tabelle.h"
 #include "platform/standard_output.h"
+#include "platform/visible_text.h"
 #include "textio/cp1252.h"
-#include "textio/visibile.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -91,7 +91,7 @@ const Sottocomando sottocomandi[] = {
      registra_lsp,
      {{platform::exit_ok, "exit dopo shutdown, o l'ingresso finito dopo shutdown"},
       {platform::exit_refused, "exit senza shutdown, o l'ingresso finito prima di shutdown"},
-      {platform::exit_file_failure, "l'uscita standard non si può più scrivere (l'editor non legge più)"},
+      {platform::exit_file_failure, "l'editor non legge più"},
       {platform::exit_usage, "uso errato"}}},
 };
 
@@ -228,7 +228,7 @@ Esecuzione esegui_comando(std::vector<std::string> args, std::ostream& out, std:
     ~AttesaDelComando() { fs.set_lock_waiting({}); }
   } attesa{piattaforma.file_system()};
   attesa.fs.set_lock_waiting({std::chrono::seconds(60), [&](const std::string& cartella) {
-                                err << prefisso << ": la cartella '" << textio::visibile(cartella)
+                                err << prefisso << ": la cartella '" << platform::visible(cartella)
                                     << "' è in uso da un'altra esecuzione: attendo" << std::endl;
                               }});
   Contesto contesto{out, err, piattaforma, esatto};
@@ -238,7 +238,7 @@ Esecuzione esegui_comando(std::vector<std::string> args, std::ostream& out, std:
   } catch (const UsoErrato& uso) {
     stato = cli::usage_error(comando, uso.what(), err);
   } catch (const platform::FileError& errore) {
-    err << prefisso << ": " << textio::visibile(platform::describe(errore)) << "\n";
+    err << prefisso << ": " << platform::visible(platform::describe(errore)) << "\n";
     stato = platform::exit_file_failure;
   } catch (const std::bad_alloc&) {
     // What the command held is freed by now; no file was replaced.
@@ -254,7 +254,7 @@ int esegui(std::vector<std::string> args, std::ostream& out, std::ostream& err,
            platform::Platform& piattaforma) {
   // Text for people goes through the filters; a command writes what must
   // stay exact to `out` itself (Contesto::esatto).
-  textio::FlussoVisibile filtro_out(out.rdbuf()), filtro_err(err.rdbuf());
+  platform::VisibleStream filtro_out(out.rdbuf()), filtro_err(err.rdbuf());
   std::ostream testo_out(&filtro_out), testo_err(&filtro_err);
   testo_err.setf(err.flags() & std::ios::unitbuf);
   const auto esecuzione = esegui_comando(std::move(args), testo_out, testo_err, out, piattaforma);

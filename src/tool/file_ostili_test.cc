@@ -17,8 +17,8 @@
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
 #include "testing/processo.h"
-#include "testing/prova_strumento.h"
 #include "textio/cp1252.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {
@@ -193,7 +193,7 @@ TEST(FileOstili, AFinalNameThatIsNoFileIsRefusedWithStatus3) {
     const auto esito = scenario({"compila", "--linea", c / "autore/linea.txt", "--servizio",
                                  c / "autore/servizio.txt", "--uscita", c / "uscita"});
     EXPECT_EQ(esito.stato, 3);
-    EXPECT_NE(esito.err.find("cannot replace '" + celle + "': is a"), std::string::npos) << esito.err;
+    EXPECT_NE(esito.err.find("impossibile sostituire '" + celle + "': è un"), std::string::npos) << esito.err;
     EXPECT_EQ(nomi_in(c / "uscita"), std::vector<std::string>{compilati[2]});
     EXPECT_EQ(fifo ? S_ISFIFO(modo(celle)) : S_ISDIR(modo(celle)), true);
   }
@@ -206,7 +206,7 @@ TEST(FileOstili, DisegnaIntoAFifoOrAFolderIsRefusedAndIntoDashGoesToStandardOutp
   for (const auto& uscita : {c / "fifo.svg", c.percorso().string()}) {
     const auto esito = scenario({"disegna", c / "compilati", "--uscita", uscita});
     EXPECT_EQ(esito.stato, 3) << uscita;
-    EXPECT_NE(esito.err.find("cannot replace '" + uscita + "'"), std::string::npos) << esito.err;
+    EXPECT_NE(esito.err.find("impossibile sostituire '" + uscita + "'"), std::string::npos) << esito.err;
   }
   EXPECT_TRUE(S_ISFIFO(modo(c / "fifo.svg")));
 
@@ -378,7 +378,7 @@ TEST(FileOstili, AnythingButAFileAtACompiledFilesNameIsRefusedWithStatus3AtOnce)
         std::vector<std::string> argomenti = {"/usr/bin/timeout", "10", SCENARIO_EXE};
         argomenti.insert(argomenti.end(), comando.begin(), comando.end());
         EXPECT_EQ(testing::esegui_processo({argomenti, "", "/dev/null", c / "out", c / "err"}), 3);
-        EXPECT_NE(c.leggi("err").find("cannot read '" + percorso + "': "), std::string::npos)
+        EXPECT_NE(c.leggi("err").find("impossibile leggere '" + percorso + "': "), std::string::npos)
             << c.leggi("err");
         EXPECT_EQ(c.leggi("out"), "");
       }

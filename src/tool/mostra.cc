@@ -1,5 +1,5 @@
 #include "tool/mostra.h"
-#include "textio/visibile.h"
+#include "platform/visible_text.h"
 
 #include <map>
 #include <memory>
@@ -96,7 +96,7 @@ bool solo_testo(const RecordStazione& r) {
 // A record's text for people: its control characters, line ends too, shown
 // as escapes.
 std::string testo_leggibile(const RecordStazione& r) {
-  return textio::visibile(textio::from_cp1252(r.nome_stazione));
+  return platform::visible(textio::from_cp1252(r.nome_stazione));
 }
 
 std::string riga_stazione(std::size_t numero, const RecordStazione& r) {
@@ -271,7 +271,7 @@ template <typename T>
 int stampa(Contesto& contesto, const std::string& file, const model::Decodifica<T>& decodifica, bool json,
            void (*in_json)(std::ostream&, const T&), void (*in_testo)(std::ostream&, const T&)) {
   if (!decodifica.valore) {
-    contesto.err << "scenario mostra: " << textio::visibile(file) << ": " << decodifica.errore << "\n";
+    contesto.err << "scenario mostra: " << platform::visible(file) << ": " << decodifica.errore << "\n";
     return platform::exit_refused;
   }
   if (json) {
@@ -293,7 +293,7 @@ int mostra(const OpzioniMostra& o, Contesto& contesto) {
   const auto bytes =
       contesto.piattaforma.file_system().read_regular_at_most(o.file, model::byte_massimi(*tipo));
   if (!bytes) {
-    contesto.err << "scenario mostra: " << textio::visibile(o.file) << ": " << model::troppo_grande(*tipo)
+    contesto.err << "scenario mostra: " << platform::visible(o.file) << ": " << model::troppo_grande(*tipo)
                  << "\n";
     return platform::exit_refused;
   }

@@ -13,7 +13,7 @@
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
 #include "testing/processo.h"
-#include "testing/prova_strumento.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {
@@ -179,7 +179,7 @@ TEST_F(Processi, TheGeneratorsReportOfAFolderWithControlsInItsNameIsOneVisibleLi
   std::stringstream letto;
   letto << in.rdbuf();
   const std::string errore = letto.str();
-  EXPECT_NE(errore.find("prog<U+000A>errore: falso<U+001B>[2J/" + compilati[2] + "': is a"),
+  EXPECT_NE(errore.find("prog<U+000A>errore: falso<U+001B>[2J/" + compilati[2] + "': è una cartella"),
             std::string::npos)
       << errore;
   // "Attendere" and the report.

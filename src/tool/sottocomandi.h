@@ -18,8 +18,8 @@ namespace scenario::tool {
 
 struct Contesto {
   // Text for people: every control character from a file, a text or an
-  // argument arrives as a visible escape (textio::FlussoVisibile); a single
-  // value that may hold a line end goes through textio::visibile first.
+  // argument arrives as a visible escape (platform::VisibleStream); a single
+  // value that may hold a line end goes through platform::visible first.
   std::ostream& out;
   std::ostream& err;
   platform::Platform& piattaforma;

@@ -6,9 +6,9 @@
 
 #include "diagnostics/controllo.h"
 #include "diagnostics/diagnostica.h"
+#include "platform/visible_text.h"
 #include "route/righe_linea.h"
 #include "service/righe_servizio.h"
-#include "textio/visibile.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -229,24 +229,45 @@ int spiega(OpzioniSpiega o, Contesto& contesto) {
     contesto.out << testo_tipo_riga(*t);
     return platform::exit_ok;
   }
-  contesto.err << "scenario spiega: nessun codice, avviso o riga si chiama `" << textio::visibile(o.nome)
+  contesto.err << "scenario spiega: nessun codice, avviso o riga si chiama `" << platform::visible(o.nome)
                << "`; `scenario spiega` li elenca tutti\n";
   return platform::exit_refused;
 }
 
 }  // namespace
 
+namespace {
+
+// What the shells offer after `spiega`: every name it explains, with its
+// meaning; after its -W the warnings'.
+std::vector<cli::Suggestion> nomi_spiegati(bool solo_avvisi) {
+  std::vector<cli::Suggestion> nomi;
+  for (const auto& s : model::spiegazioni()) {
+    if (!solo_avvisi || s.tipo == model::TipoSpiegazione::avviso) nomi.push_back({s.nome, s.significato});
+  }
+  if (solo_avvisi) return nomi;
+  for (const auto& tipi : {route::tipi_riga_linea(), service::tipi_riga_servizio()}) {
+    for (const auto* t : tipi) nomi.push_back({t->nome, t->descrizione});
+  }
+  return nomi;
+}
+
+}  // namespace
+
 Azione registra_spiega(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniSpiega>();
-  comando.add_option(
+  const CLI::Option* nome = comando.add_option(
       "NOME", opzioni->nome,
       "Un codice di rifiuto (16), un controllo finale (1250), un avviso (campo-ignorato) o una "
       "riga (segnale); senza, l'elenco di tutti");
-  comando
-      .add_option("-W", opzioni->avviso,
-                  "Un avviso scritto come lo scrivono le diagnostiche: -Wcampo-ignorato")
-      ->type_name("NOME")
-      ->excludes(comando.get_option("NOME"));
+  const CLI::Option* avviso =
+      comando
+          .add_option("-W", opzioni->avviso,
+                      "Un avviso scritto come lo scrivono le diagnostiche: -Wcampo-ignorato")
+          ->type_name("NOME")
+          ->excludes(comando.get_option("NOME"));
+  cli::suggest(comando, nome, nomi_spiegati(false));
+  cli::suggest(comando, avviso, nomi_spiegati(true));
   comando.footer(
       "Per un codice o un avviso: il significato, la causa, un esempio con ciò che ne dice 'controlla'\n"
       "e il rimedio; per una riga: la forma, come è riconosciuta, che cosa fa e i campi.");

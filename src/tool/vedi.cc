@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "diagnostics/controllo.h"
-#include "textio/visibile.h"
+#include "platform/visible_text.h"
 #include "tool/cartella_compilata.h"
 #include "tool/sottocomandi.h"
 #include "viewer/vedi_dati.h"
@@ -57,7 +57,7 @@ bool leggi_testo(Contesto& contesto, const std::string& percorso, TestoAutore& t
   testo.percorso = percorso;
   testo.contenuto = contesto.piattaforma.file_system().read_at_most(percorso, platform::largest_text);
   if (testo.contenuto) return true;
-  contesto.err << "scenario vedi: " << textio::visibile(percorso) << ": il testo supera "
+  contesto.err << "scenario vedi: " << platform::visible(percorso) << ": il testo supera "
                << (platform::largest_text >> 20) << " MiB (" << platform::largest_text
                << " byte): non lo compilo\n";
   return false;
@@ -109,7 +109,7 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
           "i testi non si compilano nei file di {}: le righe indicate per gli oggetti sono quelle della "
           "compilazione dei testi (ricompilare con 'scenario compila'?)",
           o.cartella);
-      contesto.err << "scenario vedi: avviso: " << textio::visibile(avviso) << "\n";
+      contesto.err << "scenario vedi: avviso: " << platform::visible(avviso) << "\n";
       note.push_back("Attenzione: " + avviso + ".");
     }
   }
@@ -120,7 +120,7 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
     return platform::exit_ok;
   }
   platform::replace_file(fs, o.uscita, pagina);
-  contesto.out << "scritto: " << textio::visibile(o.uscita) << "\n";
+  contesto.out << "scritto: " << platform::visible(o.uscita) << "\n";
   return platform::exit_ok;
 }
 

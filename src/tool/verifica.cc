@@ -7,8 +7,8 @@
 
 #include "model/file_compilati.h"
 #include "model/verifica_compilati.h"
+#include "platform/visible_text.h"
 #include "textio/cp1252.h"
-#include "textio/visibile.h"
 #include "tool/mostra.h"
 #include "tool/sottocomandi.h"
 
@@ -79,7 +79,7 @@ int verifica(const OpzioniVerifica& o, Contesto& contesto) {
     righe.push_back(p.dove.empty() ? fmt::format("{}: {}", f.percorso, p.messaggio)
                                    : fmt::format("{}: {}: {}", f.percorso, p.dove, p.messaggio));
   }
-  for (const auto& r : righe) contesto.out << textio::visibile(r) << "\n";
+  for (const auto& r : righe) contesto.out << platform::visible(r) << "\n";
   if (righe.empty()) {
     contesto.out << "verifica: nessun problema\n";
     return platform::exit_ok;

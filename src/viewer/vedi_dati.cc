@@ -13,6 +13,7 @@
 #include "route/righe_linea.h"
 #include "service/righe_servizio.h"
 #include "textio/cp1252.h"
+#include "textio/markup.h"
 #include "viewer/pagina/risorse.h"
 
 namespace scenario::tool {
@@ -586,20 +587,6 @@ std::string sostituisci(std::string testo, std::string_view segno, std::string_v
   return testo;
 }
 
-std::string html(std::string_view testo) {
-  std::string fuori;
-  for (const char c : testo) {
-    switch (c) {
-      case '&': fuori += "&amp;"; break;
-      case '<': fuori += "&lt;"; break;
-      case '>': fuori += "&gt;"; break;
-      case '"': fuori += "&quot;"; break;
-      default: fuori += c;
-    }
-  }
-  return fuori;
-}
-
 }  // namespace
 
 json dati_pagina(const ScenarioCompilato& scenario, const Controllo* controllo,
@@ -615,7 +602,7 @@ std::string pagina_html(const json& dati) {
       sostituisci(dati.dump(-1, ' ', false, json::error_handler_t::replace), "<", "\\u003c");
   const std::string titolo =
       dati["scenario"].value("nome", "") + " – treno " + dati["scenario"].value("treno", "");
-  const std::pair<std::string_view, std::string> parti[] = {{"@TITOLO@", html(titolo)},
+  const std::pair<std::string_view, std::string> parti[] = {{"@TITOLO@", textio::in_markup(titolo)},
                                                             {"@STILE@", std::string(vedi::stile_css)},
                                                             {"@DATI@", testo},
                                                             {"@SCRIPT@", std::string(vedi::script_js)}};

@@ -9,6 +9,54 @@
   const D = JSON.parse(document.getElementById("dati").textContent);
   const S = D.scenario;
 
+  // ---- Colours ----------------------------------------------------------
+
+  // Every colour the canvases draw with is a custom property of the style
+  // (vedi.css, :root), read once here by name: the page's colours have one
+  // place, and a test holds the script to having none of its own.
+  const stile = getComputedStyle(document.documentElement);
+  function colore(nome) { return stile.getPropertyValue("--" + nome).trim(); }
+  const C = {
+    abbattimento: colore("abbattimento"),
+    aderenza: colore("aderenza"),
+    altroOggetto: colore("altro-oggetto"),
+    asse: colore("asse"),
+    bordo: colore("bordo"),
+    cartello: colore("cartello"),
+    cursore: colore("cursore"),
+    cursoreVelato: colore("cursore-velato"),
+    curvaDestra: colore("curva-destra"),
+    curvaSenzaClasse: colore("curva-senza-classe"),
+    curvaSinistra: colore("curva-sinistra"),
+    fineRallentamento: colore("fine-rallentamento"),
+    fineScritta: colore("fine-scritta"),
+    fondoPiano: colore("fondo-piano"),
+    griglia: colore("griglia"),
+    grigliaProfilo: colore("griglia-profilo"),
+    indicatore: colore("indicatore"),
+    inizioRallentamento: colore("inizio-rallentamento"),
+    lineaCorsia: colore("linea-corsia"),
+    luceSegnale: colore("luce-segnale"),
+    paesaggio: colore("paesaggio"),
+    pendenza: colore("pendenza"),
+    piano: colore("piano"),
+    pianoIntorno: colore("piano-intorno"),
+    pianoTutto: colore("piano-tutto"),
+    preavviso: colore("preavviso"),
+    rallentamento: colore("rallentamento"),
+    riquadro: colore("riquadro"),
+    scuro: colore("scuro"),
+    selezione: colore("selezione"),
+    selezioneVelata: colore("selezione-velata"),
+    stazione: colore("stazione"),
+    suScuro: colore("su-scuro"),
+    tenue: colore("tenue"),
+    tenueOggetto: colore("tenue-oggetto"),
+    testo: colore("testo"),
+    velocita: colore("velocita"),
+    zona: colore("zona"),
+  };
+
   // ---- Numbers and words ------------------------------------------------
 
   const NOMI_OGGETTI = {
@@ -176,9 +224,9 @@
   const curvaPiuLunga = curve.reduce((m, c) => Math.max(m, c.fine - c.inizio), 0);
 
   function coloreCurva(c) {
-    if (!c.classe) return "#9aa0a6";
+    if (!c.classe) return C.curvaSenzaClasse;
     const chiarezza = [0, 78, 68, 58, 48, 40, 32][c.classe];
-    return c.sinistra ? "hsl(214, 75%, " + chiarezza + "%)" : "hsl(8, 78%, " + chiarezza + "%)";
+    return "hsl(" + (c.sinistra ? C.curvaSinistra : C.curvaDestra) + ", " + chiarezza + "%)";
   }
 
   // ---- The views ----------------------------------------------------------
@@ -237,7 +285,7 @@
   // or over a view on the axis.
   function griglia(ctx, alto, basso) {
     const passo = passoTacche(90);
-    ctx.strokeStyle = "#eceef1";
+    ctx.strokeStyle = C.griglia;
     ctx.lineWidth = 1;
     ctx.beginPath();
     for (let m = Math.ceil(vista.inizio / passo) * passo; m <= vista.fine; m += passo) {
@@ -251,8 +299,8 @@
     const segni = [[S.lunghezza, "fine scritta"], [S.fine_estesa, "fine estesa"]];
     ctx.save();
     ctx.setLineDash([5, 4]);
-    ctx.strokeStyle = "#7b1fa2";
-    ctx.fillStyle = "#7b1fa2";
+    ctx.strokeStyle = C.fineScritta;
+    ctx.fillStyle = C.fineScritta;
     segni.forEach(([m, scritta], riga) => {
       const x = xDi(m);
       if (x < SINISTRA - 1 || x > larghezza - DESTRA + 1) return;
@@ -270,7 +318,7 @@
     ctx.restore();
   }
   function sovrapposti(ctx, alto, basso) {
-    for (const [m, colore] of [[selezione, "rgba(179, 38, 30, 0.85)"], [cursore, "rgba(11, 87, 208, 0.6)"]]) {
+    for (const [m, colore] of [[selezione, C.selezioneVelata], [cursore, C.cursoreVelato]]) {
       if (m === null) continue;
       const x = xDi(m);
       if (x < SINISTRA || x > larghezza - DESTRA) continue;
@@ -283,7 +331,7 @@
     }
   }
   function titoloVista(ctx, testo, y) {
-    ctx.fillStyle = "#1d232a";
+    ctx.fillStyle = C.testo;
     ctx.font = "bold 12px 'DejaVu Sans', Arial, sans-serif";
     ctx.fillText(testo, 8, y);
     ctx.font = "11px 'DejaVu Sans', Arial, sans-serif";
@@ -302,8 +350,8 @@
     const passo = passoTacche(90);
     const decimali = decimaliPasso(passo);
     tacche = [];
-    ctx.strokeStyle = "#444";
-    ctx.fillStyle = "#1d232a";
+    ctx.strokeStyle = C.asse;
+    ctx.fillStyle = C.testo;
     ctx.beginPath();
     ctx.moveTo(SINISTRA, 4.5);
     ctx.lineTo(larghezza - DESTRA, 4.5);
@@ -319,7 +367,7 @@
       tacche.push(km(m, decimali));
     }
     ctx.textAlign = "left";
-    ctx.fillStyle = "#68707a";
+    ctx.fillStyle = C.tenue;
     ctx.fillText("km", 8, 22);
     sovrapposti(ctx, 0, 8);
   }
@@ -335,23 +383,23 @@
   function disegnaPiano(v) {
     const ctx = preparaCanvas(v);
     titoloVista(ctx, "piano", 16);
-    ctx.fillStyle = "#68707a";
+    ctx.fillStyle = C.tenue;
     ctx.fillText("visto dall'alto", 8, 30);
     const alto = 4, basso = v.altezza - 4, sinistra = SINISTRA, destra = larghezza - DESTRA;
-    ctx.fillStyle = "#fafbfc";
+    ctx.fillStyle = C.fondoPiano;
     ctx.fillRect(sinistra, alto, destra - sinistra, basso - alto);
-    ctx.strokeStyle = "#d5d9de";
+    ctx.strokeStyle = C.bordo;
     ctx.strokeRect(sinistra + 0.5, alto + 0.5, destra - sinistra - 1, basso - alto - 1);
     pianoCorrente = null;
     if (livelli.length === 0 || metriPiano < 2) {
-      ctx.fillStyle = "#68707a";
+      ctx.fillStyle = C.tenue;
       ctx.fillText(D.piano ? "Il piano della linea non ha punti da disegnare." : "Piano della linea assente.",
         sinistra + 16, (alto + basso) / 2);
       return;
     }
     const da = Math.max(0, vista.inizio), a = Math.min(metriPiano - 1, vista.fine);
     if (a <= da) {
-      ctx.fillStyle = "#68707a";
+      ctx.fillStyle = C.tenue;
       ctx.fillText("Nessun punto del piano in questo tratto.", sinistra + 16, (alto + basso) / 2);
       return;
     }
@@ -376,12 +424,12 @@
     ritaglio(ctx, alto, basso);
     // A little of the route on either side, in grey, then the stretch.
     const margine = (a - da) * 0.5;
-    tratto(ctx, livello, Math.max(0, da - margine), Math.min(metriPiano - 1, a + margine), schermo, "#c4c9cf", 1.5);
-    tratto(ctx, livello, da, a, schermo, "#1f5fa8", 2.2);
+    tratto(ctx, livello, Math.max(0, da - margine), Math.min(metriPiano - 1, a + margine), schermo, C.pianoIntorno, 1.5);
+    tratto(ctx, livello, da, a, schermo, C.piano, 2.2);
     // Kilometre ticks along the line, the same values as the axis.
     const passo = passoTacche(90);
     const decimali = decimaliPasso(passo);
-    ctx.fillStyle = "#1f5fa8";
+    ctx.fillStyle = C.piano;
     for (let m = Math.ceil(da / passo) * passo; m <= a; m += passo) {
       const p = schermo(puntoPiano(livello, m));
       ctx.beginPath();
@@ -393,21 +441,21 @@
     for (const e of elementi.segnali) {
       if (e.genere !== "cella" || e.metro < da || e.metro > a) continue;
       const p = schermo(puntoPiano(livello, e.metro));
-      ctx.fillStyle = "#263238";
+      ctx.fillStyle = C.scuro;
       ctx.fillRect(p.x - 2, p.y - 2, 4, 4);
     }
     ctx.font = "bold 11px 'DejaVu Sans', Arial, sans-serif";
     for (const e of elementi.stazioni) {
       if (e.genere !== "stazione" || e.metro < da || e.metro > a) continue;
       const p = schermo(puntoPiano(livello, e.metro));
-      ctx.fillStyle = "#c0392b";
+      ctx.fillStyle = C.stazione;
       ctx.beginPath();
       ctx.arc(p.x, p.y, 4.5, 0, 2 * Math.PI);
       ctx.fill();
       ctx.fillText(e.etichetta, p.x + 7, p.y + 14);
     }
     ctx.font = "11px 'DejaVu Sans', Arial, sans-serif";
-    for (const [m, colore] of [[S.lunghezza, "#7b1fa2"], [selezione, "#b3261e"], [cursore, "#0b57d0"]]) {
+    for (const [m, colore] of [[S.lunghezza, C.fineScritta], [selezione, C.selezione], [cursore, C.cursore]]) {
       if (m === null || m < da || m > a) continue;
       const p = schermo(puntoPiano(livello, m));
       ctx.strokeStyle = colore;
@@ -417,7 +465,7 @@
       ctx.stroke();
     }
     ctx.restore();
-    ctx.fillStyle = "#68707a";
+    ctx.fillStyle = C.tenue;
     const scalaTesto = scala >= 1 ? "1 m = " + scala.toFixed(1) + " px" : "1 km = " + (scala * 1000).toFixed(1) + " px";
     ctx.fillText(scalaTesto, sinistra + 8, basso - 8);
     panoramica(ctx, 6, basso - 96, SINISTRA - 14, 92, da, a);
@@ -458,20 +506,20 @@
     const x0 = x + (w - (box.x1 - box.x0) * scala) / 2 - box.x0 * scala;
     const y0 = y + (h - (box.y1 - box.y0) * scala) / 2 - box.y0 * scala;
     const schermo = (p) => ({ x: x0 + p.x * scala, y: y0 + p.y * scala });
-    ctx.fillStyle = "rgba(255, 255, 255, 0.92)";
+    ctx.fillStyle = C.riquadro;
     ctx.fillRect(x, y, w, h);
-    ctx.strokeStyle = "#d5d9de";
+    ctx.strokeStyle = C.bordo;
     ctx.lineWidth = 1;
     ctx.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
-    tratto(ctx, livello, 0, metriPiano - 1, schermo, "#aab1ba", 1);
-    tratto(ctx, livello, da, a, schermo, "#1f5fa8", 2.5);
+    tratto(ctx, livello, 0, metriPiano - 1, schermo, C.pianoTutto, 1);
+    tratto(ctx, livello, da, a, schermo, C.piano, 2.5);
   }
 
   function disegnaCurve(v) {
     const ctx = preparaCanvas(v);
     const alto = 4, basso = v.altezza - 2;
     titoloVista(ctx, "curve", 16);
-    ctx.fillStyle = "#68707a";
+    ctx.fillStyle = C.tenue;
     ctx.fillText(D.curve.origine === "testi" ? "dai testi" : D.curve.origine === "piano" ? "dal piano" : "senza piano", 8, 30);
     griglia(ctx, alto, basso);
     ritaglio(ctx, alto, basso);
@@ -487,7 +535,7 @@
       ctx.fillRect(x0, y + 2, x1 - x0, altezzaCorsia - 4);
       const testo = (c.sinistra ? "s" : "d") + (c.classe || "?");
       if (x1 - x0 > 22 && x0 > ultimaEtichetta) {
-        ctx.fillStyle = c.classe >= 4 ? "white" : "#1d232a";
+        ctx.fillStyle = c.classe >= 4 ? C.suScuro : C.testo;
         ctx.fillText(testo, x0 + 3, y + altezzaCorsia / 2 + 4);
         ultimaEtichetta = x0 + 22;
       }
@@ -496,7 +544,7 @@
     segniFine(ctx, alto, basso, false);
     sovrapposti(ctx, alto, basso);
     if (curve.length === 0) {
-      ctx.fillStyle = "#68707a";
+      ctx.fillStyle = C.tenue;
       ctx.fillText(D.curve.origine === null ? "Senza piano e senza testi non ci sono curve da mostrare." : "Nessuna curva.",
         SINISTRA + 8, alto + 16);
     }
@@ -510,11 +558,11 @@
     griglia(ctx, alto, basso);
     corsie.forEach((c, indice) => {
       const y = yCorsia(indice);
-      ctx.fillStyle = "#1d232a";
+      ctx.fillStyle = C.testo;
       ctx.font = "bold 11px 'DejaVu Sans', Arial, sans-serif";
       ctx.fillText(c.titolo, 8, y + 4);
       ctx.font = "11px 'DejaVu Sans', Arial, sans-serif";
-      ctx.strokeStyle = "#e2e5e9";
+      ctx.strokeStyle = C.lineaCorsia;
       ctx.beginPath();
       ctx.moveTo(SINISTRA, Math.round(y) + 0.5);
       ctx.lineTo(larghezza - DESTRA, Math.round(y) + 0.5);
@@ -544,11 +592,11 @@
     for (const e of lista) {
       if (e.fine === null) continue;
       const x0 = xDi(e.metro), x1 = Math.max(xDi(e.fine), x0 + 2);
-      if (e.genere === "zona") { ctx.fillStyle = "rgba(232, 196, 128, 0.55)"; ctx.fillRect(x0, y - 9, x1 - x0, 18); }
-      if (e.genere === "rallentamento") { ctx.fillStyle = "rgba(239, 108, 0, 0.55)"; ctx.fillRect(x0, y - 4, x1 - x0, 8); }
-      if (e.genere === "ripetizione") { ctx.fillStyle = "#90a4ae"; ctx.fillRect(x0, y + 6, Math.max(x1 - x0 - 1, 2), 4); }
+      if (e.genere === "zona") { ctx.fillStyle = C.zona; ctx.fillRect(x0, y - 9, x1 - x0, 18); }
+      if (e.genere === "rallentamento") { ctx.fillStyle = C.rallentamento; ctx.fillRect(x0, y - 4, x1 - x0, 8); }
+      if (e.genere === "ripetizione") { ctx.fillStyle = C.tenueOggetto; ctx.fillRect(x0, y + 6, Math.max(x1 - x0 - 1, 2), 4); }
       if (e.genere === "paesaggio") {
-        ctx.fillStyle = "rgba(76, 140, 74, " + (0.25 + 0.07 * (profili.paesaggio.valori[e.dato.indice] % 6)) + ")";
+        ctx.fillStyle = "rgba(" + C.paesaggio + ", " + (0.25 + 0.07 * (profili.paesaggio.valori[e.dato.indice] % 6)) + ")";
         ctx.fillRect(x0, y - 6, x1 - x0, 12);
       }
     }
@@ -559,7 +607,7 @@
       forma(ctx, e, x, y);
       if (e.etichetta && x >= fineEtichetta && x >= SINISTRA - 20) {
         const larghezzaTesto = ctx.measureText(e.etichetta).width;
-        ctx.fillStyle = "#1d232a";
+        ctx.fillStyle = C.testo;
         ctx.fillText(e.etichetta, x + 5, y - 5);
         fineEtichetta = x + larghezzaTesto + 12;
       }
@@ -570,70 +618,70 @@
     ctx.lineWidth = 1.5;
     switch (tipo) {
       case "stazione":
-        ctx.fillStyle = "#c0392b";
+        ctx.fillStyle = C.stazione;
         ctx.beginPath(); ctx.moveTo(x, y + 6); ctx.lineTo(x - 5, y - 3); ctx.lineTo(x + 5, y - 3); ctx.closePath(); ctx.fill();
         break;
       case 1:
-        ctx.strokeStyle = "#263238";
+        ctx.strokeStyle = C.scuro;
         ctx.beginPath(); ctx.moveTo(x, y + 7); ctx.lineTo(x, y - 5); ctx.stroke();
-        ctx.fillStyle = "#d32f2f";
+        ctx.fillStyle = C.luceSegnale;
         ctx.beginPath(); ctx.arc(x, y - 6, 3.5, 0, 2 * Math.PI); ctx.fill();
         break;
       case 2: case 3:
-        ctx.fillStyle = tipo === 3 ? "#e65100" : "#6d4c41";
+        ctx.fillStyle = tipo === 3 ? C.inizioRallentamento : C.fineRallentamento;
         ctx.fillRect(x - 2, y - 8, 4, 16);
         break;
       case 4:
-        ctx.strokeStyle = "#e65100";
+        ctx.strokeStyle = C.inizioRallentamento;
         ctx.beginPath(); ctx.moveTo(x, y - 7); ctx.lineTo(x - 5, y + 5); ctx.lineTo(x + 5, y + 5); ctx.closePath(); ctx.stroke();
         break;
       case 5:
-        ctx.fillStyle = "#ffb74d";
+        ctx.fillStyle = C.preavviso;
         ctx.fillRect(x - 1.5, y - 3, 3, 6);
         break;
       case 6:
-        ctx.fillStyle = "#f9a825";
-        ctx.strokeStyle = "#263238";
+        ctx.fillStyle = C.indicatore;
+        ctx.strokeStyle = C.scuro;
         ctx.fillRect(x - 4, y - 4, 8, 8);
         ctx.lineWidth = 1;
         ctx.strokeRect(x - 4, y - 4, 8, 8);
         break;
       case 10:
-        ctx.strokeStyle = "#c0392b";
+        ctx.strokeStyle = C.stazione;
         ctx.beginPath(); ctx.moveTo(x, y - 8); ctx.lineTo(x, y + 8); ctx.stroke();
-        ctx.fillStyle = "#c0392b";
+        ctx.fillStyle = C.stazione;
         ctx.fillRect(x - 4, y + 5, 8, 3);
         break;
       case 11:
-        ctx.fillStyle = "#2e7d32";
+        ctx.fillStyle = C.pendenza;
         ctx.beginPath(); ctx.moveTo(x, y - 6); ctx.lineTo(x - 4, y + 3); ctx.lineTo(x + 4, y + 3); ctx.closePath(); ctx.fill();
         break;
       case 12: case 13:
-        ctx.strokeStyle = tipo === 12 ? "#455a64" : "#90a4ae";
+        ctx.strokeStyle = tipo === 12 ? C.abbattimento : C.tenueOggetto;
         ctx.beginPath(); ctx.moveTo(x - 4, y - 4); ctx.lineTo(x + 4, y + 4); ctx.moveTo(x + 4, y - 4); ctx.lineTo(x - 4, y + 4); ctx.stroke();
         break;
       case 14:
-        ctx.fillStyle = "#6a1b9a";
+        ctx.fillStyle = C.cartello;
         ctx.beginPath(); ctx.moveTo(x, y - 6); ctx.lineTo(x + 6, y); ctx.lineTo(x, y + 6); ctx.lineTo(x - 6, y); ctx.closePath(); ctx.fill();
         break;
       default:
-        ctx.fillStyle = "#607d8b";
+        ctx.fillStyle = C.altroOggetto;
         ctx.beginPath(); ctx.arc(x, y, 3.5, 0, 2 * Math.PI); ctx.fill();
     }
   }
 
   // A profile as steps, with its values on the left.
   const PROFILI = {
-    pendenza: { titolo: "pendenza", unita: "‰", colore: "#2e7d32" },
-    velocita: { titolo: "velocità", unita: "limite, km/h", colore: "#1565c0" },
-    aderenza: { titolo: "aderenza", unita: "coeff.", colore: "#8d6e63" },
+    pendenza: { titolo: "pendenza", unita: "‰", colore: C.pendenza },
+    velocita: { titolo: "velocità", unita: "limite, km/h", colore: C.velocita },
+    aderenza: { titolo: "aderenza", unita: "coeff.", colore: C.aderenza },
   };
   function disegnaProfilo(v, nome) {
     const ctx = preparaCanvas(v);
     const p = profili[nome], descrizione = PROFILI[nome];
     const alto = 10, basso = v.altezza - 8;
     titoloVista(ctx, descrizione.titolo, 16);
-    ctx.fillStyle = "#68707a";
+    ctx.fillStyle = C.tenue;
     ctx.fillText(descrizione.unita, 8, 30);
     griglia(ctx, alto, basso);
     if (p.n === 0) return;
@@ -649,7 +697,7 @@
     minimo = Math.floor(minimo / passo) * passo;
     massimo = Math.ceil(massimo / passo) * passo;
     const yDi = (valore) => basso - (valore - minimo) / (massimo - minimo) * (basso - alto);
-    ctx.strokeStyle = "#444";
+    ctx.strokeStyle = C.asse;
     ctx.lineWidth = 1;
     ctx.beginPath();
     ctx.moveTo(SINISTRA - 0.5, alto);
@@ -658,11 +706,11 @@
     ctx.textAlign = "right";
     for (let valore = minimo; valore <= massimo + passo / 2; valore += passo) {
       const y = Math.round(yDi(valore)) + 0.5;
-      ctx.strokeStyle = "#444";
+      ctx.strokeStyle = C.asse;
       ctx.beginPath(); ctx.moveTo(SINISTRA - 5, y); ctx.lineTo(SINISTRA, y); ctx.stroke();
-      ctx.strokeStyle = "#f0f1f3";
+      ctx.strokeStyle = C.grigliaProfilo;
       ctx.beginPath(); ctx.moveTo(SINISTRA, y); ctx.lineTo(larghezza - DESTRA, y); ctx.stroke();
-      ctx.fillStyle = "#1d232a";
+      ctx.fillStyle = C.testo;
       ctx.fillText(String(Math.round(valore * 1000) / 1000), SINISTRA - 8, y + 4);
     }
     ctx.textAlign = "left";

@@ -1,20 +1,20 @@
-#include "textio/visibile.h"
+#include "platform/visible_text.h"
 
 #include <sstream>
 
 #include <gtest/gtest.h>
 
-namespace scenario::textio {
+namespace scenario::platform {
 namespace {
 
 // What a terminal would act on, and what it is shown as instead: C0, DEL and
 // C1 (the UTF-8 of U+0080 to U+009F); everything else stays as it is.
-TEST(Visibile, EveryControlCharacterIsAnEscapeAndEveryOtherCharacterStays) {
+TEST(VisibleText, EveryControlCharacterIsAnEscapeAndEveryOtherCharacterStays) {
   const struct {
-    std::string testo;
-    std::string atteso;  // by visibile()
-    std::string nel_flusso;
-  } casi[] = {
+    std::string text;
+    std::string value;   // by visible()
+    std::string stream;  // through a VisibleStream
+  } cases[] = {
       {"\x1b[2Jcancellato", "<U+001B>[2Jcancellato", "<U+001B>[2Jcancellato"},
       {"campanello\a e indietro\b\r", "campanello<U+0007> e indietro<U+0008><U+000D>",
        "campanello<U+0007> e indietro<U+0008><U+000D>"},
@@ -26,26 +26,26 @@ TEST(Visibile, EveryControlCharacterIsAnEscapeAndEveryOtherCharacterStays) {
        "Città è \xc2\xa0 \xc2\xab€\xc2\xbb"},
       {"fine \xc2", "fine \xc2", "fine \xc2"},
   };
-  for (const auto& caso : casi) {
-    SCOPED_TRACE(caso.testo);
-    EXPECT_EQ(visibile(caso.testo), caso.atteso);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(visible(c.text), c.value);
     // Through the stream, also one byte at a time: a control split between
     // two writes is caught all the same.
-    for (const bool a_byte : {false, true}) {
-      std::ostringstream fuori;
+    for (const bool bytewise : {false, true}) {
+      std::ostringstream target;
       {
-        FlussoVisibile filtro(fuori.rdbuf());
-        std::ostream out(&filtro);
-        if (a_byte) {
-          for (const char c : caso.testo) out << c;
+        VisibleStream filter(target.rdbuf());
+        std::ostream out(&filter);
+        if (bytewise) {
+          for (const char byte : c.text) out << byte;
         } else {
-          out << caso.testo;
+          out << c.text;
         }
       }
-      EXPECT_EQ(fuori.str(), caso.nel_flusso) << (a_byte ? "a byte alla volta" : "in una volta");
+      EXPECT_EQ(target.str(), c.stream) << (bytewise ? "a byte at a time" : "at once");
     }
   }
 }
 
 }  // namespace
-}  // namespace scenario::textio
+}  // namespace scenario::platform
