@@ -203,7 +203,8 @@ std::size_t byte_campo(std::string_view valore) {
 
 void Raccolta::campo_chiave(Testo testo, textio::Span campo, std::string_view contenuto, model::Presa presa,
                             const model::TipoRiga* tipo) {
-  if (!registra_campi_) return;
+  // Once the detail has stopped, a field costs nothing more.
+  if (!registra_campi_ || dettaglio_fermo_) return;
   model::Sorgente s;
   s.testo = testo;
   s.chiave = campo;
@@ -214,7 +215,7 @@ void Raccolta::campo_chiave(Testo testo, textio::Span campo, std::string_view co
 
 void Raccolta::valore(const model::TipoRiga& tipo, std::size_t indice, const model::Sorgente& riga,
                       std::int64_t numero, std::string_view testo) {
-  if (!registra_campi_) return;
+  if (!registra_campi_ || dettaglio_fermo_) return;
   const auto l = luogo(riga);
   const textio::Span campo = riga.campi[std::min(indice, riga.campi.size() - 1)];
   if (l < 0 || !nel_budget(byte_campo(testo), {riga.testo, campo})) return;
