@@ -1,7 +1,17 @@
 # Turns files into C++ constants, so a program carries them without the
 # sources holding them in strings.
 #   cmake -DUSCITA=out.cc -DSPAZIO=a::b -DRISORSE="nome=file|nome=file" -P incorpora.cmake
-# Each file becomes `const std::string_view nome` in namespace SPAZIO.
+# Each file becomes `const std::string_view nome` in namespace SPAZIO. With
+# -DHASH="SEGNO=file", every SEGNO in the files is replaced first by the
+# Content-Security-Policy hash of that file ('sha256-...').
+include(${CMAKE_CURRENT_LIST_DIR}/hash_script.cmake)
+if(HASH)
+  string(FIND "${HASH}" "=" uguale)
+  string(SUBSTRING "${HASH}" 0 ${uguale} segno_hash)
+  math(EXPR dopo "${uguale} + 1")
+  string(SUBSTRING "${HASH}" ${dopo} -1 file_hash)
+  hash_script(valore_hash "${file_hash}")
+endif()
 string(REPLACE "|" ";" risorse "${RISORSE}")
 set(testo "// Made by cmake/incorpora.cmake from the files named below; do not edit.\n")
 string(APPEND testo "#include <string_view>\n\nnamespace ${SPAZIO} {\n")
@@ -10,11 +20,20 @@ foreach(coppia IN LISTS risorse)
   string(SUBSTRING "${coppia}" 0 ${uguale} nome)
   math(EXPR dopo "${uguale} + 1")
   string(SUBSTRING "${coppia}" ${dopo} -1 percorso)
+  get_filename_component(file_nome "${percorso}" NAME)
+  if(HASH)
+    file(READ "${percorso}" contenuto)
+    string(FIND "${contenuto}" "${segno_hash}" trovato)
+    if(NOT trovato EQUAL -1)
+      string(REPLACE "${segno_hash}" "${valore_hash}" contenuto "${contenuto}")
+      set(percorso "${USCITA}.${file_nome}")
+      file(WRITE "${percorso}" "${contenuto}")
+    endif()
+  endif()
   file(READ "${percorso}" esadecimale HEX)
   string(REGEX REPLACE "([0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f])"
          "\\1\n" esadecimale "${esadecimale}")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," byte "${esadecimale}")
-  get_filename_component(file_nome "${percorso}" NAME)
   string(APPEND testo "\n// ${file_nome}\nnamespace {\nconstexpr char ${nome}_byte[] = {\n${byte}};\n}  // namespace\n")
   string(APPEND testo "extern const std::string_view ${nome};\n")
   string(APPEND testo "const std::string_view ${nome}(${nome}_byte, sizeof ${nome}_byte);\n")

@@ -8,6 +8,7 @@
 #include "cli/usage_errors.h"
 #include "cli/version.h"
 #include "platform/platform.h"
+#include "platform/visible_text.h"
 
 namespace scenario::cli {
 
@@ -90,7 +91,8 @@ std::optional<int> parse(Command& program, std::vector<std::string> args, std::o
 
 int usage_error(const CLI::App& command, const std::string& message, std::ostream& err) {
   const std::string path = command_path(command);
-  err << path << ": " << message << "\n"
+  // The message may echo an argument: it stays one line, its controls shown.
+  err << path << ": " << platform::visible(message) << "\n"
       << "Per l'uso: " << path << " --help\n";
   return platform::exit_usage;
 }

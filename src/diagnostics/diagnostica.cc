@@ -10,6 +10,7 @@
 #include "model/codici_errore.h"
 #include "model/tabelle.h"
 #include "platform/platform.h"
+#include "platform/visible_text.h"
 #include "textio/cp1252.h"
 
 namespace scenario::tool {
@@ -74,25 +75,80 @@ std::string_view riga_di(std::string_view testo, std::size_t offset) {
   return riga;
 }
 
-InizioRighe::InizioRighe(std::string_view testo) : lunghezza_(testo.size()), inizi_{0} {
-  for (std::size_t a_capo = testo.find('\n'); a_capo != std::string_view::npos;
-       a_capo = testo.find('\n', a_capo + 1)) {
-    inizi_.push_back(a_capo + 1);
+InizioRighe::InizioRighe(std::string_view testo) : testo_(testo) {
+  segni_.reserve(testo.size() / passo + 1);
+  std::size_t righe = 0, inizio = 0;
+  for (std::size_t mark = 0; mark <= testo.size(); mark += passo) {
+    segni_.push_back({righe, inizio});
+    const std::string_view blocco = testo.substr(mark, passo);
+    righe += static_cast<std::size_t>(std::count(blocco.begin(), blocco.end(), '\n'));
+    if (const auto a_capo = blocco.rfind('\n'); a_capo != std::string_view::npos) inizio = mark + a_capo + 1;
   }
 }
 
 Posizione InizioRighe::posizione(std::size_t offset) const {
-  offset = std::min(offset, lunghezza_);
-  // The last line that starts at or before the offset.
-  const auto riga = std::upper_bound(inizi_.begin(), inizi_.end(), offset) - 1;
-  return {static_cast<std::size_t>(riga - inizi_.begin()) + 1, offset - *riga + 1};
+  offset = std::min(offset, testo_.size());
+  const Segno& segno = segni_[offset / passo];
+  const std::size_t mark = offset / passo * passo;
+  const std::string_view prima = testo_.substr(mark, offset - mark);
+  const auto a_capo = prima.rfind('\n');
+  const std::size_t inizio = a_capo == std::string_view::npos ? segno.inizio_riga : mark + a_capo + 1;
+  return {segno.righe_prima + 1 + static_cast<std::size_t>(std::count(prima.begin(), prima.end(), '\n')),
+          offset - inizio + 1};
+}
+
+std::string_view InizioRighe::riga(std::size_t offset) const {
+  offset = std::min(offset, testo_.size());
+  const std::size_t inizio = offset - (posizione(offset).colonna - 1);
+  std::string_view riga = testo_.substr(inizio);
+  riga = riga.substr(0, riga.find('\n'));
+  if (!riga.empty() && riga.back() == '\r') riga.remove_suffix(1);
+  return riga;
+}
+
+Estratto estratto(std::string_view riga, std::size_t colonna) {
+  if (riga.size() <= byte_estratto) return {riga};
+  // The shown column an eighth of the way in, so that what follows it shows.
+  const std::size_t prima = byte_estratto / 8;
+  const std::size_t inizio =
+      std::min(colonna > prima + 1 ? colonna - 1 - prima : 0, riga.size() - byte_estratto);
+  return {riga.substr(inizio, byte_estratto), inizio, inizio > 0, inizio + byte_estratto < riga.size()};
+}
+
+std::string estratto_utf8(std::string_view riga, std::size_t colonna) {
+  const Estratto e = estratto(riga, colonna);
+  return (e.tagliato_prima ? "..." : "") + textio::from_cp1252(e.testo) + (e.tagliato_dopo ? "..." : "");
+}
+
+std::string citazioni_accorciate(std::string messaggio) {
+  constexpr std::size_t massimo = 60;
+  for (std::size_t apre = messaggio.find('`'); apre != std::string::npos;) {
+    const std::size_t chiude = messaggio.find('`', apre + 1);
+    if (chiude == std::string::npos) break;
+    if (chiude - apre - 1 > massimo) {
+      std::size_t taglio = apre + 1 + massimo - 3;
+      // Never inside a UTF-8 character.
+      while (taglio > apre + 1 && (static_cast<unsigned char>(messaggio[taglio]) & 0xC0) == 0x80) --taglio;
+      messaggio.replace(taglio, chiude - taglio, "...");
+      apre = messaggio.find('`', taglio + 4);
+    } else {
+      apre = messaggio.find('`', chiude + 1);
+    }
+  }
+  return messaggio;
+}
+
+const InizioRighe& Raccolta::righe(Testo testo) const {
+  auto& righe = testo == Testo::servizio ? righe_servizio_ : righe_linea_;
+  if (!righe) righe.emplace(*this->testo(testo).contenuto);
+  return *righe;
 }
 
 Posizione Raccolta::posizione(Testo testo, std::size_t offset) const {
-  auto& righe = testo == Testo::servizio ? righe_servizio_ : righe_linea_;
-  if (!righe) righe.emplace(*this->testo(testo).contenuto);
-  return righe->posizione(offset);
+  return righe(testo).posizione(offset);
 }
+
+std::string_view Raccolta::riga(Testo testo, std::size_t offset) const { return righe(testo).riga(offset); }
 
 Raccolta::Raccolta(const TestoAutore& linea, const TestoAutore& servizio, bool registra_campi)
     : linea_(linea), servizio_(servizio), registra_campi_(registra_campi) {}
@@ -113,6 +169,10 @@ std::int32_t Raccolta::luogo(const model::Sorgente& riga) {
   }
   const auto trovato = indice_luoghi_.find({static_cast<int>(riga.testo), riga.chiave.inizio});
   if (trovato != indice_luoghi_.end()) return trovato->second;
+  // The place, its cells' list and its index entry (a tree node).
+  constexpr std::size_t byte_luogo =
+      sizeof(model::Sorgente) + sizeof(celle_per_luogo_[0]) + sizeof(std::int32_t) + 64;
+  if (!nel_budget(byte_luogo, {riga.testo, riga.chiave})) return -2;
   luoghi_.push_back(riga);
   celle_per_luogo_.emplace_back();
   const auto i = static_cast<std::int32_t>(luoghi_.size()) - 1;
@@ -124,22 +184,45 @@ const std::vector<std::pair<std::int64_t, std::int64_t>>& Raccolta::celle_scritt
   return celle_per_luogo_.at(luogo);
 }
 
+bool Raccolta::nel_budget(std::size_t byte, const model::Punto& dove) {
+  if (!dettaglio_fermo_ && byte_dettaglio_ + byte <= byte_dettaglio_massimi) {
+    byte_dettaglio_ += byte;
+    return true;
+  }
+  if (!dettaglio_fermo_) dettaglio_fermo_ = dove;
+  return false;
+}
+
+namespace {
+
+// What a recorded field costs: the record, and its text when it does not
+// fit inside the string itself.
+std::size_t byte_campo(std::string_view valore) {
+  return sizeof(Raccolta::CampoLetto) + (valore.size() > 15 ? valore.size() + 1 : 0);
+}
+
+}  // namespace
+
 void Raccolta::campo_chiave(Testo testo, textio::Span campo, std::string_view contenuto, model::Presa presa,
                             const model::TipoRiga* tipo) {
-  if (!registra_campi_) return;
+  // Once the detail has stopped, a field costs nothing more.
+  if (!registra_campi_ || dettaglio_fermo_) return;
   model::Sorgente s;
   s.testo = testo;
   s.chiave = campo;
   const auto l = luogo(s);
+  if (l < 0 || !nel_budget(byte_campo(contenuto), {testo, campo})) return;
   campi_.push_back({testo, campo, tipo, npos, presa, 0, std::string(contenuto), static_cast<std::size_t>(l)});
 }
 
 void Raccolta::valore(const model::TipoRiga& tipo, std::size_t indice, const model::Sorgente& riga,
                       std::int64_t numero, std::string_view testo) {
-  if (!registra_campi_) return;
+  if (!registra_campi_ || dettaglio_fermo_) return;
   const auto l = luogo(riga);
-  campi_.push_back({riga.testo, riga.campi[std::min(indice, riga.campi.size() - 1)], &tipo, indice,
-                    model::Presa::riga, numero, std::string(testo), static_cast<std::size_t>(l)});
+  const textio::Span campo = riga.campi[std::min(indice, riga.campi.size() - 1)];
+  if (l < 0 || !nel_budget(byte_campo(testo), {riga.testo, campo})) return;
+  campi_.push_back({riga.testo, campo, &tipo, indice, model::Presa::riga, numero, std::string(testo),
+                    static_cast<std::size_t>(l)});
 }
 
 void Raccolta::celle(std::int64_t da, std::int64_t a, std::uint16_t membri, const model::Sorgente* riga) {
@@ -149,8 +232,11 @@ void Raccolta::celle(std::int64_t da, std::int64_t a, std::uint16_t membri, cons
     nessuno.fill(-1);
     scrittori_celle_.resize(static_cast<std::size_t>(a) + 1, nessuno);
   }
-  const std::int32_t l = riga ? luogo(*riga) : -1;
-  if (l >= 0 && registra_campi_) celle_per_luogo_[static_cast<std::size_t>(l)].push_back({da, a});
+  // -2: a line, but one past the detail's budget.
+  const std::int32_t l = riga ? std::max(luogo(*riga), std::int32_t{-2}) : -1;
+  if (l >= 0 && registra_campi_ &&
+      nel_budget(sizeof(std::pair<std::int64_t, std::int64_t>), punto_della_riga(*riga)))
+    celle_per_luogo_[static_cast<std::size_t>(l)].push_back({da, a});
   for (std::int64_t i = da; i <= a; ++i) {
     for (int m = 0; m < model::membro::numero; ++m) {
       if (membri & (1u << m)) scrittori_celle_[static_cast<std::size_t>(i)][static_cast<std::size_t>(m)] = l;
@@ -174,6 +260,11 @@ const model::Sorgente* Raccolta::scrittore_cella(std::int64_t indice, std::uint1
   return l >= 0 ? &luoghi_[static_cast<std::size_t>(l)] : nullptr;
 }
 
+bool Raccolta::scrittore_oltre_il_dettaglio(std::int64_t cella) const {
+  return cella >= 0 && static_cast<std::size_t>(cella) < scrittori_celle_.size() &&
+         scrittori_celle_[static_cast<std::size_t>(cella)][0] == -2;
+}
+
 const model::Sorgente* Raccolta::scrittore_record(int numero, std::string_view membro) const {
   const auto trovato = scrittori_record_.find({numero, std::string(membro)});
   return trovato != scrittori_record_.end() && trovato->second ? &*trovato->second : nullptr;
@@ -186,7 +277,7 @@ void Raccolta::avviso(const model::Avviso& avviso) {
   d.gravita = Gravita::avviso;
   d.avviso = avviso.codice;
   d.punto = avviso.punto;
-  d.messaggio = avviso.messaggio;
+  d.messaggio = citazioni_accorciate(avviso.messaggio);
   d.note = avviso.note;
   d.correzioni = avviso.correzioni;
   d.conservati = avviso.conservati;
@@ -197,6 +288,7 @@ void Raccolta::avviso(const model::Avviso& avviso) {
                         fmt::format("la cella {} era stata scritta da questa riga", avviso.cella)});
     }
   }
+  for (auto& nota : d.note) nota.messaggio = citazioni_accorciate(std::move(nota.messaggio));
   diagnostiche_.push_back(std::move(d));
 }
 
@@ -208,6 +300,9 @@ void Raccolta::nota_occupante(Diagnostica& d, std::int64_t cella) const {
   const model::Sorgente* scrittore = scrittore_cella(cella, model::membro::tipo_cella);
   if (scrittore) {
     d.note.push_back({punto_della_riga(*scrittore), testo + ", posto da questa riga"});
+  } else if (scrittore_oltre_il_dettaglio(cella)) {
+    d.note.push_back(
+        {{Testo::nessuno, {npos, npos}}, testo + ", posto da una riga oltre il dettaglio registrato"});
   } else {
     d.note.push_back(
         {{Testo::nessuno, {npos, npos}},
@@ -242,8 +337,9 @@ void Raccolta::rifiuto(const model::Rifiuto& r) {
   } else if (r.posizione) {
     d.messaggio += fmt::format(" (a {} m)", *r.posizione);
   }
-  if (!r.dettaglio.empty()) d.messaggio += ": " + r.dettaglio;
+  if (!r.dettaglio.empty()) d.messaggio += ": " + citazioni_accorciate(r.dettaglio);
   d.note = r.note;
+  for (auto& nota : d.note) nota.messaggio = citazioni_accorciate(std::move(nota.messaggio));
   if (del_passo) {
     // The pass has no line: show it at the object it could not serve.
     const model::Sorgente* oggetto = scrittore_cella(r.cella, model::membro::tipo_cella);
@@ -306,35 +402,55 @@ Luogo luogo_di(const Raccolta& raccolta, const model::Punto& punto) {
   if (punto.testo == Testo::nessuno) return l;
   l.testo = &raccolta.testo(punto.testo);
   if (senza_riga(punto) || !l.testo->contenuto) return l;
-  const std::string_view contenuto = *l.testo->contenuto;
   l.inizio = raccolta.posizione(punto.testo, punto.campo.inizio);
-  l.sorgente = riga_di(contenuto, punto.campo.inizio);
+  l.sorgente = raccolta.riga(punto.testo, punto.campo.inizio);
   const std::size_t lunghezza =
       punto.campo.fine > punto.campo.inizio ? punto.campo.fine - punto.campo.inizio : 1;
   l.colonna_fine = std::min(l.inizio->colonna + lunghezza, l.sorgente.size() + 1 + (lunghezza == 1 ? 1 : 0));
   return l;
 }
 
+// A path may hold any character: shown with its controls escaped, it stays
+// on its line.
 std::string prefisso(const Luogo& l) {
   if (!l.testo) return "";
-  if (!l.inizio) return l.testo->percorso + ": ";
-  return fmt::format("{}:{}:{}: ", l.testo->percorso, l.inizio->riga, l.inizio->colonna);
+  const std::string percorso = platform::visible(l.testo->percorso);
+  if (!l.inizio) return percorso + ": ";
+  return fmt::format("{}:{}:{}: ", percorso, l.inizio->riga, l.inizio->colonna);
 }
 
 // "   42 | text" and "      |  ^~~~": tabs before the caret are kept so that
-// it stands under the field however the terminal expands them.
+// it stands under the field however the terminal expands them; a control
+// character is shown as its escape, with as many marks under it.
 std::string riga_e_cursore(const Luogo& l) {
   if (!l.inizio) return "";
   const std::string numero = std::to_string(l.inizio->riga);
   const std::string margine(std::max<std::size_t>(numero.size(), 4), ' ');
-  std::string cursore;
-  for (std::size_t i = 0; i + 1 < l.inizio->colonna && i < l.sorgente.size(); ++i) {
-    cursore += l.sorgente[i] == '\t' ? '\t' : ' ';
+  const Estratto e = estratto(l.sorgente, l.inizio->colonna);
+  std::string riga = e.tagliato_prima ? "..." : "", cursore = e.tagliato_prima ? "   " : "";
+  const auto segna = [&](std::size_t colonna, std::size_t larghezza, char sotto) {
+    if (colonna + 1 < l.inizio->colonna) {
+      cursore.append(larghezza, sotto == '\t' ? '\t' : ' ');
+    } else if (colonna + 1 == l.inizio->colonna) {
+      cursore += '^';
+      cursore.append(larghezza - 1, '~');
+    } else if (colonna + 1 < l.colonna_fine) {
+      cursore.append(larghezza, '~');
+    }
+  };
+  for (std::size_t k = 0; k < e.testo.size(); ++k) {
+    std::string carattere = textio::from_cp1252(e.testo.substr(k, 1));
+    if (e.testo[k] != '\t') carattere = platform::visible(carattere);
+    // Every character of the code page is one column; an escape is as wide
+    // as it is written.
+    const std::size_t larghezza = carattere.front() == '<' && carattere.size() > 1 ? carattere.size() : 1;
+    riga += carattere;
+    segna(e.inizio + k, larghezza, e.testo[k]);
   }
-  cursore += '^';
-  for (std::size_t c = l.inizio->colonna + 1; c < l.colonna_fine; ++c) cursore += '~';
-  return fmt::format("{:>{}} | {}\n{} | {}\n", numero, margine.size(), textio::from_cp1252(l.sorgente),
-                     margine, cursore);
+  if (e.tagliato_dopo) riga += "...";
+  // A field at the line's end: the caret just after it.
+  if (l.inizio->colonna > l.sorgente.size()) cursore += '^';
+  return fmt::format("{:>{}} | {}\n{} | {}\n", numero, margine.size(), riga, margine, cursore);
 }
 
 const char* parola(Gravita g) {
@@ -403,12 +519,20 @@ std::string in_testo(const Raccolta& raccolta, const SceltaAvvisi& scelta, bool 
     const Gravita g = gravita_mostrata(d, scelta);
     const std::string nome = nome_mostrato(d, scelta);
     testo += fmt::format("{}{}: {}{}\n{}", c("1", prefisso(l)), c(colore_gravita(g), parola(g)),
-                         c("1", d.messaggio), c("1", nome), colora_cursore(riga_e_cursore(l), c));
+                         c("1", platform::visible(d.messaggio)), c("1", nome),
+                         colora_cursore(riga_e_cursore(l), c));
     for (const auto& nota : d.note) {
       const Luogo ln = luogo_di(raccolta, nota.punto);
       testo += fmt::format("{}{}: {}\n{}", c("1", prefisso(ln)), c(colore_gravita(Gravita::nota), "nota"),
-                           nota.messaggio, colora_cursore(riga_e_cursore(ln), c));
+                           platform::visible(nota.messaggio), colora_cursore(riga_e_cursore(ln), c));
     }
+  }
+  if (const auto& fermo = raccolta.dettaglio_fermo()) {
+    const Luogo l = luogo_di(raccolta, *fermo);
+    testo += fmt::format(
+        "{}nota: qui si ferma il dettaglio delle righe: oltre {} MiB di righe registrate le "
+        "note non dicono più quale riga ha scritto una cella\n",
+        prefisso(l), Raccolta::byte_dettaglio_massimi >> 20);
   }
   if (raccolta.avvisi_al_limite() && !scelta.nessuno) {
     testo += fmt::format("nota: qui si fermano gli avvisi: dopo i primi {} non sono più cercati\n",

@@ -38,18 +38,48 @@ Posizione posizione_di(std::string_view testo, std::size_t offset);
 // The line that holds byte `offset`, without its line end.
 std::string_view riga_di(std::string_view testo, std::size_t offset);
 
-// Where every line of a text starts, so that many places in one text are
-// found without counting its lines from the start for each of them.
+// Where the lines of a text stand, so that many places in one text are
+// found without counting its lines from the start for each of them. It
+// keeps a mark every `passo` bytes, not every line, so a text of nothing but
+// line ends costs no more than any other: a place is then at most one step
+// of counting away.
 class InizioRighe {
  public:
+  static constexpr std::size_t passo = 4096;
+
   explicit InizioRighe(std::string_view testo);
   // The same as posizione_di over the text.
   Posizione posizione(std::size_t offset) const;
+  // The same as riga_di.
+  std::string_view riga(std::size_t offset) const;
 
  private:
-  std::size_t lunghezza_;
-  std::vector<std::size_t> inizi_;  // 0, then the byte after each LF
+  struct Segno {
+    std::size_t righe_prima;  // LFs before the mark
+    std::size_t inizio_riga;  // where the line holding the mark starts
+  };
+  std::string_view testo_;
+  std::vector<Segno> segni_;  // one at every multiple of passo
 };
+
+// A line as it is shown under a diagnostic or in the viewer: whole when it
+// is short, else the stretch of `byte_estratto` bytes around the column
+// shown, the side that is cut marked with "...".
+struct Estratto {
+  std::string_view testo;
+  std::size_t inizio = 0;  // the byte of the line the stretch starts at
+  bool tagliato_prima = false;
+  bool tagliato_dopo = false;
+};
+inline constexpr std::size_t byte_estratto = 512;
+Estratto estratto(std::string_view riga, std::size_t colonna);
+// The excerpt in UTF-8, the cuts marked.
+std::string estratto_utf8(std::string_view riga, std::size_t colonna);
+
+// A message with every `quoted` piece longer than 60 bytes cut to its start
+// and "...": what a text's field says stays a line to read however long the
+// field.
+std::string citazioni_accorciate(std::string messaggio);
 
 // One of the two texts as the author gave it: the path exactly as written on
 // the command line and the bytes, or nullopt when the path did not exist.
@@ -99,6 +129,15 @@ class Raccolta : public model::Osservatore {
   // hover), which costs memory in proportion to the texts.
   Raccolta(const TestoAutore& linea, const TestoAutore& servizio, bool registra_campi = false);
 
+  // What the collector keeps of the lines (their places, the cells each
+  // wrote, and with `registra_campi` every field) stays within this many
+  // bytes, however large the texts: past it, fields and lines are no longer
+  // recorded, and dettaglio_fermo() says where that began. The largest
+  // scenario (bench/scenario_massimo.py) needs between 4 and 8 MiB of it.
+  static constexpr std::size_t byte_dettaglio_massimi = std::size_t{16} << 20;
+  // The first field not recorded, once the budget is spent.
+  const std::optional<model::Punto>& dettaglio_fermo() const { return dettaglio_fermo_; }
+
   // At most this many warnings are kept; the rest are only counted, and the
   // compile stops looking for them.
   static constexpr std::size_t avvisi_massimi = 1000;
@@ -125,12 +164,17 @@ class Raccolta : public model::Osservatore {
   // The same, for the check of the remedies, which drops those that fail.
   std::vector<Diagnostica>& diagnostiche_da_verificare() { return diagnostiche_; }
   const TestoAutore& testo(model::Testo testo) const;
-  // posizione_di in one of the texts, which must have a contenuto.
+  // posizione_di and riga_di in one of the texts, which must have a
+  // contenuto.
   Posizione posizione(model::Testo testo, std::size_t offset) const;
+  std::string_view riga(model::Testo testo, std::size_t offset) const;
 
   // The line that last wrote `membro` (a bit of model::membro) of cell
   // `indice`, or nullptr.
   const model::Sorgente* scrittore_cella(std::int64_t indice, std::uint16_t membro) const;
+  // Whether the kind of cell `cella` was last written by a line past the
+  // detail's budget (scrittore_cella gives nullptr then).
+  bool scrittore_oltre_il_dettaglio(std::int64_t cella) const;
   // The line that last wrote a member of a record, or nullptr.
   const model::Sorgente* scrittore_record(int numero, std::string_view membro) const;
 
@@ -162,10 +206,14 @@ class Raccolta : public model::Osservatore {
 
  private:
   // The stored copy of a line's place (the compile's own is gone once the
-  // line is handled); lines are told apart by their keyword.
+  // line is handled); lines are told apart by their keyword. -1 once the
+  // budget is spent and the line is new.
   std::int32_t luogo(const model::Sorgente& riga);
+  // Whether `byte` more fit the budget; when not, the detail stops at `dove`.
+  bool nel_budget(std::size_t byte, const model::Punto& dove);
   void nota_occupante(Diagnostica& d, std::int64_t cella) const;
   void controllo_finale(const model::DatiScenario& dati, std::string_view numero);
+  const InizioRighe& righe(model::Testo testo) const;
 
   const TestoAutore& linea_;
   const TestoAutore& servizio_;
@@ -179,6 +227,8 @@ class Raccolta : public model::Osservatore {
   // again and again, and only the last one counts).
   std::map<std::pair<int, std::string>, std::optional<model::Sorgente>> scrittori_record_;
   bool registra_campi_;
+  std::size_t byte_dettaglio_ = 0;
+  std::optional<model::Punto> dettaglio_fermo_;
   std::size_t avvisi_ = 0;
   std::vector<CampoLetto> campi_;
   // The tipo_cella of every cell as the writes left it, to name occupants.
@@ -197,7 +247,8 @@ std::string id_regola(const Diagnostica& d);
 // The diagnostics as a compiler prints them: "FILE:LINE:COL: avviso: MESSAGE
 // [-WNAME]", the source line and a caret with "~" under the whole field, then
 // "FILE:LINE:COL: nota: ..." lines. Every line ends in '\n'. With `colore`,
-// in a terminal's colours: the severity, the name and the caret.
+// in a terminal's colours: the severity, the name and the caret. Paths, source
+// lines and messages show their control characters as escapes.
 std::string in_testo(const Raccolta& raccolta, const SceltaAvvisi& scelta, bool colore = false);
 // One JSON object per diagnostic: its id (the SARIF ruleId), its place
 // (file, line, column, end_line, end_column), severity, name or code, the

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "diagnostics/controllo.h"
 #include "model/codici_errore.h"
 #include "testing/compila_testi.h"
@@ -354,6 +356,74 @@ TEST(Diagnostiche, WarningsStopAtTheirLimit) {
   const std::string testo = in_testo(controllo->raccolta, {});
   EXPECT_NE(testo.find("nota: qui si fermano gli avvisi: dopo i primi 1000 non sono più cercati\n"),
             std::string::npos);
+}
+
+// The marks every few kilobytes give every place as counting from the start
+// would, on either side of a mark, in long lines and in runs of line ends.
+TEST(PosizioneDi, TheSparseIndexAgreesWithCountingFromTheStart) {
+  std::string testo;
+  for (int i = 0; testo.size() < 5 * InizioRighe::passo; ++i) {
+    testo += std::string(static_cast<std::size_t>(i * 37 % 3000), 'a') + (i % 3 ? "\r\n" : "\n");
+    if (i % 7 == 0) testo += std::string(50, '\n');
+  }
+  const InizioRighe righe(testo);
+  for (std::size_t offset = 0; offset <= testo.size() + 1; ++offset) {
+    const Posizione attesa = posizione_di(testo, offset), p = righe.posizione(offset);
+    ASSERT_EQ(p.riga, attesa.riga) << "offset " << offset;
+    ASSERT_EQ(p.colonna, attesa.colonna) << "offset " << offset;
+    ASSERT_EQ(righe.riga(offset), riga_di(testo, offset)) << "offset " << offset;
+  }
+}
+
+// However long a line or a field, what is shown of it is a line to read: a
+// stretch around the field with "..." where it is cut, the caret under the
+// field, and a quoted field cut short in the message.
+TEST(Diagnostiche, ALongLineOrFieldIsShownAsAStretchAroundThePlace) {
+  const std::string lungo(100000, 'q');
+  const TestoAutore linea{"l.txt", testing::righe({"[generale]", "lunghezza percorso, 40000", "[curve]",
+                                                   std::string(5000, ' ') + lungo + ", 1"})};
+  const TestoAutore servizio{"s.txt", testing::righe({"[generale]", "numero vetture, 5"})};
+  const auto controllo = controlla_testi(linea, servizio, {});
+  const std::string testo = in_testo(controllo->raccolta, {});
+  const std::string citato = std::string(57, 'q') + "...";
+  const std::string riga = "   4 | ..." + std::string(64, ' ') + std::string(448, 'q') + "...\n";
+  const std::string cursore = "     |    " + std::string(64, ' ') + "^" + std::string(447, '~') + "\n";
+  EXPECT_EQ(testo.substr(0, testo.find('\n') + 1), "l.txt:4:5001: avviso: campo `" + citato +
+                                                       "` ignorato: nessuna parola chiave lo riconosce "
+                                                       "[-Wcampo-ignorato]\n");
+  EXPECT_NE(testo.find(riga + cursore), std::string::npos) << testo.substr(0, 2000);
+  EXPECT_LT(testo.size(), 4000u) << testo;
+  EXPECT_EQ(citazioni_accorciate("`corto` e `" + lungo + "`"), "`corto` e `" + citato + "`");
+}
+
+// The collector's records of the lines stay within their budget whatever the
+// texts hold; past it the detail stops, and a note says where.
+TEST(Diagnostiche, TheRecordsOfTheLinesStayWithinTheirBudget) {
+  std::string oggetti;
+  for (int i = 0; i < 60000; ++i) oggetti += "x,";
+  const TestoAutore linea{"l.txt", testing::righe({"[generale]", "lunghezza percorso, 40000", "[curve]",
+                                                   "curvad2, 500, 300", oggetti, "curvas3, 1000, 900"})};
+  const TestoAutore servizio{"s.txt", testing::righe({"[generale]", "numero vetture, 5"})};
+  OpzioniControllo o;
+  o.registra_campi = true;
+  const auto controllo = controlla_testi(linea, servizio, o);
+  const Raccolta& r = controllo->raccolta;
+  ASSERT_TRUE(r.dettaglio_fermo());
+  EXPECT_EQ(r.dettaglio_fermo()->testo, Testo::linea);
+  EXPECT_LE((r.campi().size() * sizeof(Raccolta::CampoLetto) + r.luoghi().size() * sizeof(model::Sorgente)),
+            Raccolta::byte_dettaglio_massimi);
+  // What came before the stop is all there: the first curve's fields.
+  const auto curva = std::find_if(r.campi().begin(), r.campi().end(),
+                                  [](const Raccolta::CampoLetto& c) { return c.valore == "curvad2"; });
+  ASSERT_NE(curva, r.campi().end());
+  ASSERT_GE(r.campi().end() - curva, 3);
+  EXPECT_EQ(curva[2].numero, 300);
+  const std::string testo = in_testo(r, {});
+  const auto p = r.posizione(Testo::linea, r.dettaglio_fermo()->campo.inizio);
+  EXPECT_NE(testo.find(fmt::format("l.txt:{}:{}: nota: qui si ferma il dettaglio delle righe: oltre 16 MiB",
+                                   p.riga, p.colonna)),
+            std::string::npos)
+      << testo.substr(testo.size() - 400);
 }
 
 TEST(Diagnostiche, JsonHasOneObjectPerDiagnosticWithItsRelatedPlaces) {

@@ -43,6 +43,12 @@ std::string leggibile(const std::string& pezzo) {
   return t.substr(1, t.size() - 2);
 }
 
+// A key in a path is shown no longer than this; no key a file has is longer
+// than chiave_massima, so a longer one is refused as soon as it is read and
+// never copied.
+constexpr std::size_t chiave_mostrata = 60;
+constexpr std::size_t chiave_massima = 64;
+
 // One step of a JSON path.
 struct Passo {
   bool in_array = false;
@@ -57,8 +63,9 @@ std::string segmento(const Passo& p) {
       !p.chiave.empty() && p.chiave.find_first_not_of(
                                "abcdefghijklmnopqrstuvwxyz"
                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos;
-  if (semplice) return fmt::format(".{}", p.chiave);
-  return fmt::format("[{}]", json(p.chiave).dump(-1, ' ', false, json::error_handler_t::replace));
+  if (semplice && p.chiave.size() <= chiave_mostrata) return fmt::format(".{}", p.chiave);
+  const std::string scritta = json(p.chiave).dump(-1, ' ', false, json::error_handler_t::replace);
+  return fmt::format("[{}]", accorciato(scritta, chiave_mostrata, false));
 }
 
 // A member of a given integer type from a tree: present, an integer, and in
@@ -175,6 +182,10 @@ class Lettore : public nlohmann::json_sax<json> {
 
   bool key(string_t& chiave) override {
     auto& p = percorso_.back();
+    if (chiave.size() > chiave_massima) {
+      p.chiave = accorciato(chiave, chiave_massima, false);
+      throw ErroreJson(percorso(), "chiave sconosciuta");
+    }
     p.chiave = chiave;
     if (!dom_.empty()) {
       if (dom_.back()->contains(chiave)) throw ErroreJson(percorso(), "chiave ripetuta");

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <streambuf>
 #include <string>
@@ -27,6 +28,9 @@ inline constexpr int server_not_initialized = -32002;
 
 // A body above this is refused unread.
 inline constexpr std::size_t corpo_massimo = std::size_t{256} << 20;
+// A body above this is parsed as it arrives, its strings moved into the
+// message, never held whole besides.
+inline constexpr std::size_t corpo_in_memoria = std::size_t{1} << 20;
 // A header block above this is refused.
 inline constexpr std::size_t intestazione_massima = 8192;
 // Arrays and objects nested deeper than this are refused before parsing.
@@ -46,14 +50,24 @@ struct Letto {
 // soon as its last byte has arrived.
 class LettoreMessaggi {
  public:
-  explicit LettoreMessaggi(std::streambuf& ingresso) : ingresso_(ingresso) {}
+  // A body larger than `soglia_corpo_grande` is parsed as it arrives (the
+  // fuzzer sets it to 0, so every body goes both ways).
+  explicit LettoreMessaggi(std::streambuf& ingresso, std::size_t soglia_corpo_grande = corpo_in_memoria)
+      : ingresso_(ingresso), soglia_corpo_grande_(soglia_corpo_grande) {}
 
   // The next message, or an error to answer, or the end of the stream (also
   // when the stream ends inside a frame). After an error the reader skips to
   // the next "Content-Length" header.
   Letto leggi();
 
+  // Called with its length before a large body is read: the server reads
+  // such a body only when it holds nothing else.
+  void prima_del_corpo(std::function<void(std::size_t)> attendi) { prima_del_corpo_ = std::move(attendi); }
+
  private:
+  // A large body, parsed as it arrives.
+  Letto corpo_grande(std::size_t lunghezza);
+
   int prendi();  // the next byte, or -1 at the end
   bool risincronizza();
   Letto errore_e_risincronizza(std::string spiegazione);
@@ -61,9 +75,11 @@ class LettoreMessaggi {
   std::optional<Letto> riga_intestazione(const std::string& riga, std::optional<std::size_t>& lunghezza);
 
   std::streambuf& ingresso_;
+  std::size_t soglia_corpo_grande_;
   bool da_risincronizzare_ = false;
   std::string ripresa_;  // a header line found after stray bytes, read next
   bool fine_ = false;
+  std::function<void(std::size_t)> prima_del_corpo_;
 };
 
 // The body of a frame as JSON, or the error to answer it with.
@@ -88,7 +104,8 @@ struct MessaggioInterpretato {
   nlohmann::json id;
   std::string errore;
 };
-MessaggioInterpretato interpreta_messaggio(const nlohmann::json& corpo);
+// The parameters are moved out of `corpo`, never copied.
+MessaggioInterpretato interpreta_messaggio(nlohmann::json corpo);
 
 nlohmann::json risposta(const nlohmann::json& id, nlohmann::json risultato);
 nlohmann::json risposta_errore(const nlohmann::json& id, int codice, std::string_view messaggio);

@@ -151,6 +151,122 @@ TEST(Cornice, ABodyIsReadWholeWhateverItHolds) {
   EXPECT_EQ(lettore.leggi().corpo["method"], "a");
 }
 
+// A body above corpo_in_memoria is parsed as it arrives, never held whole:
+// it reads as the same message, the same errors, and the reader is told
+// before it starts on the body.
+TEST(Cornice, ALargeBodyParsedAsItArrivesReadsAsASmallOne) {
+  const std::string grande(corpo_in_memoria + 10, 'x');
+  const std::string spazi(corpo_in_memoria, ' ');
+  const struct {
+    const char* nome;
+    std::string byte;
+    std::vector<std::string> attesi;
+  } casi[] = {
+      {"un testo grande",
+       cornice(R"({"jsonrpc":"2.0","method":"t","params":{"text":")" + grande + "\"}}") + cornice(uno),
+       {"m:t", "m:a"}},
+      {"spazi dopo il messaggio", cornice(uno + spazi) + cornice(due), {"m:a", "m:b"}},
+      {"non JSON", cornice("{nope" + spazi) + cornice(uno), {"e:-32700", "m:a"}},
+      {"annidato troppo",
+       cornice(std::string(200, '[') + spazi + std::string(200, ']')) + cornice(uno),
+       {"e:-32700", "m:a"}},
+      {"tagliato dalla fine dell'ingresso",
+       cornice(uno) + "Content-Length: " + std::to_string(2 * spazi.size()) + "\r\n\r\n{" + spazi,
+       {"m:a"}},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    APezzi in(caso.byte, 4093);
+    LettoreMessaggi lettore(in);
+    std::vector<std::size_t> detti;
+    lettore.prima_del_corpo([&](std::size_t n) { detti.push_back(n); });
+    std::vector<std::string> visti;
+    std::string testo;
+    for (Letto l = lettore.leggi(); l.tipo != Letto::Tipo::fine; l = lettore.leggi()) {
+      visti.push_back(l.tipo == Letto::Tipo::errore ? "e:" + std::to_string(l.codice)
+                                                    : "m:" + l.corpo.value("method", std::string("?")));
+      if (l.tipo == Letto::Tipo::messaggio && l.corpo.contains("params"))
+        testo = l.corpo["params"].value("text", testo);
+    }
+    EXPECT_EQ(visti, caso.attesi);
+    EXPECT_EQ(detti.size(), 1u);
+    if (caso.attesi.front() == "m:t") {
+      EXPECT_TRUE(testo == grande);
+    }
+  }
+  // Its errors say what the small body's say.
+  std::istringstream piccolo(cornice("{nope")), largo(cornice("{nope" + spazi));
+  EXPECT_EQ(LettoreMessaggi(*largo.rdbuf()).leggi().spiegazione.substr(0, 28),
+            LettoreMessaggi(*piccolo.rdbuf()).leggi().spiegazione.substr(0, 28));
+}
+
+// The large body's own parser reads every JSON as the library does, and
+// refuses what the library refuses.
+TEST(Cornice, ALargeBodyReadsAsTheLibraryReadsIt) {
+  const std::string spazi(corpo_in_memoria, ' ');
+  const char* validi[] = {
+      R"({"a":1,"b":[true,false,null],"c":{"d":"e"}})",
+      R"({"n":[0,-0,12,-7,18446744073709551615,-9223372036854775808,1.5,-2.5e-3,1E10,3e+2]})",
+      R"({"s":"\"\\\/\b\f\n\r\t\u0041\u00e8\u20ac\ud83d\ude00\u0000"})",
+      "{\"u\":\"\xc3\xa8\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbf\xbf\"}",
+      R"({"k":1,"k":2})",
+      R"([[],{},[[]],{"":""}])",
+      R"("solo")",
+      " \r\n\t{ \"a\" : [ 1 , 2 ] } ",
+  };
+  for (const char* v : validi) {
+    SCOPED_TRACE(v);
+    std::istringstream in(cornice(v + spazi));
+    const Letto l = LettoreMessaggi(*in.rdbuf()).leggi();
+    ASSERT_EQ(l.tipo, Letto::Tipo::messaggio) << l.spiegazione;
+    EXPECT_EQ(l.corpo, json::parse(v));
+    EXPECT_EQ(l.corpo.dump(), json::parse(v).dump());
+  }
+  // A NUL ends the text for the library: what follows it does not count.
+  {
+    const std::string con_nul = std::string(R"({"a":1})") + '\0' + "dopo";
+    std::istringstream in(cornice(con_nul + spazi));
+    const Letto l = LettoreMessaggi(*in.rdbuf()).leggi();
+    EXPECT_EQ(l.tipo, Letto::Tipo::messaggio);
+    EXPECT_EQ(l.corpo, json::parse(con_nul));
+  }
+  const char* sbagliati[] = {
+      "{",
+      "[1,]",
+      "{\"a\"}",
+      "{\"a\":}",
+      "01",
+      "1.",
+      "-",
+      "1x",
+      "tru",
+      "nul",
+      "\"\\x\"",
+      "\"\\u12\"",
+      "\"\\ud800\"",
+      "\"\\udc00\"",
+      "\"\\ud800\\u0041\"",
+      "\"\xc0\x80\"",
+      "\"\xe0\x80\x80\"",
+      "\"\xed\xa0\x80\"",
+      "\"\xf5\x80\x80\x80\"",
+      "\"\xc3\"",
+      "\"a\x01\"",
+      "\"senza fine",
+      "{} {}",
+      "[1 2]",
+      "{\"a\":1,}",
+  };
+  for (const char* v : sbagliati) {
+    SCOPED_TRACE(v);
+    EXPECT_FALSE(json::accept(v));
+    std::istringstream in(cornice(v + spazi) + cornice(uno));
+    LettoreMessaggi lettore(*in.rdbuf());
+    EXPECT_EQ(lettore.leggi().tipo, Letto::Tipo::errore);
+    EXPECT_EQ(lettore.leggi().corpo.value("method", ""), "a");
+  }
+}
+
 TEST(Cornice, WrittenWithTheLengthInBytesOfTheUtf8Body) {
   const json m = {{"jsonrpc", "2.0"}, {"method", "x"}, {"params", {{"t", "perché"}}}};
   const std::string f = incornicia(m);

@@ -23,11 +23,12 @@ model::Sezione sezione_della_parte(Parte parte) {
   }
 }
 
-// The fields of one line, read with the compile's field reader.
+// The fields of one line, read with the compile's field reader; no line
+// kind has more than campi_per_riga, and the outline keeps no more.
 std::vector<textio::Span> campi_della_riga(std::string_view riga, std::size_t inizio) {
   std::vector<textio::Span> campi;
   textio::LettoreCampi lettore(riga);
-  while (!lettore.fine_file()) {
+  while (!lettore.fine_file() && campi.size() < campi_per_riga) {
     lettore.leggi_testo();
     const textio::Span c = lettore.campo();
     campi.push_back({inizio + c.inizio, inizio + c.fine});
@@ -62,11 +63,12 @@ std::vector<RigaSchema> scandisci(std::string_view testo, Genere genere, const I
   std::vector<RigaSchema> schema;
   if (genere == Genere::sconosciuto) return schema;
   Parte parte = Parte::prima;
-  for (std::size_t r = 0; r < indice.righe(); ++r) {
-    const std::string_view riga = indice.riga(r);
-    const std::size_t inizio = indice.offset({static_cast<std::int64_t>(r), 0});
+  std::size_t byte = 0;
+  indice.per_ogni_riga([&](std::size_t r, std::size_t inizio, std::string_view riga) {
+    if (byte > byte_schema_massimi) return;
     std::vector<textio::Span> campi = campi_della_riga(riga, inizio);
-    if (campi.empty() || campi[0].fine == campi[0].inizio) continue;
+    if (campi.empty() || campi[0].fine == campi[0].inizio) return;
+    byte += sizeof(RigaSchema) + campi.size() * sizeof(textio::Span);
     RigaSchema s;
     s.riga = r;
     s.chiave = campi[0];
@@ -96,7 +98,7 @@ std::vector<RigaSchema> scandisci(std::string_view testo, Genere genere, const I
     }
     s.parte = parte;
     schema.push_back(std::move(s));
-  }
+  });
   return schema;
 }
 

@@ -38,6 +38,13 @@ struct RigaSchema {
   textio::Span estensione;                // the line without its line end
 };
 
+// The outline of a text keeps at most this many fields of a line (a
+// station line, the longest, has 18) and stops once it holds this many
+// bytes: the lines further on have no symbol and complete as the last
+// part before them.
+inline constexpr std::size_t campi_per_riga = 64;
+inline constexpr std::size_t byte_schema_massimi = std::size_t{16} << 20;
+
 // Every line that holds a field, in text order.
 std::vector<RigaSchema> scandisci(std::string_view testo, Genere genere, const IndiceRighe& indice);
 

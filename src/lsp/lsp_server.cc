@@ -1,6 +1,7 @@
 #include "lsp/lsp_server.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -42,6 +43,41 @@ std::string stringa(const json& o, const char* nome) {
   const json& v = membro(o, nome);
   if (!v.is_string()) throw ParametriNonValidi(fmt::format("\"{}\" è una stringa", nome));
   return v.get<std::string>();
+}
+
+// The same, moved out of the message: a text is never copied.
+std::string prendi_stringa(json& o, const char* nome) {
+  membro(o, nome);
+  json& v = o[nome];
+  if (!v.is_string()) throw ParametriNonValidi(fmt::format("\"{}\" è una stringa", nome));
+  return std::move(v.get_ref<std::string&>());
+}
+
+// Puts `nuovo` where bytes da to a were, and the characters it replaced
+// with it.
+void sostituisci_intervallo(TestoConvertito& t, std::size_t da, std::size_t a, const TestoConvertito& nuovo) {
+  const auto prima = static_cast<std::ptrdiff_t>(a - da);
+  const auto dopo = static_cast<std::ptrdiff_t>(nuovo.byte.size());
+  t.byte.replace(da, a - da, nuovo.byte);
+  std::vector<Sostituito> sostituiti;
+  for (const auto& s : t.sostituiti) {
+    if (s.offset < da) sostituiti.push_back(s);
+  }
+  for (auto s : nuovo.sostituiti) {
+    s.offset += da;
+    sostituiti.push_back(s);
+  }
+  for (auto s : t.sostituiti) {
+    if (s.offset < a) continue;
+    s.offset = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(s.offset) + dopo - prima);
+    sostituiti.push_back(s);
+  }
+  t.altri_sostituiti += nuovo.altri_sostituiti;
+  if (sostituiti.size() > sostituiti_massimi) {
+    t.altri_sostituiti += sostituiti.size() - sostituiti_massimi;
+    sostituiti.resize(sostituiti_massimi);
+  }
+  t.sostituiti = std::move(sostituiti);
 }
 
 std::int64_t intero(const json& o, const char* nome) {
@@ -87,17 +123,17 @@ struct ServerLsp::Documento {
   std::string percorso;  // "" for a URI that names no file
   NomeTesto nome;
   std::int64_t versione = 0;
-  std::string testo;  // UTF-8, as the editor holds it
+  // The text in code page 1252, one byte per UTF-16 code unit: as the
+  // compile reads it and as the editor's places count it. While the
+  // analysis `prestato` holds it, its bytes are there, not here, so a large
+  // text is held once.
   TestoConvertito convertito;
+  std::optional<std::pair<std::string, std::string>> prestato;
+  std::size_t byte = 0;  // the text's length, wherever it is held
   // Why the server no longer follows the editor's text ("" while it does);
   // the text comes back with the next whole text or the next opening.
   std::string perso;
   std::pair<std::string, std::string> chiave_analisi;
-
-  void converti() {
-    if (!perso.empty()) testo.clear();
-    convertito = in_cp1252(testo);
-  }
 };
 
 struct ServerLsp::Coppia {
@@ -158,7 +194,7 @@ void ServerLsp::messaggio(int tipo, const std::string& testo) {
   invia_(notifica("window/showMessage", {{"type", tipo}, {"message", testo}}));
 }
 
-void ServerLsp::ricevi(const Letto& letto, Istante ora) {
+void ServerLsp::ricevi(Letto letto, Istante ora) {
   if (finito_) return;
   if (letto.tipo == Letto::Tipo::fine) {
     fine_ingresso();
@@ -168,7 +204,7 @@ void ServerLsp::ricevi(const Letto& letto, Istante ora) {
     invia_(risposta_errore(nullptr, letto.codice, letto.spiegazione));
     return;
   }
-  const MessaggioInterpretato m = interpreta_messaggio(letto.corpo);
+  MessaggioInterpretato m = interpreta_messaggio(std::move(letto.corpo));
   if (!m.messaggio) {
     invia_(risposta_errore(m.id, errore_rpc::invalid_request, m.errore));
     return;
@@ -223,12 +259,14 @@ void ServerLsp::richiesta(const Messaggio& m, Istante ora) {
     invia_(risposta_errore(m.id, errore_rpc::invalid_params, e.what()));
   } catch (const json::exception& e) {
     invia_(risposta_errore(m.id, errore_rpc::invalid_params, e.what()));
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the server: nothing it holds can be trusted
   } catch (const std::exception& e) {
     invia_(risposta_errore(m.id, errore_rpc::internal_error, e.what()));
   }
 }
 
-void ServerLsp::notifica_ricevuta(const Messaggio& m, Istante ora) {
+void ServerLsp::notifica_ricevuta(Messaggio& m, Istante ora) {
   if (m.metodo == "exit") {
     finito_ = true;
     return;
@@ -247,6 +285,8 @@ void ServerLsp::notifica_ricevuta(const Messaggio& m, Istante ora) {
       tutto_ = true;
       programma(ora);
     }
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the server: nothing it holds can be trusted
   } catch (const std::exception& e) {
     invia_(notifica("window/logMessage",
                     {{"type", 1}, {"message", fmt::format("{} ignorato: {}", m.metodo, e.what())}}));
@@ -284,21 +324,61 @@ ServerLsp::Documento* ServerLsp::documento(const json& parametri) {
   return it == documenti_.end() ? nullptr : it->second.get();
 }
 
-void ServerLsp::apri(const json& p, Istante ora) {
-  const json& td = membro(p, "textDocument");
+std::string_view ServerLsp::byte_di(const Documento& d) const {
+  if (!d.prestato) return d.convertito.byte;
+  const Analisi& a = *analisi_.at(*d.prestato);
+  const TestoAutore& t = a.coppia.linea == d.percorso && !a.linea_sostituta ? a.linea : a.servizio;
+  return *t.contenuto;
+}
+
+void ServerLsp::restituisci(std::pair<std::string, std::string> chiave) {
+  // By value: the key may be a document's own `prestato`, which this resets.
+  const auto it = analisi_.find(chiave);
+  if (it == analisi_.end()) return;
+  Analisi& a = *it->second;
+  for (auto& [uri, d] : documenti_) {
+    if (d->prestato != chiave) continue;
+    TestoAutore& t = a.coppia.linea == d->percorso && !a.linea_sostituta ? a.linea : a.servizio;
+    d->convertito.byte = std::move(*t.contenuto);
+    d->prestato.reset();
+  }
+  analisi_.erase(it);
+}
+
+std::size_t ServerLsp::byte_aperti(const Documento* tranne) const {
+  std::size_t byte = 0;
+  for (const auto& [uri, d] : documenti_) {
+    if (d.get() != tranne) byte += d->byte;
+  }
+  return byte;
+}
+
+void ServerLsp::apri(json& p, Istante ora) {
+  membro(p, "textDocument");
+  json& td = p["textDocument"];
   auto d = std::make_unique<Documento>();
   d->uri = stringa(td, "uri");
   d->versione = td.contains("version") ? intero(td, "version") : 0;
-  d->testo = stringa(td, "text");
-  if (d->testo.size() > opzioni_.testo_massimo) {
+  std::string testo = prendi_stringa(td, "text");
+  if (const auto gia = documenti_.find(d->uri); gia != documenti_.end() && gia->second->prestato) {
+    restituisci(*gia->second->prestato);
+  }
+  if (testo.size() > opzioni_.testo_massimo) {
     d->perso = fmt::format("il testo supera {} byte", opzioni_.testo_massimo);
+  } else if (byte_aperti(documenti_.count(d->uri) ? documenti_[d->uri].get() : nullptr) + testo.size() >
+             opzioni_.testi_massimi) {
+    d->perso = fmt::format("i testi aperti supererebbero {} byte", opzioni_.testi_massimi);
+  }
+  if (!d->perso.empty()) {
     messaggio(1, fmt::format("{}: {}: non è controllato", d->uri, d->perso));
+    std::string().swap(testo);
   }
   if (const auto percorso = percorso_da_uri(d->uri)) {
     d->percorso = *percorso;
     d->nome = nome_testo(*percorso);
   }
-  d->converti();
+  d->convertito = in_cp1252_sul_posto(std::move(testo));
+  d->byte = d->convertito.byte.size();
   if (d->nome.genere == Genere::sconosciuto && !detto_.count(d->uri)) {
     detto_[d->uri] = "nome";
     const std::string testo = fmt::format(
@@ -321,52 +401,70 @@ void ServerLsp::apri(const json& p, Istante ora) {
   programma(ora);
 }
 
-void ServerLsp::cambia(const json& p, Istante ora) {
+void ServerLsp::cambia(json& p, Istante ora) {
   Documento* d = documento(p);
   if (!d) return;
-  const json& modifiche = membro(p, "contentChanges");
+  membro(p, "contentChanges");
+  json& modifiche = p["contentChanges"];
   if (!modifiche.is_array()) throw ParametriNonValidi("\"contentChanges\" è un array");
-  // On a copy: a message with a malformed change changes nothing.
-  std::string testo = d->testo;
+  // Every change read first: a message with a malformed change changes
+  // nothing.
+  struct Modifica {
+    std::string testo;
+    std::optional<std::pair<PosizioneLsp, PosizioneLsp>> intervallo;
+  };
+  std::vector<Modifica> lette;
+  for (json& m : modifiche) {
+    Modifica letta{prendi_stringa(m, "text"), std::nullopt};
+    if (m.contains("range")) {
+      const json& r = membro(m, "range");
+      letta.intervallo = {posizione_da(membro(r, "start")), posizione_da(membro(r, "end"))};
+    }
+    lette.push_back(std::move(letta));
+  }
+  if (d->prestato) restituisci(*d->prestato);
+  TestoConvertito& testo = d->convertito;
   std::string perso = d->perso;
   std::uint64_t lavoro = 0;
-  for (const json& m : modifiche) {
-    std::string nuovo = stringa(m, "text");
-    if (!m.contains("range")) {
-      testo = std::move(nuovo);
+  for (Modifica& m : lette) {
+    if (!m.intervallo) {
+      testo = TestoConvertito{};
+      testo = in_cp1252_sul_posto(std::move(m.testo));
       perso.clear();
       continue;
     }
-    const json& r = membro(m, "range");
-    const PosizioneLsp inizio = posizione_da(membro(r, "start"));
-    const PosizioneLsp fine = posizione_da(membro(r, "end"));
     if (!perso.empty()) continue;
     // Each edit walks and moves the text: a bound on the work of one message.
-    lavoro += testo.size() + nuovo.size();
+    lavoro += testo.byte.size() + m.testo.size();
     if (lavoro > opzioni_.lavoro_massimo) {
       perso = "troppe modifiche in un messaggio";
       continue;
     }
-    std::size_t da = offset_utf8(testo, inizio);
-    std::size_t a = offset_utf8(testo, fine);
+    const IndiceRighe indice(testo.byte);
+    std::size_t da = indice.offset(m.intervallo->first);
+    std::size_t a = indice.offset(m.intervallo->second);
     if (a < da) std::swap(da, a);
-    if (testo.size() - (a - da) + nuovo.size() > opzioni_.testo_massimo) {
+    const TestoConvertito nuovo = in_cp1252(m.testo);
+    if (testo.byte.size() - (a - da) + nuovo.byte.size() > opzioni_.testo_massimo) {
       perso = fmt::format("il testo supera {} byte", opzioni_.testo_massimo);
       continue;
     }
-    testo.replace(da, a - da, nuovo);
+    sostituisci_intervallo(testo, da, a, nuovo);
   }
-  if (perso.empty() && testo.size() > opzioni_.testo_massimo) {
+  if (perso.empty() && testo.byte.size() > opzioni_.testo_massimo) {
     perso = fmt::format("il testo supera {} byte", opzioni_.testo_massimo);
+  }
+  if (perso.empty() && byte_aperti(d) + testo.byte.size() > opzioni_.testi_massimi) {
+    perso = fmt::format("i testi aperti supererebbero {} byte", opzioni_.testi_massimi);
   }
   const json& td = membro(p, "textDocument");
   if (td.contains("version") && !td["version"].is_null()) d->versione = intero(td, "version");
   if (!perso.empty() && d->perso.empty()) {
     messaggio(1, fmt::format("{}: {}: non è più controllato finché non è riaperto", d->uri, perso));
   }
-  d->testo = std::move(testo);
   d->perso = std::move(perso);
-  d->converti();
+  if (!d->perso.empty()) testo = TestoConvertito{};
+  d->byte = testo.byte.size();
   if (!d->percorso.empty()) cambiati_.insert(d->percorso);
   // An edit brings the files the author closed back into the pair's view.
   chiusi_.clear();
@@ -459,10 +557,19 @@ std::unique_ptr<ServerLsp::Analisi> ServerLsp::analizza(const Coppia& c) {
       if (d->percorso != percorso) continue;
       if (!d->perso.empty()) return std::nullopt;
       sostituiti = d->convertito.sostituiti;
-      return d->convertito.byte;
+      // Lent to this analysis; a copy only for a text in two pairs.
+      if (d->prestato) return std::string(byte_di(*d));
+      d->prestato = c.chiave();
+      return std::move(d->convertito.byte);
     }
     auto letto = disco_.leggi(percorso);
     if (letto && letto->size() > opzioni_.testo_massimo) return std::nullopt;
+    // A partner on the disk counts with the open texts.
+    if (letto && byte_aperti(nullptr) + letto->size() > opzioni_.testi_massimi) {
+      messaggio(2, fmt::format("{}: con i testi aperti supererebbe {} byte: non è letto",
+                               nome_testo(percorso).file, opzioni_.testi_massimi));
+      return std::nullopt;
+    }
     return letto;
   };
   a->linea = {c.linea, testo_di(c.linea, a->sostituiti_linea)};
@@ -482,6 +589,8 @@ std::unique_ptr<ServerLsp::Analisi> ServerLsp::analizza(const Coppia& c) {
   if (a->servizio.contenuto) a->indice_servizio.emplace(*a->servizio.contenuto);
   try {
     a->controllo = controlla_testi(a->linea, a->servizio, o);
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the server: nothing it holds can be trusted
   } catch (const std::exception& e) {
     a->controllo.reset();
     messaggio(1, fmt::format("la compilazione si è interrotta: {}", e.what()));
@@ -579,21 +688,27 @@ std::map<std::pair<std::string, std::string>, ServerLsp::Coppia> ServerLsp::copp
 }
 
 // Compiled again: a new pair, or one whose texts changed; the others keep
-// their compile.
+// their compile. A pair no longer open is dropped, its texts given back
+// first; an old analysis goes before the new one is made, so a text is
+// never held by both.
 void ServerLsp::ricompila(const std::map<std::pair<std::string, std::string>, Coppia>& coppie) {
-  std::map<std::pair<std::string, std::string>, std::unique_ptr<Analisi>> nuove;
+  std::vector<std::pair<std::string, std::string>> finite;
+  for (const auto& [chiave, a] : analisi_) {
+    if (!coppie.count(chiave)) finite.push_back(chiave);
+  }
+  for (const auto& chiave : finite) restituisci(chiave);
   for (const auto& [chiave, c] : coppie) {
     auto vecchia = analisi_.find(chiave);
     const bool cambiata = tutto_ || vecchia == analisi_.end() || cambiati_.count(chiave.first) > 0 ||
                           cambiati_.count(chiave.second) > 0;
     if (cambiata) {
-      nuove[chiave] = analizza(c);
+      if (vecchia != analisi_.end()) restituisci(chiave);
+      auto nuova = analizza(c);
+      analisi_[chiave] = std::move(nuova);
     } else {
       vecchia->second->nuova = false;
-      nuove[chiave] = std::move(vecchia->second);
     }
   }
-  analisi_ = std::move(nuove);
   cambiati_.clear();
   tutto_ = false;
 }
@@ -695,7 +810,7 @@ json ServerLsp::hover(const json& p, Istante /*ora*/) {
   if (!d || d->nome.genere == Genere::sconosciuto) return nullptr;
   if (scadenza_) aggiorna();
   const Analisi* a = analisi_di(*d);
-  const std::string& testo = d->convertito.byte;
+  const std::string_view testo = byte_di(*d);
   const IndiceRighe indice(testo);
   const std::size_t offset = indice.offset(pos);
   std::optional<Spiegazione> s;
@@ -718,7 +833,7 @@ json ServerLsp::hover(const json& p, Istante /*ora*/) {
 json ServerLsp::simboli(const json& p) {
   Documento* d = documento(p);
   if (!d) return json::array();
-  const std::string& testo = d->convertito.byte;
+  const std::string_view testo = byte_di(*d);
   const IndiceRighe indice(testo);
   return simboli_documento(scandisci(testo, d->nome.genere, indice), testo, indice);
 }
@@ -727,7 +842,7 @@ json ServerLsp::completamento(const json& p) {
   Documento* d = documento(p);
   const PosizioneLsp pos = posizione_da(membro(p, "position"));
   if (!d || d->nome.genere == Genere::sconosciuto) return json::array();
-  const std::string& testo = d->convertito.byte;
+  const std::string_view testo = byte_di(*d);
   const IndiceRighe indice(testo);
   return completamenti(scandisci(testo, d->nome.genere, indice), d->nome.genere, indice, pos);
 }

@@ -50,6 +50,11 @@ struct OpzioniServer {
   // edits in one message walk and move more bytes than `lavoro_massimo`: the
   // editor is told, and the text comes back when it is opened again.
   std::size_t testo_massimo = std::size_t{256} << 20;
+  // The open texts together, and with them the partners read from the
+  // disk for one compile, hold no more than this: a text that would take
+  // the open ones past it is not followed, a partner past it is taken as
+  // absent.
+  std::size_t testi_massimi = std::size_t{256} << 20;
   std::uint64_t lavoro_massimo = std::uint64_t{4} << 30;
   // The version the server gives in its serverInfo ("0.1.0"); none if empty.
   std::string versione{};
@@ -75,7 +80,7 @@ class ServerLsp {
   ~ServerLsp();
 
   // One thing the reader found: a message, or a frame to answer with an error.
-  void ricevi(const Letto& letto, Istante ora);
+  void ricevi(Letto letto, Istante ora);
   // When compiled diagnostics are due, if any are waiting.
   std::optional<Istante> scadenza() const;
   // Compiles and publishes what is due at `ora`.
@@ -93,11 +98,11 @@ class ServerLsp {
 
  private:
   void richiesta(const Messaggio& m, Istante ora);
-  void notifica_ricevuta(const Messaggio& m, Istante ora);
+  void notifica_ricevuta(Messaggio& m, Istante ora);
   nlohmann::json inizializza(const nlohmann::json& parametri);
 
-  void apri(const nlohmann::json& parametri, Istante ora);
-  void cambia(const nlohmann::json& parametri, Istante ora);
+  void apri(nlohmann::json& parametri, Istante ora);
+  void cambia(nlohmann::json& parametri, Istante ora);
   void chiudi(const nlohmann::json& parametri, Istante ora);
   // Compiles at `quando`, or earlier if already due; a change (`rinvia`)
   // moves a waiting compile later, so a burst of edits is compiled once.
@@ -113,6 +118,14 @@ class ServerLsp {
   nlohmann::json azioni(const nlohmann::json& parametri);
 
   Documento* documento(const nlohmann::json& parametri);
+  // The text of an open document in code page 1252, wherever it is held.
+  std::string_view byte_di(const Documento& d) const;
+  // Gives the documents back the texts an analysis holds for them, and
+  // drops it: what it says is stale.
+  void restituisci(std::pair<std::string, std::string> chiave);
+  // The bytes of the open texts; a text that would take them past
+  // OpzioniServer::testi_massimi is not followed.
+  std::size_t byte_aperti(const Documento* tranne) const;
   // Compiles what changed and publishes the diagnostics of every file whose
   // compile is new.
   void aggiorna();

@@ -525,6 +525,55 @@ TEST(Diagnostiche, ATextTooLargeOrEditedTooMuchIsNoLongerFollowed) {
   EXPECT_EQ(s.hover(uri_linea, 38, 1), nullptr);
 }
 
+// The open texts together stay within their bound: one that would pass it
+// is not followed, and a partner on the disk that would is taken as absent.
+TEST(Diagnostiche, TheOpenTextsAndTheirPartnersStayWithinTheirBound) {
+  OpzioniServer o;
+  o.testi_massimi = linea().size() + servizio().size() / 2;
+  Sessione s(true, o);
+  s.disco.file[percorso_servizio] = servizio();
+  s.apri(uri_linea, linea());
+  s.passa(0);
+  // Its partner on the disk does not fit beside it, and is not read.
+  ASSERT_FALSE(s.messaggi().empty());
+  EXPECT_NE(s.messaggi().back().find("Vela_Colle Ombra_40318-.txt: con i testi aperti supererebbe"),
+            std::string::npos)
+      << s.messaggi().back();
+  s.apri(uri_servizio, servizio());
+  s.passa(0);
+  EXPECT_NE(s.messaggi().back().find("i testi aperti supererebbero"), std::string::npos)
+      << s.messaggi().back();
+  EXPECT_EQ(s.ultime(uri_servizio), json::array());
+  // Closing the route makes room: the whole service text comes back.
+  s.chiudi(uri_linea);
+  s.cambia(uri_servizio, 2, {{{"text", textio::from_cp1252(servizio())}}});
+  s.passa(1000);
+  EXPECT_EQ(s.ultime(uri_servizio), json::array());
+  EXPECT_NE(s.hover(uri_servizio, 37, 1), nullptr);
+}
+
+// Both texts of a pair open: the compile holds both, and an edit of either
+// takes its text back while the other stays where it is.
+TEST(Diagnostiche, EditingEitherTextOfAPairWhileTheCompileHoldsBoth) {
+  Sessione s;
+  s.apri(uri_linea, sostituisci(linea(), "pendenza,  5000", "pendenzza,  5000"));
+  s.apri(uri_servizio, servizio());
+  s.passa(0);
+  EXPECT_EQ(s.ultime(uri_linea).size(), 1u);
+  s.cambia(
+      uri_servizio, 2,
+      {{{"text", textio::from_cp1252(sostituisci(servizio(), "stazione,   12750", "stazone,   12750"))}}});
+  s.passa(1000);
+  EXPECT_EQ(s.ultime(uri_servizio).size(), 1u);
+  s.cambia(uri_linea, 3, {{{"range", intervallo(0, 0, 0, 0)}, {"text", ""}}});
+  s.cambia(uri_servizio, 3, {{{"text", textio::from_cp1252(servizio())}}});
+  s.passa(1000);
+  EXPECT_EQ(s.ultime(uri_linea).size(), 1u);
+  EXPECT_EQ(s.ultime(uri_servizio), json::array());
+  EXPECT_NE(s.hover(uri_servizio, 37, 1), nullptr);
+  EXPECT_NE(s.hover(uri_linea, 40, 1), nullptr);
+}
+
 TEST(Diagnostiche, EditsInUtf16ColumnsAndCharactersTheCodePageLacks) {
   Sessione s;
   s.disco.file[percorso_servizio] = servizio();

@@ -26,13 +26,20 @@ struct PosizioneLsp {
 };
 
 using textio::in_cp1252;
+using textio::in_cp1252_sul_posto;
+using textio::sostituiti_massimi;
 using textio::Sostituito;
 using textio::TestoConvertito;
 
-// Where the lines of a text start, with the protocol's line ends (LF, CR LF
-// and a lone CR), over a text of one byte per column (code page 1252).
+// Where the lines of a text stand, with the protocol's line ends (LF, CR LF
+// and a lone CR), over a text of one byte per column (code page 1252). A
+// mark every `passo` bytes, not every line: a text of nothing but line ends
+// costs no more than any other, and a place is at most one step of counting
+// away.
 class IndiceRighe {
  public:
+  static constexpr std::size_t passo = 4096;
+
   explicit IndiceRighe(std::string_view testo);
 
   // The place of byte `offset` (clamped to the text); an offset inside a
@@ -41,14 +48,35 @@ class IndiceRighe {
   // The byte at a place; a column past the line's end gives the line's end,
   // a line past the last gives the text's end.
   std::size_t offset(PosizioneLsp p) const;
-  std::size_t righe() const { return inizi_.size(); }
+  std::size_t righe() const { return righe_; }
   // The bytes of line `riga` without its line end.
   std::string_view riga(std::size_t riga) const;
+  // Every line in turn, with its number and its first byte: one walk over
+  // the text.
+  template <typename F>
+  void per_ogni_riga(F&& f) const {
+    std::size_t inizio = 0;
+    for (std::size_t r = 0;; ++r) {
+      const std::size_t fine = fine_contenuto(inizio);
+      f(r, inizio, testo_.substr(inizio, fine - inizio));
+      if (fine == testo_.size()) return;
+      inizio = fine + (testo_[fine] == '\r' && fine + 1 < testo_.size() && testo_[fine + 1] == '\n' ? 2 : 1);
+    }
+  }
 
  private:
+  struct Segno {
+    std::size_t righe_prima;  // line ends wholly before the mark
+    std::size_t inizio_riga;  // where the line holding the mark starts
+  };
+  // Where the line that starts at `inizio` ends, without its line end.
+  std::size_t fine_contenuto(std::size_t inizio) const;
+  // The start of line `riga` (< righe()).
+  std::size_t inizio(std::size_t riga) const;
+
   std::string_view testo_;
-  std::vector<std::size_t> inizi_;
-  std::vector<std::size_t> fini_;  // where each line's content ends
+  std::vector<Segno> segni_;  // one at every multiple of passo
+  std::size_t righe_ = 1;
 };
 
 // The byte of a place in a UTF-8 text, counting UTF-16 code units along the

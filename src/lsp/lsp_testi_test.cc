@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lsp/lsp_server.h"
 
 namespace scenario::tool::lsp {
@@ -45,6 +47,47 @@ TEST(IndiceRighe, LinesEndAtLfCrLfAndALoneCr) {
   EXPECT_EQ(i.offset({1, 50}), 6u);  // past the line's end: its end
   EXPECT_EQ(i.offset({9, 0}), testo.size());
   EXPECT_EQ(i.offset({-1, -1}), 0u);
+}
+
+// The marks every few kilobytes give every place and every line as an index
+// of every line would: across marks, with a CR LF split by a mark, in long
+// lines and in runs of line ends of every kind.
+TEST(IndiceRighe, TheSparseIndexAgreesWithOneOfEveryLine) {
+  std::string testo;
+  for (int i = 0; testo.size() < 5 * IndiceRighe::passo; ++i) {
+    testo += std::string(static_cast<std::size_t>(i * 53 % 2500), 'a');
+    testo += i % 4 == 0 ? "\r\n" : i % 4 == 1 ? "\n" : i % 4 == 2 ? "\r" : "\n\r\r\n\n";
+  }
+  testo.insert(2 * IndiceRighe::passo - 1, "\r\n");
+  // Every line's start and content end, the plain way.
+  std::vector<std::size_t> inizi{0}, fini;
+  for (std::size_t i = 0; i < testo.size(); ++i) {
+    if (testo[i] != '\n' && testo[i] != '\r') continue;
+    fini.push_back(i);
+    if (testo[i] == '\r' && i + 1 < testo.size() && testo[i + 1] == '\n') ++i;
+    inizi.push_back(i + 1);
+  }
+  fini.push_back(testo.size());
+  const IndiceRighe indice(testo);
+  ASSERT_EQ(indice.righe(), inizi.size());
+  for (std::size_t r = 0; r < inizi.size(); ++r) {
+    ASSERT_EQ(indice.riga(r), testo.substr(inizi[r], fini[r] - inizi[r])) << "line " << r;
+    ASSERT_EQ(indice.offset({static_cast<std::int64_t>(r), 3}), std::min(inizi[r] + 3, fini[r])) << r;
+  }
+  for (std::size_t offset = 0; offset <= testo.size(); ++offset) {
+    const auto r =
+        static_cast<std::size_t>(std::upper_bound(inizi.begin(), inizi.end(), offset) - inizi.begin()) - 1;
+    const PosizioneLsp attesa{static_cast<std::int64_t>(r),
+                              static_cast<std::int64_t>(std::min(offset, fini[r]) - inizi[r])};
+    ASSERT_EQ(indice.posizione(offset), attesa) << "offset " << offset;
+  }
+  std::size_t viste = 0;
+  indice.per_ogni_riga([&](std::size_t r, std::size_t inizio, std::string_view riga) {
+    EXPECT_EQ(inizio, inizi[r]);
+    EXPECT_EQ(riga.size(), fini[r] - inizi[r]);
+    ++viste;
+  });
+  EXPECT_EQ(viste, inizi.size());
 }
 
 TEST(OffsetUtf8, CountsUtf16CodeUnitsAlongTheLine) {

@@ -25,6 +25,11 @@ bool uguali_senza_maiuscole(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string citazione(std::string_view campo) {
+  constexpr std::size_t massimo = 256;
+  return textio::from_cp1252(campo.substr(0, massimo));
+}
+
 void Compilazione::apri(Testo testo) {
   const auto bytes = testi.leggi(testo);
   if (!bytes) throw TestoMancante(testo);
@@ -95,7 +100,7 @@ void Compilazione::presa(Presa presa, const TipoRiga* tipo) {
     commento_avvisato_ = chiave_.inizio;
     avvisa(CodiceAvviso::commento_letto, sorgente_chiave(), npos,
            fmt::format("`{}` segue una virgola in un commento: è letto come riga `{}`",
-                       textio::from_cp1252(campo_corrente), tipo->nome));
+                       citazione(campo_corrente), tipo->nome));
   }
   // A field holding "-" reaches the keyword tests only once the comments
   // passed over in a row are used up.
@@ -103,7 +108,7 @@ void Compilazione::presa(Presa presa, const TipoRiga* tipo) {
     commento_avvisato_ = chiave_.inizio;
     avvisa(CodiceAvviso::commento_letto, sorgente_chiave(), npos,
            fmt::format("`{}` ha un \"-\" ma segue troppi commenti di fila: è letto come riga `{}`",
-                       textio::from_cp1252(campo_corrente), tipo->nome));
+                       citazione(campo_corrente), tipo->nome));
   }
 }
 
@@ -143,7 +148,7 @@ void Compilazione::dopo_valore(const TipoRiga& tipo, std::size_t indice, Sorgent
   if (numerico && !qui_spezzata && !token.empty() &&
       token.find_first_of("0123456789") == std::string_view::npos) {
     avvisa(CodiceAvviso::valore_non_numerico, sorgente, indice,
-           fmt::format("`{}` non ha cifre: `{}` vale 0", textio::from_cp1252(token), nome));
+           fmt::format("`{}` non ha cifre: `{}` vale 0", citazione(token), nome));
   }
   if (numerico && in.seguito_da_spazi() && !tipo.separati_da_spazi) {
     avvisa(CodiceAvviso::valori_separati, sorgente, indice,
@@ -376,9 +381,8 @@ void Compilazione::sezione(std::span<const char* const> sezioni) {
     if (textio::uguali_senza_maiuscole(t, s)) return;
   }
   const Sorgente riga = sorgente_chiave();
-  avvisa(
-      CodiceAvviso::sezione_sconosciuta, riga, npos,
-      fmt::format("sezione `{}` sconosciuta: questo testo usa {}", textio::from_cp1252(t), elenco(sezioni)));
+  avvisa(CodiceAvviso::sezione_sconosciuta, riga, npos,
+         fmt::format("sezione `{}` sconosciuta: questo testo usa {}", citazione(t), elenco(sezioni)));
 }
 
 void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezione sezione_corrente,
@@ -393,7 +397,7 @@ void Compilazione::non_riconosciuto(std::span<const TipoRiga* const> tipi, Sezio
   if (!avvisi() || (riga_ignorata_ && *riga_ignorata_ == riga_chiave_)) return;
   riga_ignorata_ = riga_chiave_;
   if (avvisi_ignorato(t)) return;
-  const std::string leggibile = textio::from_cp1252(t);
+  const std::string leggibile = citazione(t);
   std::string messaggio = fmt::format("campo `{}` ignorato: nessuna parola chiave lo riconosce", leggibile);
   // A keyword of the text's other part, or a near miss.
   const TipoRiga* altrove = nullptr;
@@ -458,7 +462,7 @@ void Compilazione::prima_di_generale(std::span<const TipoRiga* const> tipi) {
     prima_avvisata_ = true;
     avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos,
            fmt::format("`{}` viene prima di [generale]: tutto ciò che la precede è ignorato",
-                       textio::from_cp1252(senza_spazi(campo_corrente))));
+                       citazione(senza_spazi(campo_corrente))));
     return;
   }
 }
@@ -469,7 +473,7 @@ void Compilazione::ultimo_campo() {
   if (!avvisi() || t.empty() || ha_forma_di_sezione(t)) return;
   avvisa(CodiceAvviso::campo_ignorato, sorgente_chiave(), npos,
          fmt::format("`{}` è l'ultimo campo del testo: una parola chiave in fondo al testo non è mai letta",
-                     textio::from_cp1252(t)));
+                     citazione(t)));
 }
 
 void Compilazione::curva_senza_piano(const TipoRiga& tipo) {

@@ -39,6 +39,10 @@ class ErroreDiRiga : public ErroreEsecuzione {
   std::size_t campo_;
 };
 
+// A field as a message quotes it: in UTF-8, and no longer than a message
+// needs however long the field (the diagnostics cut it further).
+std::string citazione(std::string_view campo);
+
 // A description text that is not there when the compile opens it.
 class TestoMancante : public ErroreEsecuzione {
  public:

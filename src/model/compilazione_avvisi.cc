@@ -15,8 +15,6 @@
 namespace scenario::model {
 namespace {
 
-constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
 std::string_view senza_spazi(std::string_view campo) {
   const auto primo = campo.find_first_not_of(" \t");
   if (primo == std::string_view::npos) return {};

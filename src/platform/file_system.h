@@ -155,6 +155,12 @@ class FileSystem {
   // whose size says so is not read at all, a stream no further than
   // limit + 1 bytes.
   virtual std::optional<std::string> read_at_most(const std::string& path, std::size_t limit) = 0;
+  // The same for a file the program found by its name, which must be a
+  // regular file (through a link): a folder, a FIFO, a device or a socket
+  // there is a FileError naming it, told without waiting for a writer.
+  virtual std::optional<std::string> read_regular_at_most(const std::string& path, std::size_t limit) {
+    return read_at_most(path, limit);
+  }
   // The same, with a text's limit; more is a FileError.
   std::string read_file(const std::string& path);
   // The standard input, read as read_at_most reads a stream; a file system

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -185,6 +186,66 @@ TEST(FileSet, StepsAreWrittenAtOnceAndRenamedTogetherWithOneFlushOfTheFolder) {
   EXPECT_EQ(fs.count(Op::flush), 3);
   EXPECT_EQ(fs.count(Op::flush_folder), 1);
   EXPECT_EQ(fs.count(Op::lock), 1);
+}
+
+// The crash simulation's rules on the smallest runs. Possible contents of a
+// name after a power cut, as the set of what may be there ("-": nothing).
+std::set<std::string> possible(const MemoryFileSystem& fs, std::size_t point, const std::string& name) {
+  std::set<std::string> v;
+  for (const auto& c : fs.after_power_cut(point, name)) v.insert(c ? *c : "-");
+  return v;
+}
+
+// A set replacing two files: old before its renames, each file old or new
+// between them and the folder's flush, new after it; never cut, never gone.
+TEST(PowerCut, ASetIsOldThenEachFileOldOrNewThenNew) {
+  MemoryFileSystem fs;
+  fs.files() = {{"/d/a.txt", "old a"}, {"/d/b.txt", "old b"}};
+  fs.start_recording();
+  replace_files(fs, {text("/d/a.txt", "new a"), text("/d/b.txt", "new b")});
+  const std::size_t end = fs.recorded_changes();
+  // Each file created, written and flushed; two renames; the folder flushed.
+  ASSERT_EQ(end, 9u);
+  for (std::size_t point = 0; point <= end; ++point) {
+    SCOPED_TRACE(point);
+    const bool renamed_a = point >= 7, renamed_b = point >= 8, flushed = point >= 9;
+    const auto expected = [&](bool renamed, const std::string& old_bytes, const std::string& new_bytes) {
+      if (flushed) return std::set<std::string>{new_bytes};
+      if (renamed) return std::set<std::string>{old_bytes, new_bytes};
+      return std::set<std::string>{old_bytes};
+    };
+    EXPECT_EQ(possible(fs, point, "/d/a.txt"), expected(renamed_a, "old a", "new a"));
+    EXPECT_EQ(possible(fs, point, "/d/b.txt"), expected(renamed_b, "old b", "new b"));
+  }
+  // All lost: the files as they were, and no temporary; all kept: as now.
+  EXPECT_EQ(fs.power_cut_state(8, MemoryFileSystem::Loss::all),
+            (Files{{"/d/a.txt", "old a"}, {"/d/b.txt", "old b"}}));
+  EXPECT_EQ(fs.power_cut_state(end, MemoryFileSystem::Loss::all), fs.files());
+  EXPECT_EQ(fs.power_cut_state(8, MemoryFileSystem::Loss::none), fs.files());
+}
+
+// What the simulation catches: a writer that renames a file it has not
+// flushed may leave it empty or cut after a power cut, and one that does not
+// flush the folder may lose the rename itself.
+TEST(PowerCut, RenamingBeforeFlushingCanLeaveAFileCutAndAnUnflushedFolderLosesTheRename) {
+  MemoryFileSystem fs;
+  fs.files() = {{"/d/a.txt", "old"}};
+  fs.start_recording();
+  {
+    auto folder = fs.lock_folder("/d");
+    auto temporary = folder->create_temporary("a.txt");
+    temporary->write("first half ");
+    temporary->write("second half");
+    temporary->close();
+    folder->rename(temporary->name(), "a.txt");
+  }
+  EXPECT_EQ(possible(fs, fs.recorded_changes(), "/d/a.txt"),
+            (std::set<std::string>{"old", "", "first half ", "first half second half"}));
+  // A new file in a folder never flushed: it may not be there at all.
+  MemoryFileSystem fresh;
+  fresh.start_recording();
+  replace_files(fresh, {text("/d/b.txt", "b")}, Flush::no);
+  EXPECT_EQ(possible(fresh, fresh.recorded_changes(), "/d/b.txt"), (std::set<std::string>{"-", "", "b"}));
 }
 
 TEST(FileSet, UnflushedFilesAreRenamedWholeButNeverFlushed) {

@@ -1,5 +1,6 @@
 #include "platform/memory_file_system.h"
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 
@@ -75,6 +76,7 @@ class MemoryFileSystem::MemoryFolder : public Folder {
     void finish() override {
       fs_.enter(Operation::flush, path_, final_);
       fs_.flushed_.insert(path_);
+      fs_.record_flush(path_);
     }
     void close() override {}
 
@@ -90,10 +92,12 @@ class MemoryFileSystem::MemoryFolder : public Folder {
         fs_.enter(Operation::write, path_, final_);
       } catch (const FileError&) {
         put(bytes.substr(0, bytes.size() / 2));
+        fs_.record_write(path_, at, bytes.substr(0, bytes.size() / 2));
         throw;
       }
       put(bytes);
       fs_.flushed_.erase(path_);
+      fs_.record_write(path_, at, bytes);
     }
 
     MemoryFileSystem& fs_;
@@ -114,6 +118,10 @@ class MemoryFileSystem::MemoryFolder : public Folder {
     if (fs_.files_.count(path) != 0) throw FileError("create", path, "File exists");
     fs_.files_[path];
     fs_.final_of_[path] = final_path;
+    if (fs_.recording_) {
+      fs_.inode_of_[path] = ++fs_.inodes_;
+      fs_.record({Change::Kind::create, path, {}, fs_.inodes_, 0, {}});
+    }
     return std::make_unique<Temporary>(fs_, std::move(name), std::move(path), final_path);
   }
 
@@ -128,6 +136,12 @@ class MemoryFileSystem::MemoryFolder : public Folder {
     fs_.files_[to] = std::move(bytes);
     fs_.flushed_when_renamed_[to] = fs_.flushed_.erase(from) != 0;
     fs_.renamed_since_flush_.insert(to);
+    if (fs_.recording_) {
+      const std::size_t inode = fs_.inode_of_[from];
+      fs_.inode_of_.erase(from);
+      fs_.inode_of_[to] = inode;
+      fs_.record({Change::Kind::rename, from, to, inode, 0, {}});
+    }
   }
 
   void remove(const std::string& name) override {
@@ -136,10 +150,15 @@ class MemoryFileSystem::MemoryFolder : public Folder {
     fs_.enter(Operation::remove, path, final_path == fs_.final_of_.end() ? path : final_path->second);
     if (fs_.files_.erase(path) == 0) throw missing("delete", path);
     fs_.forget(path);
+    if (fs_.recording_) {
+      fs_.inode_of_.erase(path);
+      fs_.record({Change::Kind::remove, path, {}, 0, 0, {}});
+    }
   }
 
   void flush() override {
     fs_.enter(Operation::flush_folder, path_);
+    if (fs_.recording_) fs_.record({Change::Kind::flush_folder, path_, {}, 0, 0, {}});
     for (auto it = fs_.renamed_since_flush_.begin(); it != fs_.renamed_since_flush_.end();) {
       it = fs_.split_path(*it).first == path_ ? fs_.renamed_since_flush_.erase(it) : std::next(it);
     }
@@ -223,6 +242,10 @@ void MemoryFileSystem::remove_file(const std::string& path) {
   enter(Operation::remove, path);
   if (files_.erase(path) == 0) throw missing("delete", path);
   forget(path);
+  if (recording_) {
+    inode_of_.erase(path);
+    record({Change::Kind::remove, path, {}, 0, 0, {}});
+  }
 }
 
 void MemoryFileSystem::forget(const std::string& path) {
@@ -254,6 +277,159 @@ void MemoryFileSystem::make_folder(const std::string& path) {
   enter(Operation::make_folder, path);
   if (files_.count(path) != 0) throw FileError("create folder", path, "esiste e non è una cartella");
   folders_.insert(path);
+}
+
+// ---- The crash simulation.
+
+void MemoryFileSystem::start_recording() {
+  recording_ = true;
+  changes_.clear();
+  recorded_start_ = files_;
+  inode_of_.clear();
+  first_recorded_inode_ = inodes_ + 1;
+  for (const auto& [path, _] : files_) inode_of_[path] = ++inodes_;
+}
+
+void MemoryFileSystem::record(Change change) {
+  if (recording_) changes_.push_back(std::move(change));
+}
+
+void MemoryFileSystem::record_write(const std::string& path, std::size_t offset, std::string_view bytes) {
+  if (!recording_) return;
+  record({Change::Kind::write, path, {}, inode_of_.at(path), offset, std::string(bytes)});
+}
+
+void MemoryFileSystem::record_flush(const std::string& path) {
+  if (!recording_) return;
+  record({Change::Kind::flush, path, {}, inode_of_.at(path), 0, {}});
+}
+
+// The first `point` changes played again, keeping apart what is durable and
+// what a power cut may still lose.
+struct MemoryFileSystem::Replay {
+  struct File {
+    std::string durable;                   // as of its last flush
+    std::vector<const Change*> unflushed;  // the writes since
+  };
+  std::map<std::size_t, File> files;                                       // by inode
+  std::map<std::string, std::optional<std::size_t>> names;                 // as of their folder's last flush
+  std::map<std::string, std::vector<std::optional<std::size_t>>> changed;  // each change since, in order
+
+  static void apply(std::string& bytes, const Change& write) {
+    if (bytes.size() < write.offset + write.bytes.size())
+      bytes.resize(write.offset + write.bytes.size(), '\0');
+    bytes.replace(write.offset, write.bytes.size(), write.bytes);
+  }
+  // The bytes of a file with the first `kept` of its unflushed writes.
+  std::string bytes(std::size_t inode, std::size_t kept) const {
+    const File& f = files.at(inode);
+    std::string b = f.durable;
+    for (std::size_t i = 0; i < kept; ++i) apply(b, *f.unflushed[i]);
+    return b;
+  }
+  // What the name may point to: its durable state, or what any of its
+  // changes since left.
+  std::vector<std::optional<std::size_t>> fates(const std::string& name) const {
+    std::vector<std::optional<std::size_t>> v;
+    const auto durable = names.find(name);
+    v.push_back(durable == names.end() ? std::nullopt : durable->second);
+    if (const auto c = changed.find(name); c != changed.end())
+      v.insert(v.end(), c->second.begin(), c->second.end());
+    return v;
+  }
+};
+
+MemoryFileSystem::Replay MemoryFileSystem::replay(std::size_t point) const {
+  Replay r;
+  // start_recording() numbered the files present then in name order.
+  std::size_t inode = first_recorded_inode_;
+  for (const auto& [path, bytes] : recorded_start_) {
+    r.files[inode].durable = bytes;
+    r.names[path] = inode++;
+  }
+  const auto folder_of = [&](const std::string& path) { return split_path(path).first; };
+  for (std::size_t i = 0; i < point && i < changes_.size(); ++i) {
+    const Change& c = changes_[i];
+    switch (c.kind) {
+      case Change::Kind::create:
+        r.files[c.inode];
+        r.changed[c.path].push_back(c.inode);
+        break;
+      case Change::Kind::write: r.files[c.inode].unflushed.push_back(&c); break;
+      case Change::Kind::flush: {
+        auto& f = r.files[c.inode];
+        for (const Change* w : f.unflushed) Replay::apply(f.durable, *w);
+        f.unflushed.clear();
+        break;
+      }
+      case Change::Kind::rename:
+        r.changed[c.to].push_back(c.inode);
+        r.changed[c.path].push_back(std::nullopt);
+        break;
+      case Change::Kind::remove: r.changed[c.path].push_back(std::nullopt); break;
+      case Change::Kind::flush_folder:
+        for (auto it = r.changed.begin(); it != r.changed.end();) {
+          if (folder_of(it->first) != c.path) {
+            ++it;
+            continue;
+          }
+          r.names[it->first] = it->second.back();
+          it = r.changed.erase(it);
+        }
+        break;
+    }
+  }
+  return r;
+}
+
+std::vector<std::optional<std::string>> MemoryFileSystem::after_power_cut(std::size_t point,
+                                                                          const std::string& path) const {
+  const Replay r = replay(point);
+  std::vector<std::optional<std::string>> contents;
+  const auto add = [&](std::optional<std::string> c) {
+    if (std::find(contents.begin(), contents.end(), c) == contents.end()) contents.push_back(std::move(c));
+  };
+  for (const auto& fate : r.fates(path)) {
+    if (!fate) {
+      add(std::nullopt);
+      continue;
+    }
+    const auto& f = r.files.at(*fate);
+    for (std::size_t kept = 0; kept <= f.unflushed.size(); ++kept) add(r.bytes(*fate, kept));
+  }
+  return contents;
+}
+
+std::set<std::string> MemoryFileSystem::names_at_stake(std::size_t point) const {
+  const Replay r = replay(point);
+  std::set<std::string> names;
+  for (const auto& [name, inode] : r.names) names.insert(name);
+  for (const auto& [name, changes] : r.changed) names.insert(name);
+  return names;
+}
+
+std::map<std::string, std::string> MemoryFileSystem::power_cut_state(std::size_t point, Loss loss) const {
+  const Replay r = replay(point);
+  std::map<std::string, std::string> state;
+  std::size_t turn = 0;
+  const auto keeps = [&](std::size_t count) {
+    switch (loss) {
+      case Loss::all: return std::size_t{0};
+      case Loss::none: return count;
+      case Loss::alternate: return count / 2 + (turn++ % 2);
+    }
+    return count;
+  };
+  for (const auto& name : names_at_stake(point)) {
+    const auto fates = r.fates(name);
+    // The durable state, then each change: keeping k changes leaves the k-th.
+    const std::size_t kept = std::min(keeps(fates.size() - 1), fates.size() - 1);
+    const auto& fate = fates[kept];
+    if (!fate) continue;
+    const auto& f = r.files.at(*fate);
+    state[name] = r.bytes(*fate, std::min(keeps(f.unflushed.size()), f.unflushed.size()));
+  }
+  return state;
 }
 
 }  // namespace scenario::platform

@@ -3,10 +3,12 @@
 // their lock included.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -65,6 +67,33 @@ class MemoryFileSystem : public FileSystem {
   // none at all, counts as durable.
   bool durable(const std::string& path) const;
 
+  // The crash simulation. From start_recording() on, every change the
+  // file system makes is kept in order: a file created, bytes written into
+  // it, the file flushed, a name renamed over another or removed, a folder
+  // flushed. A power cut after the first `point` changes may then leave,
+  // under the rules of a file system that keeps nothing it was not told to
+  // keep:
+  //   - a file's bytes as they were when it was last flushed, and of the
+  //     writes since, the first n in their order for any n (none to all);
+  //   - a folder's names as they were when it was last flushed, and each
+  //     change of a name since (a file created there, renamed over it,
+  //     removed) kept or undone independently of the others: a name ends
+  //     as its last kept change left it.
+  // The files present at start_recording() are as durable as can be.
+  void start_recording();
+  std::size_t recorded_changes() const { return changes_.size(); }
+  // Every content `path` may have after such a power cut (nullopt: no file
+  // there), each once. Names are independent: the state of several names
+  // is any combination of theirs.
+  std::vector<std::optional<std::string>> after_power_cut(std::size_t point, const std::string& path) const;
+  // One whole state a power cut may leave, for a run that starts from it:
+  // every change since the last flushes lost, every change kept (the files
+  // as they are then), or every other one kept.
+  enum class Loss { all, none, alternate };
+  std::map<std::string, std::string> power_cut_state(std::size_t point, Loss loss) const;
+  // The names whose fate a power cut at `point` still leaves open.
+  std::set<std::string> names_at_stake(std::size_t point) const;
+
   const std::map<std::string, std::string>& files() const { return files_; }
   std::map<std::string, std::string>& files() { return files_; }
   const std::set<std::string>& folders() const { return folders_; }
@@ -82,8 +111,28 @@ class MemoryFileSystem : public FileSystem {
   void enter(Operation operation, const std::string& path, const std::string& file);
   void enter(Operation operation, const std::string& path) { enter(operation, path, path); }
 
+  struct Change {
+    enum class Kind { create, write, flush, rename, remove, flush_folder } kind;
+    std::string path;        // the name created, removed, renamed from; the folder flushed
+    std::string to;          // rename: the name renamed over
+    std::size_t inode = 0;   // create, write, flush, rename: the file
+    std::size_t offset = 0;  // write
+    std::string bytes;       // write
+  };
+  struct Replay;
+  Replay replay(std::size_t point) const;
+  void record(Change change);
+  void record_write(const std::string& path, std::size_t offset, std::string_view bytes);
+  void record_flush(const std::string& path);
+
   std::map<std::string, std::string> files_;
   std::set<std::string> folders_;
+  bool recording_ = false;
+  std::vector<Change> changes_;
+  std::map<std::string, std::string> recorded_start_;  // the files at start_recording()
+  std::map<std::string, std::size_t> inode_of_;        // name -> file, while recording
+  std::size_t inodes_ = 0;
+  std::size_t first_recorded_inode_ = 0;
   std::map<std::string, int> locks_;  // folder -> handles held
   std::map<std::string, bool> held_elsewhere_;
   std::map<std::string, std::string> final_of_;       // temporary -> final file

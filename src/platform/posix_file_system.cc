@@ -321,18 +321,27 @@ std::unique_ptr<Folder> PosixFileSystem::open_locked_folder(const std::string& p
 std::optional<std::string> PosixFileSystem::read_at_most(const std::string& path, std::size_t limit) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) throw system_error("read", path, errno);
-  return read_descriptor(fd.get(), path, limit);
+  return read_descriptor(fd.get(), path, limit, false);
 }
 
 std::optional<std::string> PosixFileSystem::read_standard_input(std::size_t limit) {
-  return read_descriptor(0, "-", limit);
+  return read_descriptor(0, "-", limit, false);
+}
+
+std::optional<std::string> PosixFileSystem::read_regular_at_most(const std::string& path, std::size_t limit) {
+  // Opening a FIFO for reading waits for a writer, unless it does not block.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) throw system_error("read", path, errno);
+  return read_descriptor(fd.get(), path, limit, true);
 }
 
 std::optional<std::string> PosixFileSystem::read_descriptor(int fd, const std::string& path,
-                                                            std::size_t limit) {
+                                                            std::size_t limit, bool regular_only) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw system_error("read", path, errno);
   if (S_ISDIR(info.st_mode)) throw system_error("read", path, EISDIR);
+  if (regular_only && !S_ISREG(info.st_mode))
+    throw FileError("read", path, "è un dispositivo, una FIFO o un socket, non un file");
   // A file says its size; a pipe or a device is read to its end.
   if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > limit) return std::nullopt;
   // A file the size it says goes into one block with room for the byte that

@@ -7,6 +7,8 @@
 #include "platform/windows_console.h"
 #else
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include <cerrno>
@@ -26,8 +28,7 @@ long write_some(int descriptor, const char* bytes, std::size_t count) {
 
 }  // namespace
 
-StandardOutput::StandardOutput(int descriptor, bool closed) : descriptor_(descriptor) {
-  if (closed) failure_ = std::strerror(EBADF);
+StandardOutput::StandardOutput(int descriptor, bool closed) : descriptor_(descriptor), closed_(closed) {
 #ifdef _WIN32
   if (!closed) console_ = console_stream(standard_handle(descriptor));
 #endif
@@ -39,7 +40,13 @@ StandardOutput::~StandardOutput() {
 }
 
 bool StandardOutput::write_out(const char* bytes, std::size_t count) {
-  if (failed()) return false;
+  // A stream closed at start fails at its first write, not before: a run
+  // that writes nothing there has lost nothing.
+  if (count == 0 || failed()) return !failed();
+  if (closed_) {
+    failure_ = std::strerror(EBADF);
+    return false;
+  }
   if (console_) return console_->write(std::string_view(bytes, count), failure_);
   while (count > 0) {
     const long written = write_some(descriptor_, bytes, count);
@@ -81,6 +88,12 @@ std::streamsize StandardOutput::xsputn(const char* bytes, std::streamsize count)
 }
 
 int StandardOutput::sync() { return drain() ? 0 : -1; }
+
+void ignore_broken_pipe() {
+#ifndef _WIN32
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
 
 ClosedStandardDescriptors guard_standard_descriptors() {
   static const ClosedStandardDescriptors closed = [] {

@@ -23,6 +23,7 @@ class StandardOutput : public std::streambuf {
   StandardOutput(const StandardOutput&) = delete;
   StandardOutput& operator=(const StandardOutput&) = delete;
 
+  // Whether a write failed (a stream closed at start fails at its first).
   bool failed() const { return !failure_.empty(); }
   // The system's reason for the first failure ("No space left on device").
   const std::string& failure() const { return failure_; }
@@ -37,6 +38,7 @@ class StandardOutput : public std::streambuf {
   bool drain();
 
   int descriptor_;
+  bool closed_;
   std::unique_ptr<ConsoleStream> console_;
   std::string failure_;
   char buffer_[1 << 16];
@@ -47,6 +49,12 @@ struct ClosedStandardDescriptors {
   bool output = false;
   bool error = false;
 };
+
+// A reader that goes away (a closed pipe) makes writes fail with the
+// system's reason instead of ending the process with a signal, so every
+// program and subcommand tells it the same way: status 3. Both programs call
+// it first.
+void ignore_broken_pipe();
 
 // Puts the null device on each of the three standard descriptors that is
 // closed, so that no file the program opens takes its number (and receives

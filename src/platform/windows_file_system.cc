@@ -334,10 +334,22 @@ std::optional<std::string> read_handle(HANDLE file, const std::string& path, std
 }  // namespace
 
 std::optional<std::string> WindowsFileSystem::read_at_most(const std::string& path, std::size_t limit) {
+  return read_bytes(path, limit, false);
+}
+
+std::optional<std::string> WindowsFileSystem::read_regular_at_most(const std::string& path,
+                                                                   std::size_t limit) {
+  return read_bytes(path, limit, true);
+}
+
+std::optional<std::string> WindowsFileSystem::read_bytes(const std::string& path, std::size_t limit,
+                                                         bool regular_only) {
   Handle file(::CreateFileW(system_path("read", path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr));
   if (!file.valid()) throw last_error("read", path);
+  if (regular_only && ::GetFileType(file.get()) != FILE_TYPE_DISK)
+    throw FileError("read", path, "è un dispositivo, una FIFO o un socket, non un file");
   return read_handle(file.get(), path, limit);
 }
 

@@ -27,6 +27,7 @@ class WindowsFileSystem : public FileSystem {
   std::pair<std::string, std::string> split_path(const std::string& path) const override;
   std::optional<std::string> read_at_most(const std::string& path, std::size_t limit) override;
   std::optional<std::string> read_standard_input(std::size_t limit) override;
+  std::optional<std::string> read_regular_at_most(const std::string& path, std::size_t limit) override;
   void remove_file(const std::string& path) override;
   bool file_exists(const std::string& path) override;
   FileKind kind(const std::string& path) override;
@@ -39,6 +40,8 @@ class WindowsFileSystem : public FileSystem {
   std::unique_ptr<Folder> open_locked_folder(const std::string& path, const LockWaiting& waiting) override;
 
  private:
+  std::optional<std::string> read_bytes(const std::string& path, std::size_t limit, bool regular_only);
+
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<Lock>> held_;
 };
 

@@ -350,7 +350,7 @@ class CompilatoreLinea {
     if (!sinistra && !contiene_senza_maiuscole(campo, "d")) {
       c_.avvisa(
           CodiceAvviso::lato_curva, riga.sorgente, chiave,
-          fmt::format("`{}` non dice il lato con s o d: è una curva a destra", textio::from_cp1252(campo)));
+          fmt::format("`{}` non dice il lato con s o d: è una curva a destra", model::citazione(campo)));
     }
     if (sinistra && contiene_senza_maiuscole(campo, "d")) {
       // "curva destra 3": the s of "destra" makes it a left curve.
@@ -620,13 +620,13 @@ std::string descrivi_lettura(const textio::ErroreLettura& errore) {
         return fmt::format(
             "atteso un numero, trovato \"{}\", che contiene uno spazio indivisibile (U+00A0): "
             "il lettore salta solo gli spazi e le tabulazioni",
-            textio::from_cp1252(errore.trovato()));
+            model::citazione(errore.trovato()));
       }
-      return fmt::format("atteso un numero, trovato \"{}\"{}", textio::from_cp1252(errore.trovato()),
+      return fmt::format("atteso un numero, trovato \"{}\"{}", model::citazione(errore.trovato()),
                          perche_non_numero(errore.trovato()));
     case textio::ErroreLettura::Motivo::fuori_limiti:
       return fmt::format("atteso un numero da {} a {}, trovato {}", textio::minimo_di(errore.larghezza()),
-                         textio::massimo_di(errore.larghezza()), textio::from_cp1252(errore.trovato()));
+                         textio::massimo_di(errore.larghezza()), model::citazione(errore.trovato()));
   }
   return errore.what();
 }

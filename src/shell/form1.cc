@@ -12,6 +12,7 @@
 #include "model/file_compilati.h"
 #include "model/nomi_predefiniti.h"
 #include "platform/installed_programs.h"
+#include "platform/visible_text.h"
 
 namespace scenario::shell {
 
@@ -22,7 +23,8 @@ platform::WindowSpec finestra_form1() {
 std::string testo_errore(std::string_view a) { return " Errore n. " + std::string(a); }
 
 std::string testo_attesa(const std::string& cartella) {
-  return "genera_scenario: la cartella '" + cartella + "' è in uso da un'altra esecuzione: attendo";
+  return "genera_scenario: la cartella '" + platform::visible(cartella) +
+         "' è in uso da un'altra esecuzione: attendo";
 }
 
 void Form1::Form_Load() {
@@ -31,7 +33,8 @@ void Form1::Form_Load() {
     stato = esegui();
   } catch (const platform::FileError& errore) {
     salva_documenti();
-    piattaforma_.report_failure("genera_scenario: " + platform::describe(errore));
+    // The folder's path may hold any character: the report stays one line.
+    piattaforma_.report_failure("genera_scenario: " + platform::visible(platform::describe(errore)));
     stato = platform::exit_file_failure;
   } catch (...) {
     salva_documenti();

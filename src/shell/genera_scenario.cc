@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
   namespace platform = scenario::platform;
+  platform::ignore_broken_pipe();
   const auto argomenti = platform::command_line_arguments(argc, argv);
   if (!argomenti.empty()) {
     // Only the words of --help, --version or a usage error need streams. A

@@ -7,6 +7,9 @@
 
 namespace scenario::testing {
 
+// As a path of a standard stream: a pipe whose reader has already gone.
+inline constexpr const char* tubo_chiuso = "|chiuso";
+
 struct Comando {
   std::vector<std::string> argomenti;  // the program first
   std::string cartella;                // where it runs; empty: here
@@ -16,7 +19,8 @@ struct Comando {
   std::string errore = "/dev/null";
 };
 
-// Starts the process and returns its id.
+// Starts the process and returns its id. It starts with every signal's
+// default action, as from a shell, whatever this process ignores.
 int avvia(const Comando& comando);
 // Waits for it: its exit status, or 128 + the signal that ended it.
 int attendi(int processo);

@@ -47,13 +47,25 @@ std::string_view sequenza_utf8(std::string_view testo, std::size_t i) {
   return testo.substr(i, n);
 }
 
-TestoConvertito in_cp1252(std::string_view utf8) {
-  TestoConvertito t;
-  t.byte.reserve(utf8.size());
+namespace {
+
+// Converts `utf8` into `fuori`, which may be the same bytes: the writing
+// never overtakes the reading.
+void converti(std::string_view utf8, char* fuori, TestoConvertito& t) {
+  std::size_t scritti = 0;
+  const auto sostituito = [&](std::size_t unita, std::uint32_t carattere, std::size_t origine,
+                              bool non_valido) {
+    if (t.sostituiti.size() < sostituiti_massimi) {
+      t.sostituiti.push_back({scritti, unita, carattere, origine, non_valido});
+    } else {
+      ++t.altri_sostituiti;
+    }
+    for (std::size_t k = 0; k < unita; ++k) fuori[scritti++] = '?';
+  };
   for (std::size_t i = 0; i < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c < 0x80) {
-      t.byte.push_back(static_cast<char>(c));
+      fuori[scritti++] = static_cast<char>(c);
       ++i;
       continue;
     }
@@ -62,20 +74,35 @@ TestoConvertito in_cp1252(std::string_view utf8) {
     if (!valida(s)) {
       // A byte of another encoding: one '?', and the next byte starts afresh.
       ++i;
-      t.sostituiti.push_back({t.byte.size(), 1, carattere_non_valido, origine, true});
-      t.byte.push_back('?');
+      sostituito(1, carattere_non_valido, origine, true);
       continue;
     }
     i += s.size();
     if (const auto b = try_to_cp1252(s); b && b->size() == 1) {
-      t.byte += *b;
+      fuori[scritti++] = (*b)[0];
       continue;
     }
     const std::uint32_t carattere = carattere_di(s);
-    const std::size_t unita = carattere > 0xFFFF ? 2 : 1;
-    t.sostituiti.push_back({t.byte.size(), unita, carattere, origine, false});
-    t.byte.append(unita, '?');
+    sostituito(carattere > 0xFFFF ? 2 : 1, carattere, origine, false);
   }
+  t.byte.resize(scritti);
+}
+
+}  // namespace
+
+TestoConvertito in_cp1252(std::string_view utf8) {
+  TestoConvertito t;
+  t.byte.resize(utf8.size());
+  converti(utf8, t.byte.data(), t);
+  return t;
+}
+
+TestoConvertito in_cp1252_sul_posto(std::string&& utf8) {
+  TestoConvertito t;
+  t.byte = std::move(utf8);
+  converti(t.byte, t.byte.data(), t);
+  // A string grown by doubling would keep what it held beyond the text.
+  if (t.byte.capacity() - t.byte.size() > t.byte.size() / 16) t.byte.shrink_to_fit();
   return t;
 }
 

@@ -27,14 +27,20 @@ inline constexpr std::uint32_t carattere_non_valido = 0xFFFD;
 
 struct TestoConvertito {
   std::string byte;  // code page 1252, one byte per UTF-16 code unit
+  // The first sostituiti_massimi of them; how many more there are.
   std::vector<Sostituito> sostituiti;
+  std::size_t altri_sostituiti = 0;
 };
+inline constexpr std::size_t sostituiti_massimi = 1000;
 
 // The bytes of the UTF-8 character at `i` (one for a byte that starts no
 // sequence), never past the end.
 std::string_view sequenza_utf8(std::string_view testo, std::size_t i);
 
-// UTF-8 to code page 1252.
+// UTF-8 to code page 1252. The text given as a string is converted where it
+// is: no byte of the code page is longer than the UTF-8 of its character, so
+// a large text is never held twice.
 TestoConvertito in_cp1252(std::string_view utf8);
+TestoConvertito in_cp1252_sul_posto(std::string&& utf8);
 
 }  // namespace scenario::textio

@@ -5,6 +5,7 @@
 
 #include "model/file_compilati.h"
 #include "model/limiti_file.h"
+#include "platform/visible_text.h"
 
 namespace scenario::tool {
 namespace {
@@ -15,13 +16,15 @@ template <typename T>
 std::optional<T> carica(Contesto& contesto, const char* comando, const std::string& percorso,
                         model::TipoFile tipo, model::Decodifica<T> (*decodifica)(std::string_view),
                         std::optional<std::string>& bytes) {
-  bytes = contesto.piattaforma.file_system().read_at_most(percorso, model::byte_massimi(tipo));
+  bytes = contesto.piattaforma.file_system().read_regular_at_most(percorso, model::byte_massimi(tipo));
   if (!bytes) {
-    contesto.err << "scenario " << comando << ": " << percorso << ": " << model::troppo_grande(tipo) << "\n";
+    contesto.err << "scenario " << comando << ": " << platform::visible(percorso) << ": "
+                 << model::troppo_grande(tipo) << "\n";
     return std::nullopt;
   }
   auto d = decodifica(*bytes);
-  if (!d.valore) contesto.err << "scenario " << comando << ": " << percorso << ": " << d.errore << "\n";
+  if (!d.valore)
+    contesto.err << "scenario " << comando << ": " << platform::visible(percorso) << ": " << d.errore << "\n";
   return std::move(d.valore);
 }
 
@@ -71,13 +74,18 @@ int leggi_scenario_compilato(Contesto& contesto, const char* comando, ScenarioCo
                                model::decodifica_stazioni, bytes);
   if (!stazioni) return platform::exit_refused;
   s.stazioni = *stazioni;
-  if (contesto.piattaforma.file_system().file_exists(s.file_piano)) {
+  // Only a missing plan is absent; anything else at its name is read, or
+  // refused.
+  std::optional<model::VistaPiano> piano;
+  try {
     // The plan's bytes stay only while its points are taken.
-    const auto piano =
-        carica(contesto, comando, s.file_piano, model::TipoFile::piano, model::vista_piano, bytes);
-    if (!piano) return platform::exit_refused;
-    s.piano = punti_del_piano(*piano);
+    piano = carica(contesto, comando, s.file_piano, model::TipoFile::piano, model::vista_piano, bytes);
+  } catch (const platform::FileError& errore) {
+    if (!errore.not_found()) throw;
+    return platform::exit_ok;
   }
+  if (!piano) return platform::exit_refused;
+  s.piano = punti_del_piano(*piano);
   return platform::exit_ok;
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "json/leggi_json.h"
+#include "platform/visible_text.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -27,7 +28,7 @@ int codifica(const OpzioniCodifica& o, Contesto& contesto) {
   verifica_uscite(fs, {{o.json, "il JSON"}}, {{o.uscita, "il file compilato"}});
   const auto testo = leggi_ingresso(fs, o.json, byte_massimi_json);
   if (!testo) {
-    contesto.err << "scenario codifica: " << o.json
+    contesto.err << "scenario codifica: " << platform::visible(o.json)
                  << ": più di 128 MiB: il JSON di un file compilato ne ha meno\n";
     return platform::exit_refused;
   }
@@ -35,11 +36,11 @@ int codifica(const OpzioniCodifica& o, Contesto& contesto) {
   try {
     file = leggi_json(*testo);
   } catch (const ErroreJson& errore) {
-    contesto.err << "scenario codifica: " << o.json << ": " << errore.what() << "\n";
+    contesto.err << "scenario codifica: " << platform::visible(o.json) << ": " << errore.what() << "\n";
     return platform::exit_refused;
   }
   if (scrivi_uscita(contesto, o.uscita, [&](platform::ByteSink& out) { codifica_file(*file, out); })) {
-    contesto.out << "scritto: " << o.uscita << "\n";
+    contesto.out << "scritto: " << platform::visible(o.uscita) << "\n";
   }
   return platform::exit_ok;
 }

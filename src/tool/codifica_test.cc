@@ -201,6 +201,16 @@ const std::vector<Rifiutato>& rifiutati() {
        },
        {},
        "$.record[1].tipo: \"xèèèèèèèèèèèèèèèèèèèèèèèèèèè..., ma"},
+      {"una chiave lunga, abbreviata nel percorso",
+       &celle,
+       [](json& j) { j["celle"][121][std::string(100000, 'k')] = 0; },
+       {},
+       "$.celle[121][\"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...]: chiave sconosciuta"},
+      {"una chiave lunga con spazi, abbreviata",
+       &celle,
+       [](json& j) { j["celle"][121]["a b" + std::string(1000, 'k')] = 0; },
+       {},
+       "$.celle[121][\"a bkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...]: chiave sconosciuta"},
       {"un oggetto nel piano",
        &piano,
        [](json& j) { j["righe"][0][3] = json::object(); },
@@ -245,6 +255,8 @@ TEST_P(JsonRifiutato, IsRefusedWithItsPathAndNothingIsWritten) {
   EXPECT_EQ(esito.err.substr(0, prefisso.size()), prefisso) << esito.err;
   EXPECT_EQ(std::count(esito.err.begin(), esito.err.end(), '\n'), 1) << esito.err;
   EXPECT_TRUE(utf8_valido(esito.err)) << esito.err;
+  // However long what the JSON holds, the message stays a line to read.
+  EXPECT_LT(esito.err.size(), prefisso.size() + 200) << esito.err.size();
   EXPECT_EQ(c.leggi("uscita.bin"), "un file di prima");
   EXPECT_EQ(
       std::distance(std::filesystem::directory_iterator(c.percorso()), std::filesystem::directory_iterator()),

@@ -15,6 +15,7 @@
 #include "diagnostics/diagnostica.h"
 #include "model/codici_errore.h"
 #include "model/file_compilati.h"
+#include "platform/visible_text.h"
 #include "textio/da_utf8.h"
 #include "tool/sottocomandi.h"
 
@@ -106,7 +107,9 @@ class Compilatore {
                : opzioni_.diagnostica == "sarif" ? Formato::sarif
                                                  : Formato::testo;
     if (opzioni_.linea == "-" && opzioni_.servizio == "-") throw UsoErrato(testi_da_un_solo_ingresso);
-    colore_ = usa_colore(opzioni_.colore, contesto_.piattaforma, contesto_.out);
+    // The colours go out as they are, past the filter that shows controls as
+    // escapes: in_testo has made every text of the diagnostics visible.
+    colore_ = usa_colore(opzioni_.colore, contesto_.piattaforma, contesto_.esatto);
     verifica_correzioni_ = formato_ != Formato::testo;
     nomi_ = opzioni_.nomi;
     nomi_dai_testi(contesto_.piattaforma, nomi_, opzioni_.linea, opzioni_.servizio);
@@ -159,7 +162,7 @@ class Compilatore {
       (&testo == &linea_ ? sostituiti_linea_ : sostituiti_servizio_) = std::move(convertito.sostituiti);
     }
     if (testo.contenuto) return true;
-    contesto_.err << "scenario " << comando_ << ": " << percorso << ": il testo supera "
+    contesto_.err << "scenario " << comando_ << ": " << platform::visible(percorso) << ": il testo supera "
                   << (platform::largest_text >> 20) << " MiB (" << platform::largest_text
                   << " byte): non lo compilo\n";
     return false;
@@ -184,7 +187,8 @@ class Compilatore {
     const int stato = stato_della_compilazione();
     stampa_diagnostiche(controllo_->raccolta, stato);
     if (formato_ == Formato::testo) {
-      for (const auto& percorso : scritti_) contesto_.out << "scritto: " << percorso << "\n";
+      for (const auto& percorso : scritti_)
+        contesto_.out << "scritto: " << platform::visible(percorso) << "\n";
     }
     if (controllo_->guasto) return stato;
     const bool in_testo = opzioni_.scrivi && formato_ == Formato::testo;
@@ -215,16 +219,23 @@ class Compilatore {
       return j.dump(rientro, ' ', false, nlohmann::json::error_handler_t::replace);
     };
     switch (formato_) {
-      case Formato::testo: contesto_.out << in_testo(raccolta, scelta_, colore_); break;
+      case Formato::testo:
+        if (colore_) {
+          contesto_.out.flush();
+          contesto_.esatto << in_testo(raccolta, scelta_, true);
+        } else {
+          contesto_.out << in_testo(raccolta, scelta_, false);
+        }
+        break;
       case Formato::json:
-        for (const auto& j : in_json(raccolta, scelta_)) contesto_.out << riga(j, -1) << "\n";
+        for (const auto& j : in_json(raccolta, scelta_)) contesto_.esatto << riga(j, -1) << "\n";
         // The last line says what was written: every file, or none.
-        if (opzioni_.scrivi) contesto_.out << riga({{"written", scritti_}}, -1) << "\n";
+        if (opzioni_.scrivi) contesto_.esatto << riga({{"written", scritti_}}, -1) << "\n";
         break;
       case Formato::sarif: {
         const Esecuzione esecuzione{std::string(cli::project_version()), std::string(cli::commit()),
                                     std::string(cli::information_uri()), contesto_.riga_di_comando, stato};
-        contesto_.out << riga(in_sarif(raccolta, scelta_, esecuzione), 2) << "\n";
+        contesto_.esatto << riga(in_sarif(raccolta, scelta_, esecuzione), 2) << "\n";
         break;
       }
     }

@@ -2,6 +2,7 @@
 // occurrence (creating the output folder, its lock and its flush among
 // them): status 3, a message naming the file, the author's texts untouched,
 // and in the output folder only whole files, never a temporary one.
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "route/dati_linea.h"
 #include "service/dati_treno.h"
 #include "testing/guasti.h"
+#include "testing/tagli_di_corrente.h"
 #include "textio/tabella_righe.h"
 #include "tool/esegui.h"
 
@@ -85,6 +87,58 @@ TEST(CompilaFileFaults, EveryOperationFailingOverAnEarlierRunKeepsItsFilesWhole)
     if (!iniziale.count(file)) iniziale[file] = "earlier run: " + file;
   }
   ogni_operazione_fallisce(iniziale);
+}
+
+// A power cut at every point of a compile, with every loss the file system's
+// rules allow (testing/tagli_di_corrente.h): each compiled file is whole,
+// old or new, the author's texts are untouched, and a compile started from
+// any of those states leaves the three files whole and new.
+TEST(CompilaTagli, APowerCutLeavesEachCompiledFileWholeOldOrNewAndTheNextCompileMendsIt) {
+  const Cartella nuovi = compila(testi_autore()).file;
+  for (const bool precedente : {false, true}) {
+    SCOPED_TRACE(precedente ? "over an earlier run" : "into an empty folder");
+    Cartella iniziale = testi_autore();
+    if (precedente) {
+      for (const auto& [file, _] : nuovi) {
+        if (!iniziale.count(file)) iniziale[file] = "earlier run: " + file;
+      }
+    }
+    FakePlatform p;
+    p.files.files() = iniziale;
+    p.files.start_recording();
+    std::ostringstream out, err;
+    ASSERT_EQ(esegui({"compila", "--linea", linea, "--servizio", servizio, "--uscita", uscita}, out, err, p),
+              platform::exit_ok);
+    std::map<std::string, testing::Sostituito> insieme;
+    for (const auto& [file, bytes] : nuovi) {
+      if (testi_autore().count(file)) continue;
+      const auto prima = iniziale.find(file);
+      insieme[file] = {prima == iniziale.end() ? std::nullopt : std::optional(prima->second), bytes};
+    }
+    ASSERT_EQ(insieme.size(), 3u);
+    // The author's texts are only read: whatever a power cut loses, not them.
+    for (std::size_t punto = 0; punto <= p.files.recorded_changes(); ++punto) {
+      for (const auto& [file, bytes] : testi_autore()) {
+        EXPECT_EQ(p.files.after_power_cut(punto, file), std::vector<std::optional<std::string>>{bytes})
+            << file;
+      }
+    }
+    const auto riparti = [&](const Cartella& lasciati) {
+      FakePlatform dopo;
+      dopo.files.files() = lasciati;
+      std::ostringstream o, e;
+      ASSERT_EQ(esegui({"compila", "--linea", linea, "--servizio", servizio, "--uscita", uscita}, o, e, dopo),
+                platform::exit_ok)
+          << e.str();
+      EXPECT_EQ(dopo.files.files(), nuovi) << "the compile after the power cut";
+    };
+    const testing::Tagli t = testing::verifica_tagli(p.files, insieme, {}, riparti);
+    std::printf(
+        "scenario compila, %s: %zu points, %zu states of the three files (%zu with old and new ones "
+        "together, at %zu points), %zu compiles started from a power cut's state\n",
+        precedente ? "over an earlier run" : "empty folder", t.punti, t.stati, t.stati_misti, t.punti_misti,
+        t.ripartenze);
+  }
 }
 
 // Another run holds the output folder: the tool says so once on standard

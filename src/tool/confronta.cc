@@ -82,10 +82,11 @@ Nomi nomi_per(Contesto& contesto, const OpzioniConfronta& o, const std::string& 
   return *nomi;
 }
 
-// A file that must be there, no larger than its kind allows.
+// A file that must be there, no larger than its kind allows. Found by its
+// name, it is read only when it is a file: a FIFO there would wait for ever.
 std::string leggi(platform::FileSystem& fs, const std::string& percorso, std::size_t limite,
                   const char* cosa) {
-  auto bytes = fs.read_at_most(percorso, limite);
+  auto bytes = fs.read_regular_at_most(percorso, limite);
   if (!bytes) throw UsoErrato(fmt::format("{} '{}' è più grande di quanto si compila", cosa, percorso));
   return std::move(*bytes);
 }
@@ -132,7 +133,7 @@ int confronta(const OpzioniConfronta& o, Contesto& contesto) {
     if (o.diagnostica == "json") {
       const nlohmann::ordered_json j = {
           {"luogo", d.luogo}, {"cosa", d.cosa}, {"prima", d.prima}, {"dopo", d.dopo}};
-      contesto.out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+      contesto.esatto << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     } else {
       contesto.out << decompile::in_testo(d) << "\n";
     }

@@ -16,6 +16,7 @@
 #include "diagnostics/controllo.h"
 #include "diagnostics/correzioni.h"
 #include "diagnostics/diagnostica.h"
+#include "platform/visible_text.h"
 #include "textio/cp1252.h"
 #include "textio/da_utf8.h"
 #include "tool/sottocomandi.h"
@@ -141,7 +142,7 @@ class Correttore {
       auto& prova = quale == Testo::linea ? prova_linea : prova_servizio;
       prova.contenuto = applica(*t->contenuto, quale, modifiche);
       if (!regge_insieme(*controllo, prova_linea, prova_servizio)) {
-        contesto_.err << "scenario correggi: " << t->percorso
+        contesto_.err << "scenario correggi: " << platform::visible(t->percorso)
                       << ": le correzioni insieme non danno la compilazione voluta: il testo resta com'è\n";
         intero = false;
         continue;
@@ -160,7 +161,7 @@ class Correttore {
     if (da_scrivere.empty()) contesto_.out << "nessuna correzione da applicare\n";
     if (!o_.anteprima && !da_scrivere.empty()) {
       platform::replace_files(fs, da_scrivere);
-      for (const auto& f : da_scrivere) contesto_.out << "scritto: " << f.path << "\n";
+      for (const auto& f : da_scrivere) contesto_.out << "scritto: " << platform::visible(f.path) << "\n";
     }
     // What controlla says of the texts as they now are (or would be).
     sostituiti_linea_.clear();
@@ -180,7 +181,7 @@ class Correttore {
     testo.percorso = percorso;
     testo.contenuto = fs.read_at_most(percorso, platform::largest_text);
     if (!testo.contenuto) {
-      contesto_.err << "scenario correggi: " << percorso << ": il testo supera "
+      contesto_.err << "scenario correggi: " << platform::visible(percorso) << ": il testo supera "
                     << (platform::largest_text >> 20) << " MiB: non lo correggo\n";
       return false;
     }

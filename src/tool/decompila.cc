@@ -12,6 +12,7 @@
 #include "model/codici_errore.h"
 #include "model/file_compilati.h"
 #include "model/limiti_file.h"
+#include "platform/visible_text.h"
 #include "textio/cp1252.h"
 #include "tool/sottocomandi.h"
 
@@ -41,7 +42,8 @@ std::string utf8_di(const std::filesystem::path& p) {
 std::optional<std::string> leggi(platform::FileSystem& fs, const std::string& percorso,
                                  model::TipoFile tipo) {
   try {
-    auto bytes = fs.read_at_most(percorso, model::byte_massimi(tipo));
+    // Found by its name: read only when it is a file (a FIFO would wait).
+    auto bytes = fs.read_regular_at_most(percorso, model::byte_massimi(tipo));
     if (!bytes) throw UsoErrato(percorso + ": " + model::troppo_grande(tipo));
     return bytes;
   } catch (const platform::FileError& errore) {
@@ -102,7 +104,7 @@ int decompila(OpzioniDecompila& o, Contesto& contesto) {
   if (o.nome->count() == 0 || o.treno->count() == 0) {
     const auto nomi = nomi_del_set(contesto, o.cartella, o.nomi, o.nome->count() != 0, o.treno->count() != 0);
     if (!nomi) {
-      contesto.err << "scenario decompila: " << o.cartella
+      contesto.err << "scenario decompila: " << platform::visible(o.cartella)
                    << ": nessun set compilato (un file .sim con i nomi dei "
                    << "suoi record 85 e 86)\n";
       return platform::exit_refused;
@@ -127,7 +129,7 @@ int decompila(OpzioniDecompila& o, Contesto& contesto) {
   for (const auto& [bytes, percorso] :
        {std::pair{&celle, &file_celle}, std::pair{&stazioni, &file_stazioni}}) {
     if (!*bytes) {
-      contesto.err << "scenario decompila: " << *percorso << ": manca\n";
+      contesto.err << "scenario decompila: " << platform::visible(*percorso) << ": manca\n";
       return platform::exit_refused;
     }
   }
@@ -135,8 +137,8 @@ int decompila(OpzioniDecompila& o, Contesto& contesto) {
       *celle, *stazioni, piano ? std::optional<std::string_view>(*piano) : std::nullopt, n.nome, n.treno};
   const auto esito = decompile::decompila(set);
   if (!esito.testi) {
-    contesto.err << "scenario decompila: " << o.cartella << ": " << esito.rifiuto->luogo << ": "
-                 << esito.rifiuto->motivo << ": nessun testo lo dà, nulla è scritto\n";
+    contesto.err << "scenario decompila: " << platform::visible(o.cartella) << ": " << esito.rifiuto->luogo
+                 << ": " << esito.rifiuto->motivo << ": nessun testo lo dà, nulla è scritto\n";
     return platform::exit_refused;
   }
   const auto& testi = *esito.testi;
@@ -151,8 +153,8 @@ int decompila(OpzioniDecompila& o, Contesto& contesto) {
         << "codice " << testi.codice_errore << (significato ? std::string(" (") + significato + ")" : "")
         << "\n";
   }
-  contesto.out << "scritto: " << linea << "\n"
-               << "scritto: " << servizio << "\n"
+  contesto.out << "scritto: " << platform::visible(linea) << "\n"
+               << "scritto: " << platform::visible(servizio) << "\n"
                << "li compila nello stesso set: scenario compila --linea " << tra_apici(linea)
                << " --servizio " << tra_apici(servizio) << " --nome " << tra_apici(n.nome) << " --treno "
                << tra_apici(n.treno) << (testi.con_piano ? "" : " --senza-piano") << " --uscita CARTELLA\n";

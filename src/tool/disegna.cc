@@ -1,4 +1,5 @@
 #include "tool/disegna.h"
+#include "platform/visible_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -432,7 +433,7 @@ int disegna(const OpzioniDisegna& o, Contesto& contesto) {
 
   const std::string svg = disegna_pagina(s).svg;
   if (scrivi_uscita(contesto, o.uscita, [&](platform::ByteSink& out) { out.append(svg); })) {
-    contesto.out << "scritto: " << o.uscita << "\n";
+    contesto.out << "scritto: " << platform::visible(o.uscita) << "\n";
   }
   return platform::exit_ok;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include "model/tabelle.h"
 #include "platform/standard_output.h"
 #include "platform/standard_streams.h"
+#include "platform/visible_text.h"
 #include "textio/cp1252.h"
 #include "tool/cartella_compilata.h"
 #include "tool/sottocomandi.h"
@@ -155,9 +157,7 @@ const Sottocomando sottocomandi[] = {
                                 "exit after shutdown, or the input ended after shutdown")},
       {platform::exit_refused, testo("exit senza shutdown, o l'ingresso finito prima di shutdown",
                                      "exit without shutdown, or the input ended before shutdown")},
-      {platform::exit_file_failure,
-       testo("l'uscita standard non si può più scrivere (l'editor non legge più)",
-             "standard output can no longer be written (the editor reads no more)")},
+      {platform::exit_file_failure, testo("l'editor non legge più", "the editor reads no more")},
       {platform::exit_usage, testo("uso errato", "wrong usage")}}},
     {"help",
      testo("Mostra l'aiuto dello strumento o di un sottocomando, come SOTTOCOMANDO --help",
@@ -201,6 +201,25 @@ std::string forma_normale(const std::string& percorso) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
 #endif
   return forma;
+}
+
+// One rule for every command: what it writes that does not arrive (a pipe
+// whose reader has gone, a full disk) ends it with status 3, never a signal.
+std::vector<cli::ExitStatus> con_uscita_persa(std::vector<cli::ExitStatus> stati) {
+  const std::string persa = testo("uscita che non arriva (pipe chiusa, disco pieno)",
+                                  "output that does not arrive (a closed pipe, a full disk)");
+  for (auto& stato : stati) {
+    if (stato.code == platform::exit_file_failure) {
+      stato.meaning = testo(stato.meaning + ", o " + persa,
+                            cli::english_of(stato.meaning) + ", or " + cli::english_of(persa));
+      return stati;
+    }
+  }
+  const auto prima_di = std::find_if(stati.begin(), stati.end(), [](const cli::ExitStatus& s) {
+    return s.code > platform::exit_file_failure;
+  });
+  stati.insert(prima_di, {platform::exit_file_failure, persa});
+  return stati;
 }
 
 std::string nominato(const FileDelComando& f) { return f.ruolo + " '" + f.percorso + "'"; }
@@ -379,8 +398,13 @@ bool scrivi_uscita(Contesto& contesto, const std::string& percorso,
     return true;
   }
   if (*descrittore == 1 || *descrittore == 2) {
-    // The program's own streams, in order with what else it says on them.
-    auto& stream = *descrittore == 1 ? contesto.out : contesto.err;
+    // The program's own streams, exact and in order with what else it says
+    // on them.
+    contesto.out.flush();
+    contesto.err.flush();
+    auto& stream = *descrittore == 1     ? contesto.esatto
+                   : contesto.esatto_err ? *contesto.esatto_err
+                                         : contesto.err;
     if (dynamic_cast<platform::StandardOutput*>(stream.rdbuf())) {
       stream.flush();
       platform::standard_stream_as_bytes(*descrittore);
@@ -405,27 +429,33 @@ std::unique_ptr<cli::Command> riga_di_comando(Azione& azione) {
           "The authors' tool: compiles and checks one's own texts, explains codes and warnings, verifies, "
           "reads and rewrites compiled files, gives back their texts and compares them, shows the route and "
           "serves editors."),
-      std::vector<cli::ExitStatus>{
-          {platform::exit_ok, testo("aiuto o versione mostrati", "help or version shown")},
-          {platform::exit_usage, testo("uso errato", "wrong usage")}});
+      con_uscita_persa({{platform::exit_ok, testo("aiuto o versione mostrati", "help or version shown")},
+                        {platform::exit_usage, testo("uso errato", "wrong usage")}}));
   app->require_subcommand(1);
   for (const auto& s : sottocomandi) {
-    cli::Command* comando = app->add_command(s.nome, s.aiuto, s.stati);
+    cli::Command* comando = app->add_command(s.nome, s.aiuto, con_uscita_persa(s.stati));
     Azione da_eseguire = s.registra(*comando);
     comando->callback([&azione, da_eseguire] { azione = da_eseguire; });
   }
   return app;
 }
 
-int esegui(std::vector<std::string> args, std::ostream& out, std::ostream& err,
-           platform::Platform& piattaforma) {
+namespace {
+
+struct Esecuzione {
+  int stato;
+  std::string prefisso;  // "scenario mostra"
+};
+
+// The command line and the command, speaking through `out` and `err`; what
+// must stay exact goes to `esatto`.
+Esecuzione esegui_comando(std::vector<std::string> args, std::ostream& out, std::ostream& err,
+                          std::ostream& esatto, std::ostream& esatto_err, platform::Platform& piattaforma) {
   Azione azione;
   const auto app = riga_di_comando(azione);
   std::vector<std::string> riga_intera = {"scenario"};
   riga_intera.insert(riga_intera.end(), args.begin(), args.end());
-  if (const auto stato = cli::parse(*app, std::move(args), out, err)) {
-    return verifica_uscita_standard(*stato, out, err, "scenario");
-  }
+  if (const auto stato = cli::parse(*app, std::move(args), out, err)) return {*stato, "scenario"};
   const auto scelti = app->get_subcommands();
   const CLI::App& comando = scelti.empty() ? static_cast<const CLI::App&>(*app) : *scelti.front();
   const std::string prefisso = "scenario" + (scelti.empty() ? std::string() : " " + comando.get_name());
@@ -436,20 +466,39 @@ int esegui(std::vector<std::string> args, std::ostream& out, std::ostream& err,
     ~AttesaDelComando() { fs.set_lock_waiting({}); }
   } attesa{piattaforma.file_system()};
   attesa.fs.set_lock_waiting({std::chrono::seconds(60), [&](const std::string& cartella) {
-                                err << prefisso << ": la cartella '" << cartella
+                                err << prefisso << ": la cartella '" << platform::visible(cartella)
                                     << "' è in uso da un'altra esecuzione: attendo" << std::endl;
                               }});
-  Contesto contesto{out, err, piattaforma, std::move(riga_intera)};
+  Contesto contesto{out, err, piattaforma, esatto, std::move(riga_intera), &esatto_err};
   int stato;
   try {
     stato = azione(contesto);
   } catch (const UsoErrato& uso) {
     stato = cli::usage_error(comando, uso.what(), err);
   } catch (const platform::FileError& errore) {
-    err << prefisso << ": " << platform::describe(errore) << "\n";
+    err << prefisso << ": " << platform::visible(platform::describe(errore)) << "\n";
+    stato = platform::exit_file_failure;
+  } catch (const std::bad_alloc&) {
+    // What the command held is freed by now; no file was replaced.
+    err << prefisso << ": memoria esaurita: il comando si ferma senza scrivere nulla\n";
     stato = platform::exit_file_failure;
   }
-  return verifica_uscita_standard(stato, out, err, prefisso);
+  return {stato, prefisso};
+}
+
+}  // namespace
+
+int esegui(std::vector<std::string> args, std::ostream& out, std::ostream& err,
+           platform::Platform& piattaforma) {
+  // Text for people goes through the filters; a command writes what must
+  // stay exact to `out` itself (Contesto::esatto).
+  platform::VisibleStream filtro_out(out.rdbuf()), filtro_err(err.rdbuf());
+  std::ostream testo_out(&filtro_out), testo_err(&filtro_err);
+  testo_err.setf(err.flags() & std::ios::unitbuf);
+  const auto esecuzione = esegui_comando(std::move(args), testo_out, testo_err, out, err, piattaforma);
+  testo_out.flush();
+  testo_err.flush();
+  return verifica_uscita_standard(esecuzione.stato, out, err, esecuzione.prefisso);
 }
 
 }  // namespace scenario::tool

@@ -308,3 +308,86 @@ TEST(Esegui, TestiReplacesExistingTextsOnlyWhenToldTo) {
 
 }  // namespace
 }  // namespace scenario::tool
+
+namespace scenario::tool {
+namespace {
+
+// A byte a terminal would act on: C0 but the line end and the tab, DEL, and
+// the UTF-8 of a C1 control.
+std::string controllo_grezzo(const std::string& t) {
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    const bool c1 = c == 0xC2 && i + 1 < t.size() && (static_cast<unsigned char>(t[i + 1]) & 0xE0) == 0x80;
+    if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F || c1) {
+      return fmt::format("byte {:#04x} at {}: «{}»", c, i, t.substr(i < 20 ? 0 : i - 20, 40));
+    }
+  }
+  return "";
+}
+
+// Control characters from texts, compiled files, names and arguments never
+// reach a terminal raw: every text output shows them as escapes; JSON and
+// SARIF keep them exact, escaped the JSON way.
+TEST(Terminale, ControlCharactersInEveryTextOutputAreVisibleEscapes) {
+  CartellaTemporanea c;
+  std::string linea = testing::testo_linea_predefinito();
+  const auto sostituisci = [](std::string& testo, const std::string& da, const std::string& a) {
+    const auto at = testo.find(da);
+    ASSERT_NE(at, std::string::npos) << da;
+    testo.replace(at, da.size(), a);
+  };
+  // A sign's text with ESC, BEL, a code-page byte that is a C1 control, and
+  // a misspelled keyword with a CR and a BS in it.
+  sostituisci(linea, "(VELA SMISTAMENTO)", "(VELA\x1b[2J\x07\x81)");
+  sostituisci(linea, "[curve]\r\n", "[curve]\r\ncurvx\x1b[31m\b\x0b,  100,  300\r\n");
+  // A newline in a file name would forge a line of its own.
+  const std::string nome_linea = "linea\nfalso.txt:1:1: errore: codice 99.txt";
+  c.scrivi(nome_linea, linea);
+  c.scrivi("servizio.txt", testing::testo_servizio_predefinito());
+  const auto compilato = scenario(
+      {"compila", "--linea", c / nome_linea, "--servizio", c / "servizio.txt", "--uscita", c / "compilati"});
+  const std::string stazioni = c / "compilati/Vela_Colle Ombra_40318.sim";
+  const struct {
+    const char* caso;
+    Esito esito;
+    std::vector<std::string> visti;  // what the output must hold
+  } casi[] = {
+      {"compila", compilato, {"falso.txt:1:1: errore: codice 99.txt:", "curvx<U+001B>[31m<U+0008><U+000B>"}},
+      {"mostra", scenario({"mostra", stazioni}), {"\"(VELA<U+001B>[2J<U+0007><U+0081>)\""}},
+      {"spiega", scenario({"spiega", "\x1b]0;titolo\x07"}), {"`<U+001B>]0;titolo<U+0007>`"}},
+      {"a usage error", scenario({"mostra", "--tipo", "x\x1b[1m"}), {"x<U+001B>[1m"}},
+      {"an unknown subcommand", scenario({"mo\x9bstra"}), {"\"mo"}},
+      {"a file that cannot be read", scenario({"mostra", c / "manca\r.sim"}), {"manca<U+000D>.sim"}},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.caso);
+    EXPECT_EQ(controllo_grezzo(caso.esito.out), "");
+    EXPECT_EQ(controllo_grezzo(caso.esito.err), "");
+    for (const auto& visto : caso.visti) {
+      EXPECT_NE((caso.esito.out + caso.esito.err).find(visto), std::string::npos)
+          << visto << "\n"
+          << caso.esito.out << caso.esito.err;
+    }
+  }
+  // The escapes take the caret along: it stands under the misspelled field.
+  EXPECT_NE(compilato.out.find("  11 | curvx<U+001B>[31m<U+0008><U+000B>,  100,  300\n"
+                               "     | ^~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n"),
+            std::string::npos)
+      << compilato.out;
+  // No line of the diagnostics begins with the forged name.
+  EXPECT_EQ(compilato.out.find("\nfalso.txt"), std::string::npos);
+
+  // For scripts every character stays exact.
+  const auto json = scenario({"mostra", "--json", stazioni});
+  EXPECT_NE(json.out.find("\"(VELA\\u001b[2J\\u0007\xc2\x81)\""), std::string::npos) << json.out;
+  const auto diagnostica = scenario(
+      {"controlla", "--diagnostica", "json", "--linea", c / nome_linea, "--servizio", c / "servizio.txt"});
+  EXPECT_NE(diagnostica.out.find(R"("file":")" + c.percorso().string() + R"(/linea\nfalso.txt)"),
+            std::string::npos)
+      << diagnostica.out;
+  EXPECT_NE(diagnostica.out.find(R"(campo `curvx\u001b[31m\b\u000b` ignorato)"), std::string::npos)
+      << diagnostica.out;
+}
+
+}  // namespace
+}  // namespace scenario::tool

@@ -11,11 +11,13 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "model/limiti_file.h"
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
 #include "testing/processo.h"
+#include "textio/cp1252.h"
 #include "tool/esegui_prova.h"
 
 namespace scenario::tool {
@@ -343,6 +345,93 @@ TEST(FileOstili, ADescriptionTextAbove256MiBIsRefusedUnread) {
   EXPECT_FALSE(fs::exists(c / "uscita"));
 }
 
+// What stands at a compiled file's name in a folder is read only when it is a
+// file: a FIFO there (which would wait for a writer for ever), a folder or a
+// device is refused with status 3 naming it, at once; only a missing plan is
+// absent. Each run is a process of its own under a time limit, so a run that
+// blocks fails instead of hanging the suite.
+TEST(FileOstili, AnythingButAFileAtACompiledFilesNameIsRefusedWithStatus3AtOnce) {
+  CartellaTemporanea c;
+  programmi[3].prepara(c);
+  const struct {
+    const char* cosa;
+    std::function<void(const std::string&)> pianta;
+  } piantati[] = {
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"cartella", [](const std::string& p) { fs::create_directory(p); }},
+      {"/dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+  };
+  const auto cartella = c / "compilati";
+  for (const auto& file : compilati) {
+    const std::string percorso = cartella + "/" + file;
+    fs::rename(percorso, c / "da_parte");
+    for (const auto& piantato : piantati) {
+      piantato.pianta(percorso);
+      const std::vector<std::vector<std::string>> comandi = {
+          {"verifica", cartella},
+          {"disegna", cartella, "--uscita", c / "x.svg"},
+          {"vedi", cartella, "--uscita", c / "x.html"},
+          {"mostra", percorso},
+      };
+      for (const auto& comando : comandi) {
+        SCOPED_TRACE(file + ", " + piantato.cosa + ": " + comando[0]);
+        std::vector<std::string> argomenti = {"/usr/bin/timeout", "10", SCENARIO_EXE};
+        argomenti.insert(argomenti.end(), comando.begin(), comando.end());
+        EXPECT_EQ(testing::esegui_processo({argomenti, "", "/dev/null", c / "out", c / "err"}), 3);
+        EXPECT_NE(c.leggi("err").find("impossibile leggere '" + percorso + "': "), std::string::npos)
+            << c.leggi("err");
+        EXPECT_EQ(c.leggi("out"), "");
+      }
+      fs::remove(percorso);
+    }
+    fs::rename(c / "da_parte", percorso);
+  }
+  EXPECT_FALSE(fs::exists(c / "x.svg") || fs::exists(c / "x.html"));
+  // A missing plan is absent: the pictures are drawn without it.
+  fs::remove(cartella + "/" + compilati[0]);
+  EXPECT_EQ(scenario({"disegna", cartella, "--uscita", c / "x.svg"}).stato, 0);
+  EXPECT_EQ(scenario({"vedi", cartella, "--uscita", c / "x.html"}).stato, 0);
+}
+
+// The language server finds a text's partner by its name in the folder: a
+// FIFO there is no partner, and the server answers at once.
+TEST(FileOstili, AFifoAtThePartnersNameDoesNotHangTheLanguageServer) {
+  CartellaTemporanea c;
+  const std::string linea = c / testi[0];
+  c.scrivi(testi[0], testing::testo_linea_predefinito());
+  ASSERT_EQ(::mkfifo((c / testi[1]).c_str(), 0644), 0);
+  const std::string uri = "file://" + c.percorso().string() + "/Vela_Colle%20Ombra_linea.txt";
+  const auto cornice = [](const nlohmann::json& m) {
+    const std::string corpo = m.dump();
+    return "Content-Length: " + std::to_string(corpo.size()) + "\r\n\r\n" + corpo;
+  };
+  std::string ingresso = cornice(
+      {{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", nlohmann::json::object()}});
+  ingresso += cornice({{"jsonrpc", "2.0"},
+                       {"method", "textDocument/didOpen"},
+                       {"params",
+                        {{"textDocument",
+                          {{"uri", uri},
+                           {"languageId", "scenario"},
+                           {"version", 1},
+                           {"text", textio::from_cp1252(testing::testo_linea_predefinito())}}}}}});
+  ingresso += cornice(
+      {{"jsonrpc", "2.0"},
+       {"id", 2},
+       {"method", "textDocument/hover"},
+       {"params", {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 1}, {"character", 2}}}}}});
+  ingresso += cornice({{"jsonrpc", "2.0"}, {"id", 3}, {"method", "shutdown"}});
+  ingresso += cornice({{"jsonrpc", "2.0"}, {"method", "exit"}});
+  c.scrivi("ingresso", ingresso);
+  EXPECT_EQ(
+      testing::esegui_processo(
+          {{"/usr/bin/timeout", "10", SCENARIO_EXE, "lsp", "--attesa", "0"}, "", c / "ingresso", c / "out"}),
+      0);
+  EXPECT_NE(c.leggi("out").find("\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{"), std::string::npos)
+      << c.leggi("out");
+  EXPECT_TRUE(S_ISFIFO(modo(c / testi[1])));
+}
+
 // The texts through pipes, as `--linea <(sed … linea.txt)` gives them: read
 // to their end, the same files as from the texts themselves.
 TEST(FileOstili, TextsFromPipesCompileAsTheFilesDo) {
@@ -382,6 +471,15 @@ TEST(FileOstili, TextsFromPipesCompileAsTheFilesDo) {
                               c / "da_shell" + "'";
   ASSERT_EQ(testing::esegui_processo({{"/bin/bash", "-c", comando}, ""}), 0);
   for (const auto& f : compilati) EXPECT_TRUE(c.leggi("da_shell/" + f) == c.leggi("da_file/" + f)) << f;
+
+  // A pipe the author names is read by vedi too, though the compiled files
+  // it finds by name must be files.
+  const std::string vedi = "'" SCENARIO_EXE "' vedi '" + c / "da_file" + "' --uscita '" + c / "pagina.html" +
+                           "' --linea <(cat '" + c / "autore/linea.txt" + "') --servizio <(cat '" +
+                           c / "autore/servizio.txt" + "')";
+  ASSERT_EQ(testing::esegui_processo({{"/bin/bash", "-c", vedi}, "", "/dev/null", c / "out", c / "err"}), 0)
+      << c.leggi("err");
+  EXPECT_EQ(c.leggi("err"), "");
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "platform/standard_streams.h"
@@ -24,26 +26,42 @@ using Istante = ServerLsp::Istante;
 // Folders with more names than this are listed no further.
 constexpr std::size_t nomi_massimi = 100000;
 
+// What the reader thread hands the server, one message at a time. A large
+// body is read only once the server has handled everything before it and
+// waits: it is then the only large thing in memory besides the texts, and a
+// compile that falls due meanwhile waits for it (it would compile a text
+// already replaced).
 class Coda {
  public:
   void metti(Letto letto) {
     {
       const std::lock_guard<std::mutex> chiave(mutex_);
       coda_.push_back(std::move(letto));
+      grande_ = false;
     }
-    pronto_.notify_one();
+    cambiato_.notify_all();
+  }
+
+  // Before a large body, in the reader's thread.
+  void attendi_server_libero() {
+    std::unique_lock<std::mutex> chiave(mutex_);
+    cambiato_.wait(chiave, [&] { return coda_.empty() && in_attesa_; });
+    grande_ = true;
   }
 
   // The next thing read, waiting until `fino` at most (for ever without);
   // nullopt when the time has come first.
   std::optional<Letto> prendi(std::optional<Istante> fino) {
     std::unique_lock<std::mutex> chiave(mutex_);
+    in_attesa_ = true;
+    cambiato_.notify_all();
     const auto non_vuota = [&] { return !coda_.empty(); };
-    if (fino) {
-      if (!pronto_.wait_until(chiave, *fino, non_vuota)) return std::nullopt;
-    } else {
-      pronto_.wait(chiave, non_vuota);
+    if (fino && !cambiato_.wait_until(chiave, *fino, non_vuota) && !grande_) {
+      in_attesa_ = false;
+      return std::nullopt;
     }
+    cambiato_.wait(chiave, non_vuota);
+    in_attesa_ = false;
     Letto letto = std::move(coda_.front());
     coda_.pop_front();
     return letto;
@@ -51,8 +69,10 @@ class Coda {
 
  private:
   std::mutex mutex_;
-  std::condition_variable pronto_;
+  std::condition_variable cambiato_;
   std::deque<Letto> coda_;
+  bool in_attesa_ = false;  // the server waits in prendi()
+  bool grande_ = false;     // the reader is reading a large body
 };
 
 // What the reader thread shares with the server: it may outlive servi().
@@ -61,13 +81,16 @@ struct Condiviso {
   LettoreMessaggi lettore;
   Coda coda;
   std::atomic<bool> finito{false};
+  std::atomic<bool> esaurita{false};  // the reader ran out of memory
 };
 
 }  // namespace
 
 std::optional<std::string> DiscoNativo::leggi(const std::string& percorso) {
   try {
-    return fs_.read_file(percorso);
+    // A partner found by its name in the folder: a FIFO there must not
+    // hang the server.
+    return fs_.read_regular_at_most(percorso, platform::largest_text);
   } catch (const platform::FileError&) {
     return std::nullopt;
   }
@@ -80,6 +103,8 @@ std::vector<std::string> DiscoNativo::nomi(const std::string& cartella) {
 int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const OpzioniServer& opzioni,
           bool attendi_ingresso) {
   auto condiviso = std::make_shared<Condiviso>(*ingresso.rdbuf());
+  condiviso->lettore.prima_del_corpo(
+      [coda = &condiviso->coda](std::size_t) { coda->attendi_server_libero(); });
   std::thread lettore([condiviso] {
     try {
       for (;;) {
@@ -88,6 +113,10 @@ int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const Opzi
         condiviso->coda.metti(std::move(letto));
         if (fine) break;
       }
+    } catch (const std::bad_alloc&) {
+      // The server sees the input end, and says why.
+      condiviso->esaurita = true;
+      condiviso->coda.metti(Letto{});
     } catch (const std::exception&) {
       condiviso->coda.metti(Letto{});
     }
@@ -102,25 +131,32 @@ int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const Opzi
     uscita_chiusa = !uscita;
   };
   ServerLsp server(disco, invia, opzioni);
+  std::exception_ptr esaurita;
   while (!server.finito() && !uscita_chiusa) {
     std::optional<Letto> letto = condiviso->coda.prendi(server.scadenza());
     const Istante ora = std::chrono::steady_clock::now();
     try {
       if (letto) {
-        server.ricevi(*letto, ora);
+        server.ricevi(std::move(*letto), ora);
       } else {
         server.scadi(ora);
       }
+    } catch (const std::bad_alloc&) {
+      // Told by the tool, which ends with status 3, once the reader is let go.
+      esaurita = std::current_exception();
+      break;
     } catch (const std::exception& e) {
       invia(notifica("window/logMessage",
                      {{"type", 1}, {"message", std::string("errore interno: ") + e.what()}}));
     }
   }
-  if (attendi_ingresso || condiviso->finito) {
+  if ((attendi_ingresso && !esaurita) || condiviso->finito) {
     lettore.join();
   } else {
     lettore.detach();
   }
+  if (esaurita) std::rethrow_exception(esaurita);
+  if (condiviso->esaurita) throw std::bad_alloc();
   return server.stato();
 }
 
@@ -180,7 +216,7 @@ Azione registra_lsp(CLI::App& comando) {
     server.attesa = std::chrono::milliseconds(opzioni->attesa);
     server.j = opzioni->senza_piano ? 0 : 1;
     server.versione = std::string(cli::project_version());
-    return lsp::servi(std::cin, contesto.out, disco, server, false);
+    return lsp::servi(std::cin, contesto.esatto, disco, server, false);
   };
 }
 

@@ -7,6 +7,7 @@
 #include "tool/esegui.h"
 
 int main(int argc, char** argv) {
+  scenario::platform::ignore_broken_pipe();
   // Before any file is opened, so none takes a closed stream's number.
   const auto chiusi = scenario::platform::guard_standard_descriptors();
   scenario::platform::StandardOutput uscita(1, chiusi.output);

@@ -1,4 +1,5 @@
 #include "tool/mostra.h"
+#include "platform/visible_text.h"
 
 #include <map>
 #include <memory>
@@ -92,7 +93,11 @@ bool solo_testo(const RecordStazione& r) {
   return vuoto(senza_testo) && !r.nome_stazione.empty();
 }
 
-std::string testo_leggibile(const RecordStazione& r) { return textio::from_cp1252(r.nome_stazione); }
+// A record's text for people: its control characters, line ends too, shown
+// as escapes.
+std::string testo_leggibile(const RecordStazione& r) {
+  return platform::visible(textio::from_cp1252(r.nome_stazione));
+}
 
 std::string riga_stazione(std::size_t numero, const RecordStazione& r) {
   return fmt::format(
@@ -266,10 +271,14 @@ template <typename T>
 int stampa(Contesto& contesto, const std::string& file, const model::Decodifica<T>& decodifica, bool json,
            void (*in_json)(std::ostream&, const T&), void (*in_testo)(std::ostream&, const T&)) {
   if (!decodifica.valore) {
-    contesto.err << "scenario mostra: " << file << ": " << decodifica.errore << "\n";
+    contesto.err << "scenario mostra: " << platform::visible(file) << ": " << decodifica.errore << "\n";
     return platform::exit_refused;
   }
-  (json ? in_json : in_testo)(contesto.out, *decodifica.valore);
+  if (json) {
+    in_json(contesto.esatto, *decodifica.valore);
+  } else {
+    in_testo(contesto.out, *decodifica.valore);
+  }
   return platform::exit_ok;
 }
 
@@ -283,9 +292,14 @@ int mostra(const OpzioniMostra& o, Contesto& contesto) {
   if (!tipo) {
     throw UsoErrato(o.file + ": il nome non dice il tipo (atteso .sim, _linea.dat o .dat)");
   }
-  const auto bytes = leggi_ingresso(contesto.piattaforma.file_system(), o.file, model::byte_massimi(*tipo));
+  // A file found by its name is read only when it is a file (a FIFO there
+  // would wait for ever); `-` is standard input, as the author asked.
+  auto& fs = contesto.piattaforma.file_system();
+  const auto bytes = o.file == "-" ? fs.read_standard_input(model::byte_massimi(*tipo))
+                                   : fs.read_regular_at_most(o.file, model::byte_massimi(*tipo));
   if (!bytes) {
-    contesto.err << "scenario mostra: " << o.file << ": " << model::troppo_grande(*tipo) << "\n";
+    contesto.err << "scenario mostra: " << platform::visible(o.file) << ": " << model::troppo_grande(*tipo)
+                 << "\n";
     return platform::exit_refused;
   }
   switch (*tipo) {

@@ -99,6 +99,155 @@ TEST_F(Processi, OutputThatDoesNotArriveEndsWithStatus3) {
   }
 }
 
+// One rule for a reader that has gone: every command whose output goes into
+// a pipe nobody reads any more ends with status 3 and says so, never killed
+// by the signal (141); a stream closed at start fails only when something is
+// written to it.
+TEST_F(Processi, AClosedPipeIsAFailedWriteForEveryCommandAndAnUnusedClosedStreamIsNone) {
+  const auto& c = *this;
+  c.cartella_.scrivi("lsp.txt",
+                     "Content-Length: 58\r\n\r\n"
+                     R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  const std::string piano = c / ("prog/" + compilati[0]);
+  const std::vector<std::string> testi = {"--linea", c / "autore/linea.txt", "--servizio",
+                                          c / "autore/servizio.txt"};
+  const auto con_testi = [&](std::vector<std::string> a) {
+    a.insert(a.end(), testi.begin(), testi.end());
+    return a;
+  };
+  const struct {
+    const char* caso;
+    std::vector<std::string> argomenti;
+    std::string ingresso = "/dev/null";
+  } casi[] = {
+      {"mostra", {SCENARIO_EXE, "mostra", piano}},
+      {"mostra --json", {SCENARIO_EXE, "mostra", "--json", piano}},
+      {"controlla", con_testi({SCENARIO_EXE, "controlla"})},
+      {"compila", con_testi({SCENARIO_EXE, "compila", "--uscita", c / "uscita"})},
+      {"verifica", {SCENARIO_EXE, "verifica", c / "prog"}},
+      {"disegna -", {SCENARIO_EXE, "disegna", c / "prog", "--uscita", "-"}},
+      {"vedi -", {SCENARIO_EXE, "vedi", c / "prog", "--uscita", "-"}},
+      {"spiega", {SCENARIO_EXE, "spiega", "16"}},
+      {"testi", {SCENARIO_EXE, "testi", "--sovrascrivi", c / "testi"}},
+      {"lsp", {SCENARIO_EXE, "lsp"}, c / "lsp.txt"},
+      {"--help", {SCENARIO_EXE, "--help"}},
+      {"mostra --help", {SCENARIO_EXE, "mostra", "--help"}},
+      {"genera_scenario --help", {c / "prog/genera_scenario", "--help"}},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.caso);
+    Comando comando{caso.argomenti, "", caso.ingresso, testing::tubo_chiuso, c / "errore.txt"};
+    EXPECT_EQ(testing::esegui_processo(comando), 3);
+    std::ifstream in(c / "errore.txt");
+    std::stringstream errore;
+    errore << in.rdbuf();
+    EXPECT_NE(errore.str().find("Broken pipe"), std::string::npos) << errore.str();
+  }
+
+  const struct {
+    const char* caso;
+    std::vector<std::string> argomenti;
+    bool chiusa_uscita;  // else standard error is closed
+    int stato;
+  } inutilizzati[] = {
+      {"scenario --help 2>&-", {SCENARIO_EXE, "--help"}, false, 0},
+      {"scenario mostra 2>&-", {SCENARIO_EXE, "mostra", piano}, false, 0},
+      {"genera_scenario --help 2>&-", {c / "prog/genera_scenario", "--help"}, false, 0},
+      {"genera_scenario foo >&-", {c / "prog/genera_scenario", "foo"}, true, 64},
+      {"scenario compila >&-", {SCENARIO_EXE, "compila"}, true, 64},
+      {"genera_scenario >&-", {c / "prog/genera_scenario"}, true, 0},
+  };
+  for (const auto& caso : inutilizzati) {
+    SCOPED_TRACE(caso.caso);
+    Comando comando{caso.argomenti, caso.argomenti[0] == SCENARIO_EXE ? "" : c / "prog"};
+    (caso.chiusa_uscita ? comando.uscita : comando.errore) = "";
+    EXPECT_EQ(testing::esegui_processo(comando), caso.stato);
+  }
+}
+
+// The generator in a folder whose name holds a line end and an ESC: its
+// report of a file failure stays one line, the controls shown as escapes.
+TEST_F(Processi, TheGeneratorsReportOfAFolderWithControlsInItsNameIsOneVisibleLine) {
+  const auto& c = *this;
+  const std::string cartella = c / "prog\nerrore: falso\x1b[2J";
+  fs::create_directories(cartella + "/" + compilati[2]);  // a folder at the cell file's name
+  fs::copy_file(GENERA_SCENARIO_EXE, cartella + "/genera_scenario");
+  EXPECT_EQ(testing::esegui_processo(
+                {{cartella + "/genera_scenario"}, cartella, "/dev/null", "/dev/null", c / "errore.txt"}),
+            3);
+  std::ifstream in(c / "errore.txt");
+  std::stringstream letto;
+  letto << in.rdbuf();
+  const std::string errore = letto.str();
+  EXPECT_NE(errore.find("prog<U+000A>errore: falso<U+001B>[2J/" + compilati[2] + "': è una cartella"),
+            std::string::npos)
+      << errore;
+  // "Attendere" and the report.
+  EXPECT_EQ(std::count(errore.begin(), errore.end(), '\n'), 2) << errore;
+}
+
+// Out of memory, a command says so and ends with status 3, having written
+// nothing: each run here is held to an address space far below what its
+// input takes.
+TEST_F(Processi, OutOfMemoryIsSaidAndEndsWithStatus3WritingNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+#endif
+  const auto& c = *this;
+  constexpr std::size_t mib = std::size_t{1} << 20;
+  // 48 MiB of text, and a JSON with a 48 MiB value, under a limit of 80.
+  fs::resize_file(fs::path(c / "autore/linea.txt"), 48 * mib);
+  c.cartella_.scrivi("grande.json", "{\"tipo\": \"" + std::string(48 * mib, 'x') + "\"}");
+  // An editor opening a text of 48 MiB, then asking for a hover, which compiles it.
+  const auto cornice = [](const std::string& corpo) {
+    return "Content-Length: " + std::to_string(corpo.size()) + "\r\n\r\n" + corpo;
+  };
+  const std::string uri = "file://" + (c / "autore") + "/Vela_Colle%20Ombra_linea.txt";
+  c.cartella_.scrivi(
+      "editor.txt",
+      cornice(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})") +
+          cornice(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":")" +
+                  uri + R"(","version":1,"text":")" + std::string(48 * mib, 'x') + "\"}}}") +
+          cornice(
+              R"({"jsonrpc":"2.0","id":2,"method":"textDocument/hover","params":{"textDocument":{"uri":")" +
+              uri + R"("},"position":{"line":0,"character":0}}})"));
+  const std::string limite = "ulimit -v " + std::to_string(80 * 1024) + "; exec \"$@\"";
+  const struct {
+    const char* caso;
+    std::vector<std::string> argomenti;
+  } casi[] = {
+      {"controlla",
+       {SCENARIO_EXE, "controlla", "--linea", c / "autore/linea.txt", "--servizio",
+        c / "autore/servizio.txt"}},
+      {"vedi",
+       {SCENARIO_EXE, "vedi", c / "prog", "--uscita", c / "pagina.html", "--linea", c / "autore/linea.txt",
+        "--servizio", c / "autore/servizio.txt"}},
+      {"codifica", {SCENARIO_EXE, "codifica", c / "grande.json", "--uscita", c / "uscita.sim"}},
+      {"lsp", {SCENARIO_EXE, "lsp", "--attesa", "0"}},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.caso);
+    std::vector<std::string> argomenti = {"/bin/sh", "-c", limite, "sh"};
+    argomenti.insert(argomenti.end(), caso.argomenti.begin(), caso.argomenti.end());
+    const std::string ingresso = caso.argomenti[1] == "lsp" ? c / "editor.txt" : "/dev/null";
+    EXPECT_EQ(testing::esegui_processo({argomenti, "", ingresso, c / "uscita.txt", c / "errore.txt"}), 3);
+    std::ifstream in(c / "errore.txt");
+    std::stringstream errore;
+    errore << in.rdbuf();
+    EXPECT_EQ(errore.str(), "scenario " + std::string(caso.caso) +
+                                ": memoria esaurita: il comando si ferma senza scrivere nulla\n");
+    // The server has answered initialize by then; nothing else writes.
+    if (caso.argomenti[1] != "lsp") {
+      EXPECT_EQ(fs::file_size(c / "uscita.txt"), 0u);
+    }
+  }
+  EXPECT_FALSE(fs::exists(c / "pagina.html") || fs::exists(c / "uscita.sim"));
+}
+
 // The same runs with their output where it can go end as they should: the
 // statuses above come from the output alone.
 TEST_F(Processi, OutputThatArrivesKeepsTheStatus) {

@@ -20,11 +20,20 @@
 namespace scenario::tool {
 
 struct Contesto {
+  // Text for people: every control character from a file, a text or an
+  // argument arrives as a visible escape (platform::VisibleStream); a single
+  // value that may hold a line end goes through platform::visible first.
   std::ostream& out;
   std::ostream& err;
   platform::Platform& piattaforma;
+  // Standard output exactly as written, for JSON, SARIF, SVG, the page and
+  // the language server's frames.
+  std::ostream& esatto;
   // The command line as it was given, the program's name first.
   std::vector<std::string> riga_di_comando = {};
+  // Standard error exactly as written, for a compiled file sent there
+  // (`--uscita /dev/stderr`); `err` when none is given.
+  std::ostream* esatto_err = nullptr;
 };
 
 // Runs a subcommand once its options are parsed; returns the exit status. A

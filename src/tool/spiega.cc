@@ -8,6 +8,7 @@
 #include "cli/usage_errors.h"
 #include "diagnostics/controllo.h"
 #include "diagnostics/diagnostica.h"
+#include "platform/visible_text.h"
 #include "route/righe_linea.h"
 #include "service/righe_servizio.h"
 #include "textio/da_utf8.h"
@@ -273,7 +274,8 @@ int spiega(OpzioniSpiega o, Contesto& contesto) {
     contesto.out << testo_tipo_riga(*t);
     return platform::exit_ok;
   }
-  contesto.err << "scenario spiega: nessun codice, avviso o riga si chiama `" << o.nome << "`";
+  contesto.err << "scenario spiega: nessun codice, avviso o riga si chiama `" << platform::visible(o.nome)
+               << "`";
   if (const auto vicino = nome_vicino(o.nome)) contesto.err << ": forse `" << *vicino << "`?";
   contesto.err << "; `scenario spiega` li elenca tutti\n";
   return platform::exit_refused;

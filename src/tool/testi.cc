@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "model/file_compilati.h"
+#include "platform/visible_text.h"
 #include "route/dati_linea.h"
 #include "service/dati_treno.h"
 #include "textio/tabella_righe.h"
@@ -33,7 +34,8 @@ int scrivi_testi(const OpzioniTesti& o, Contesto& contesto) {
     bool esistono = false;
     for (const auto& [nome, percorso] : {std::pair{nome_linea, linea}, std::pair{nome_servizio, servizio}}) {
       if (cartella->kind(nome) == platform::FileKind::missing) continue;
-      contesto.err << "scenario testi: " << percorso << " esiste già: --sovrascrivi lo sostituisce\n";
+      contesto.err << "scenario testi: " << platform::visible(percorso)
+                   << " esiste già: --sovrascrivi lo sostituisce\n";
       esistono = true;
     }
     if (esistono) return platform::exit_refused;
@@ -45,8 +47,8 @@ int scrivi_testi(const OpzioniTesti& o, Contesto& contesto) {
            {servizio, [](platform::ByteSink& out) {
               out.append(textio::testo_tabella_righe(service::tabella_treno()));
             }}});
-  contesto.out << "scritto: " << linea << "\n"
-               << "scritto: " << servizio << "\n";
+  contesto.out << "scritto: " << platform::visible(linea) << "\n"
+               << "scritto: " << platform::visible(servizio) << "\n";
   return platform::exit_ok;
 }
 

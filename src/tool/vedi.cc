@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "diagnostics/controllo.h"
+#include "platform/visible_text.h"
 #include "tool/cartella_compilata.h"
 #include "tool/sottocomandi.h"
 #include "viewer/vedi_dati.h"
@@ -56,9 +57,21 @@ bool leggi_testo(Contesto& contesto, const std::string& percorso, TestoAutore& t
   testo.percorso = percorso;
   testo.contenuto = leggi_ingresso(contesto.piattaforma.file_system(), percorso, platform::largest_text);
   if (testo.contenuto) return true;
-  contesto.err << "scenario vedi: " << percorso << ": il testo supera " << (platform::largest_text >> 20)
-               << " MiB (" << platform::largest_text << " byte): non lo compilo\n";
+  contesto.err << "scenario vedi: " << platform::visible(percorso) << ": il testo supera "
+               << (platform::largest_text >> 20) << " MiB (" << platform::largest_text
+               << " byte): non lo compilo\n";
   return false;
+}
+
+// Where the collector stopped keeping the lines, for the page's notes.
+std::string dettaglio_fermo(const Controllo& controllo, const model::Punto& fermo) {
+  const auto& raccolta = controllo.raccolta;
+  const auto& testo = raccolta.testo(fermo.testo);
+  const auto riga = raccolta.posizione(fermo.testo, fermo.campo.inizio).riga;
+  return fmt::format(
+      "Il dettaglio delle righe si ferma a {}:{}: oltre {} MiB di righe registrate, gli oggetti non dicono "
+      "più la riga che li ha posti.",
+      testo.percorso, riga, Raccolta::byte_dettaglio_massimi >> 20);
 }
 
 int vedi(const OpzioniVedi& o, Contesto& contesto) {
@@ -92,19 +105,21 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
     opzioni.treno = nomi.treno;
     opzioni.registra_campi = true;  // the values every line read, for the hover
     controllo = controlla_testi(linea, servizio, opzioni);
+    if (const auto& fermo = controllo->raccolta.dettaglio_fermo())
+      note.push_back(dettaglio_fermo(*controllo, *fermo));
     if (!stessi_file(s, *controllo)) {
       const std::string avviso = fmt::format(
           "i testi non si compilano nei file di {}: le righe indicate per gli oggetti sono quelle della "
           "compilazione dei testi (ricompilare con 'scenario compila'?)",
           o.cartella);
-      contesto.err << "scenario vedi: avviso: " << avviso << "\n";
+      contesto.err << "scenario vedi: avviso: " << platform::visible(avviso) << "\n";
       note.push_back("Attenzione: " + avviso + ".");
     }
   }
 
   const std::string pagina = pagina_html(dati_pagina(s, controllo.get(), note));
   if (scrivi_uscita(contesto, o.uscita, [&](platform::ByteSink& out) { out.append(pagina); })) {
-    contesto.out << "scritto: " << o.uscita << "\n";
+    contesto.out << "scritto: " << platform::visible(o.uscita) << "\n";
   }
   return platform::exit_ok;
 }

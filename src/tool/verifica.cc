@@ -7,6 +7,7 @@
 
 #include "model/file_compilati.h"
 #include "model/verifica_compilati.h"
+#include "platform/visible_text.h"
 #include "textio/cp1252.h"
 #include "tool/mostra.h"
 #include "tool/sottocomandi.h"
@@ -30,7 +31,7 @@ struct FileLetto {
 FileLetto leggi(platform::FileSystem& fs, std::string percorso, model::TipoFile tipo) {
   FileLetto f{std::move(percorso), std::nullopt, false};
   try {
-    f.bytes = fs.read_at_most(f.percorso, model::byte_massimi(tipo));
+    f.bytes = fs.read_regular_at_most(f.percorso, model::byte_massimi(tipo));
     f.troppo_grande = !f.bytes;
   } catch (const platform::FileError& errore) {
     if (!errore.not_found()) throw;
@@ -80,7 +81,7 @@ int verifica(const OpzioniVerifica& o, Contesto& contesto) {
     righe.push_back(p.dove.empty() ? fmt::format("{}: {}", f.percorso, p.messaggio)
                                    : fmt::format("{}: {}: {}", f.percorso, p.dove, p.messaggio));
   }
-  for (const auto& r : righe) contesto.out << r << "\n";
+  for (const auto& r : righe) contesto.out << platform::visible(r) << "\n";
   if (righe.empty()) {
     contesto.out << "verifica: nessun problema\n";
     return platform::exit_ok;

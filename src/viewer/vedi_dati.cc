@@ -182,28 +182,6 @@ std::vector<CurvaVista> curve_dal_piano(const std::vector<PuntoPiano>& punti, st
 
 namespace {
 
-// Line starts of a text, so that the line of an offset is a binary search.
-class IndiceRighe {
- public:
-  explicit IndiceRighe(std::string_view testo) : testo_(testo) {
-    inizi_.push_back(0);
-    for (std::size_t i = 0; i < testo.size(); ++i) {
-      if (testo[i] == '\n') inizi_.push_back(i + 1);
-    }
-  }
-  // The 1-based line of an offset.
-  std::size_t numero(std::size_t offset) const {
-    offset = std::min(offset, testo_.size());
-    return static_cast<std::size_t>(std::upper_bound(inizi_.begin(), inizi_.end(), offset) - inizi_.begin());
-  }
-  // The line that holds an offset, without its line end, in UTF-8.
-  std::string riga(std::size_t offset) const { return textio::from_cp1252(riga_di(testo_, offset)); }
-
- private:
-  std::string_view testo_;
-  std::vector<std::size_t> inizi_;
-};
-
 std::string nome_gravita(Gravita g) {
   switch (g) {
     case Gravita::errore: return "errore";
@@ -218,11 +196,6 @@ class Costruttore {
   Costruttore(const ScenarioCompilato& s, const Controllo* controllo) : s_(s), controllo_(controllo) {
     if (!controllo_) return;
     const auto& raccolta = controllo_->raccolta;
-    for (const Testo t : {Testo::linea, Testo::servizio}) {
-      const auto& testo = raccolta.testo(t);
-      indici_.emplace(t,
-                      IndiceRighe(testo.contenuto ? std::string_view(*testo.contenuto) : std::string_view()));
-    }
     const auto& luoghi = raccolta.luoghi();
     for (std::size_t i = 0; i < luoghi.size(); ++i) {
       indice_luogo_.emplace(std::pair{luoghi[i].testo, luoghi[i].chiave.inizio}, i);
@@ -336,12 +309,11 @@ class Costruttore {
     if (trovato == indice_luogo_.end()) return -1;
     const auto [gia, nuovo] = sorgenti_usate_.try_emplace(trovato->second, sorgenti_.size());
     if (!nuovo) return static_cast<std::int64_t>(gia->second);
-    const auto& indice = indici_.at(riga->testo);
-    const auto numero = indice.numero(riga->chiave.inizio);
+    const auto numero = riga_del_testo(riga->testo, riga->chiave.inizio);
     json j;
     j["testo"] = riga->testo == Testo::servizio ? 1 : 0;
     j["riga"] = numero;
-    j["linea"] = indice.riga(riga->chiave.inizio);
+    j["linea"] = linea_del_testo(riga->testo, riga->chiave.inizio);
     const auto& campi = campi_per_luogo_[trovato->second];
     if (!campi.empty()) {
       const auto* tipo = campi.front()->tipo;
@@ -357,6 +329,18 @@ class Costruttore {
     }
     sorgenti_.push_back(std::move(j));
     return static_cast<std::int64_t>(sorgenti_.size() - 1);
+  }
+
+  // The 1-based line of a place in a text, and that line as the page shows
+  // it (a long one cut around the place).
+  std::size_t riga_del_testo(Testo testo, std::size_t offset) const {
+    const auto& t = controllo_->raccolta.testo(testo);
+    return t.contenuto ? controllo_->raccolta.posizione(testo, offset).riga : 1;
+  }
+  std::string linea_del_testo(Testo testo, std::size_t offset) const {
+    const auto& raccolta = controllo_->raccolta;
+    if (!raccolta.testo(testo).contenuto) return "";
+    return estratto_utf8(raccolta.riga(testo, offset), raccolta.posizione(testo, offset).colonna);
   }
 
   const model::Sorgente* scrittore(std::size_t cella, std::uint16_t membro) const {
@@ -574,7 +558,7 @@ class Costruttore {
       }
       j["metro"] = metro ? json(*metro) : json();
       if (d.punto.testo != Testo::nessuno && d.punto.campo.inizio != npos) {
-        j["linea"] = indici_.at(d.punto.testo).riga(d.punto.campo.inizio);
+        j["linea"] = linea_del_testo(d.punto.testo, d.punto.campo.inizio);
       }
       lista.push_back(std::move(j));
     }
@@ -601,7 +585,6 @@ class Costruttore {
 
   const ScenarioCompilato& s_;
   const Controllo* controllo_;
-  std::map<Testo, IndiceRighe> indici_;
   std::map<std::pair<Testo, std::size_t>, std::size_t> indice_luogo_;
   std::map<Testo, std::vector<std::pair<std::size_t, std::size_t>>> per_testo_;
   std::vector<std::vector<const Raccolta::CampoLetto*>> campi_per_luogo_;

@@ -355,6 +355,15 @@ TEST(VediPagina, TheTemplateHoldsEachMarkerOnceAndNothingOfTheScriptOrStyleCanEn
   const std::string pagina = pagina_html(predefinito().con_testi());
   EXPECT_FALSE(std::regex_search(pagina, std::regex(R"((src|href|url)\s*[=(]\s*(?!["']?data:))")));
   EXPECT_EQ(conta(pagina, "http://") + conta(pagina, "https://"), 0u);
+  // Only the page's own script may run, by its hash (the browser test
+  // checks that the hash is that script's); no inline allowance.
+  std::smatch politica;
+  ASSERT_TRUE(
+      std::regex_search(pagina, politica, std::regex(R"re(Content-Security-Policy" content="([^"]*)")re")));
+  EXPECT_TRUE(
+      std::regex_search(politica[1].str(), std::regex(R"((^|; )script-src 'sha256-[A-Za-z0-9+/]{43}=';)")))
+      << politica[1];
+  EXPECT_EQ(conta(modello, "@HASH_SCRIPT@"), 0u);
 }
 
 // A colour of the page is a custom property of the style and nothing else:

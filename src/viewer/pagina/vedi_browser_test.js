@@ -197,6 +197,34 @@ prova("clicking a warning or the refusal moves the view to its place", async ({ 
   await p.screenshot({ path: path.join(artefatti, "vedi-rifiuto.png") });
 });
 
+prova("the page's policy runs its own script by its hash and no other script", async () => {
+  const { pagina, registro } = await apri(browserAperto, "predefinito.html");
+  try {
+    const politica = await pagina.$eval("meta[http-equiv='Content-Security-Policy']", (m) => m.content);
+    const script = politica.split(";").map((p) => p.trim()).find((p) => p.startsWith("script-src"));
+    assert.match(script, /^script-src 'sha256-[A-Za-z0-9+/]{43}='$/);
+    // Its own script ran (the page is ready); a script or a handler put
+    // into the page afterwards is refused.
+    const esito = await pagina.evaluate(() => new Promise((fatto) => {
+      const violazioni = [];
+      document.addEventListener("securitypolicyviolation", (e) => violazioni.push(e.violatedDirective));
+      const s = document.createElement("script");
+      s.textContent = "window.iniettato = 1;";
+      document.body.appendChild(s);
+      const d = document.createElement("div");
+      d.innerHTML = "<img src='data:,' onerror='window.iniettato = 2'>";
+      document.body.appendChild(d);
+      setTimeout(() => fatto({ iniettato: window.iniettato, violazioni }), 300);
+    }));
+    assert.equal(esito.iniettato, undefined);
+    assert.ok(esito.violazioni.length >= 2, JSON.stringify(esito.violazioni));
+    assert.ok(esito.violazioni.every((v) => v.startsWith("script-src")), JSON.stringify(esito.violazioni));
+    assert.ok(registro.errori.length >= 2, "the browser tells the refusals");
+  } finally {
+    await pagina.close();
+  }
+});
+
 prova("the largest scenario's page is small enough and ready in time", async ({ massima }) => {
   const byte = fs.statSync(path.join(lavoro, "massimo.html")).size;
   const r = massima.registro;
@@ -223,6 +251,8 @@ prova("the largest scenario's page is small enough and ready in time", async ({ 
   await p.screenshot({ path: path.join(artefatti, "vedi-massimo-vicino.png") });
 });
 
+let browserAperto = null;  // for the tests that open a page of their own
+
 (async () => {
   prepara();
   const profilo = fs.mkdtempSync(path.join(os.tmpdir(), "vedi-chromium-"));
@@ -232,6 +262,7 @@ prova("the largest scenario's page is small enough and ready in time", async ({ 
   if (process.getuid && process.getuid() === 0) argomenti.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: argomenti,
     protocolTimeout: 60000 });
+  browserAperto = browser;
   let falliti = 0;
   try {
     const pagine = {
