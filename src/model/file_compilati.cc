@@ -25,8 +25,9 @@ constexpr std::size_t byte_valore(Tipo tipo) {
   return 0;
 }
 
-// Collects small values in a block that stays in the cache and hands it to
-// the sink when it is full, so a large file is written once, in chunks.
+// Where an encoder makes its small values: in place in the sink's own
+// buffer when it gives room (a file's blocks: no byte is copied on its way),
+// else in a block that stays in the cache and is handed over when full.
 class Blocco {
  public:
   static constexpr std::size_t capienza = 16 * 1024;
@@ -36,9 +37,12 @@ class Blocco {
   Blocco& operator=(const Blocco&) = delete;
   ~Blocco() = default;
 
-  // Room for `n` more bytes; returns where they go.
+  // Room for `n` more bytes, n <= capienza; returns where they go.
   char* spazio(std::size_t n) {
-    if (static_cast<std::size_t>(fine_ - pieno_) < n) svuota();
+    if (static_cast<std::size_t>(fine_ - pieno_) < n) {
+      svuota();
+      apri();
+    }
     return pieno_;
   }
   void avanza(char* dopo) { pieno_ = dopo; }
@@ -50,16 +54,32 @@ class Blocco {
     svuota();
     out_.append(t);
   }
+  // Hands over what is made; the room is given up.
   void svuota() {
-    if (pieno_ != dati_) out_.append(std::string_view(dati_, static_cast<std::size_t>(pieno_ - dati_)));
-    pieno_ = dati_;
+    const auto n = static_cast<std::size_t>(pieno_ - inizio_);
+    if (in_posto_) {
+      out_.advance(n);
+    } else if (n != 0) {
+      out_.append(std::string_view(inizio_, n));
+    }
+    inizio_ = pieno_ = fine_ = nullptr;
   }
 
  private:
+  void apri() {
+    const std::span<char> posto = out_.room(capienza);
+    in_posto_ = !posto.empty();
+    inizio_ = in_posto_ ? posto.data() : dati_;
+    pieno_ = inizio_;
+    fine_ = in_posto_ ? posto.data() + posto.size() : dati_ + capienza;
+  }
+
   platform::ByteSink& out_;
+  bool in_posto_ = false;
+  char* inizio_ = nullptr;
+  char* pieno_ = nullptr;
+  char* fine_ = nullptr;
   char dati_[capienza];
-  char* pieno_ = dati_;
-  char* const fine_ = dati_ + sizeof dati_;
 };
 
 // The layout of one row: metres 0 and 1 as integers, the computed metres as

@@ -110,6 +110,7 @@ class PosixOutputFile : public OutputFile {
   }
 
   bool writes_at_offsets() const override { return true; }
+  bool writes_behind() const override { return true; }
 
   void write_at(std::uint64_t offset, std::string_view bytes) override {
     if (!part_) part_ = Part{offset, offset};
