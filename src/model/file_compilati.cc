@@ -1,6 +1,7 @@
 #include "model/file_compilati.h"
 
 #include <algorithm>
+#include <bit>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -334,9 +335,20 @@ Decodifica<VistaPiano> vista_piano(std::string_view bytes) {
   return {vista, {}};
 }
 
-ElementoPiano VistaPiano::Cursore::prossimo() {
-  le::Lettore in(bytes_.substr(posizione_));
+std::optional<VistaPiano> vista_piano_completo(std::string_view bytes) {
+  // 4 bytes for each integer, 10 for each point, 2 for each empty element:
+  // 2 × (10 × metri - 28) bytes.
+  if (bytes.size() % 20 != 4 || bytes.size() < 24) return std::nullopt;
+  VistaPiano vista;
+  vista.bytes_ = bytes;
+  vista.metri_ = (bytes.size() + 56) / 20;
+  vista.inizio_riga_1_ = bytes.size() / 2;
+  return vista;
+}
+
+ElementoPiano VistaPiano::Cursore::prossimo_al_bordo() {
   ElementoPiano e;
+  le::Lettore in(bytes_.substr(posizione_));
   e.tag = in.leggi<std::uint16_t>();
   if (e.tag == tag(Tipo::intero16)) e.valore = in.leggi<std::int16_t>();
   if (e.tag == tag(Tipo::reale64)) e.valore = in.leggi<double>();

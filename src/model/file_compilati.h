@@ -4,12 +4,14 @@
 // so the encoder and the decoder cannot disagree on their order.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/little_endian.h"
 #include "model/tabelle.h"
 #include "platform/file_system.h"
 
@@ -77,11 +79,29 @@ class VistaPiano {
   class Cursore {
    public:
     bool finito() const { return restano_ == 0; }
-    ElementoPiano prossimo();
+    ElementoPiano prossimo() {
+      if (posizione_ + 10 > bytes_.size()) return prossimo_al_bordo();
+      // The bytes of a whole element are there: read in place.
+      const char* p = bytes_.data() + posizione_;
+      ElementoPiano e;
+      e.tag = le::a_16(p);
+      std::size_t byte = 2;
+      if (e.tag == 2) {
+        e.valore = static_cast<std::int16_t>(le::a_16(p + 2));
+        byte = 4;
+      } else if (e.tag == 5) {
+        e.valore = std::bit_cast<double>(le::a_64(p + 2));
+        byte = 10;
+      }
+      posizione_ += byte;
+      --restano_;
+      return e;
+    }
     // The byte offset in the file of the next element.
     std::size_t posizione() const { return posizione_; }
 
    private:
+    ElementoPiano prossimo_al_bordo();
     friend class VistaPiano;
     friend Decodifica<VistaPiano> vista_piano(std::string_view bytes);
     Cursore(std::string_view bytes, std::size_t inizio, std::size_t metri)
@@ -97,6 +117,7 @@ class VistaPiano {
 
  private:
   friend Decodifica<VistaPiano> vista_piano(std::string_view bytes);
+  friend std::optional<VistaPiano> vista_piano_completo(std::string_view bytes);
   std::string_view bytes_;
   std::size_t metri_ = 0;
   std::size_t inizio_riga_1_ = 0;
@@ -104,5 +125,12 @@ class VistaPiano {
 
 // The same checks and messages as decodifica_piano.
 Decodifica<VistaPiano> vista_piano(std::string_view bytes);
+
+// The plan a complete compile writes, told from its size alone (two rows
+// of E + 1 elements: two integers, the points up to E - 2, two empty), so
+// that a reader goes through the bytes once. Its tags are not checked: a
+// reader that meets one other than the layout's must start again from
+// vista_piano. nullopt for a size no such plan has.
+std::optional<VistaPiano> vista_piano_completo(std::string_view bytes);
 
 }  // namespace scenario::model

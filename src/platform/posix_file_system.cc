@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -171,6 +172,21 @@ class PosixOutputFile : public OutputFile {
   std::optional<Part> part_;
 };
 
+// A block of many megabytes is asked for the system's large pages where it
+// has them: reading a plan of 20 MB into small ones costs a fault for every
+// 4 KiB, more than the read itself.
+void ask_for_large_pages(std::string& block) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t large_page = std::uintptr_t{2} << 20;
+  if (block.capacity() < 2 * large_page) return;
+  const auto start = (reinterpret_cast<std::uintptr_t>(block.data()) + large_page - 1) & ~(large_page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(block.data()) + block.capacity()) & ~(large_page - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)block;
+#endif
+}
+
 }  // namespace
 
 // The lock on one folder, shared by every handle of it in this process.
@@ -338,6 +354,7 @@ std::optional<std::string> PosixFileSystem::read_at_most(const std::string& path
     if (blocks.empty() || blocks.back().size() == blocks.back().capacity()) {
       blocks.emplace_back().reserve(blocks.size() == 1 && sized ? static_cast<std::size_t>(info.st_size) + 1
                                                                 : stream_block);
+      ask_for_large_pages(blocks.back());
     }
     std::string& block = blocks.back();
     const std::size_t at = block.size();
