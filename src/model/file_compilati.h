@@ -97,6 +97,12 @@ class VistaPiano {
       --restano_;
       return e;
     }
+    // Past the next element without reading its value.
+    void salta() {
+      const std::uint16_t t = posizione_ + 2 <= bytes_.size() ? le::a_16(bytes_.data() + posizione_) : 0;
+      posizione_ += t == 2 ? 4 : t == 5 ? 10 : 2;
+      --restano_;
+    }
     // The byte offset in the file of the next element.
     std::size_t posizione() const { return posizione_; }
 
