@@ -291,7 +291,11 @@ void FileSet::remove_temporaries(std::size_t from_step) {
   steps_.resize(std::min(from_step, steps_.size()));
 }
 
-void FileSet::add(const std::vector<FileToWrite>& files) {
+void FileSet::add(const std::vector<FileToWrite>& files) { add(files, false); }
+
+void FileSet::add_to_last_step(const std::vector<FileToWrite>& files) { add(files, !steps_.empty()); }
+
+void FileSet::add(const std::vector<FileToWrite>& files, bool to_last_step) {
   std::vector<Piece> step;
   std::set<std::string> named = paths_;
   std::set<std::string> new_folders;
@@ -311,16 +315,18 @@ void FileSet::add(const std::vector<FileToWrite>& files) {
     }
   }
 
-  steps_.push_back(std::move(step));
+  if (!to_last_step) steps_.emplace_back();
   auto& pieces = steps_.back();
-  std::size_t current = 0;
+  const std::size_t first = pieces.size();
+  for (auto& piece : step) pieces.push_back(std::move(piece));
+  std::size_t current = first;
   try {
     for (; current < pieces.size(); ++current) {
       auto& piece = pieces[current];
       piece.temporary = piece.folder->create_temporary(piece.name);
       piece.temporary_name = piece.temporary->name();
       BlockSink sink(*piece.temporary);
-      files[current].write(sink);
+      files[current - first].write(sink);
       sink.flush();
       if (flush_ == Flush::yes) piece.temporary->start_flush();
     }

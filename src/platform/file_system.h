@@ -259,11 +259,15 @@ class FileSet {
   FileSet& operator=(const FileSet&) = delete;
 
   void add(const std::vector<FileToWrite>& files);
+  // The same, the files joining the last step: they reach their names with
+  // it, all or none, and a failure here drops that whole step.
+  void add_to_last_step(const std::vector<FileToWrite>& files);
   void commit();
   bool empty() const { return steps_.empty(); }
 
  private:
   struct Piece;
+  void add(const std::vector<FileToWrite>& files, bool to_last_step);
   void remove_temporaries(std::size_t from_step);
 
   FileSystem& fs_;

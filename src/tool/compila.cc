@@ -3,8 +3,10 @@
 // author may not have meant. `controlla` writes nothing; `compila` writes the
 // compiled files as the generator would. The author's files are read once
 // (from a pipe as well) and never touched again.
+#include <exception>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -53,6 +55,45 @@ std::string scelta_avvisi(const OpzioniCompila& o, SceltaAvvisi& scelta) {
   }
   return "";
 }
+
+// The plan's file made on a thread of its own, from a copy of the plan,
+// while the service text is compiled (compile::PianoPronto), as the first
+// step of the set the compiled files are replaced as: the largest route's
+// 20 MB are handed to the system while the rest of the compile runs.
+class PianoInAnticipo {
+ public:
+  PianoInAnticipo(platform::FileSystem& fs, std::string percorso, const model::ProfiloLinea& piano)
+      : set_(fs),
+        piano_{std::move(percorso),
+               [copia = piano](platform::ByteSink& out) { model::codifica_piano(copia, out); }},
+        thread_([this] {
+          try {
+            set_.add({piano_});
+          } catch (...) {
+            guasto_ = std::current_exception();
+          }
+        }) {}
+  PianoInAnticipo(const PianoInAnticipo&) = delete;
+  PianoInAnticipo& operator=(const PianoInAnticipo&) = delete;
+  // A set never finished leaves nothing behind.
+  ~PianoInAnticipo() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  const std::string& percorso() const { return piano_.path; }
+  // The set with the plan in it, once made; its failure is thrown here.
+  platform::FileSet& set() {
+    thread_.join();
+    if (guasto_) std::rethrow_exception(guasto_);
+    return set_;
+  }
+
+ private:
+  platform::FileSet set_;
+  platform::FileToWrite piano_;
+  std::exception_ptr guasto_;
+  std::thread thread_;  // last: it starts once the rest is there
+};
 
 class Compilatore {
  public:
@@ -118,8 +159,16 @@ class Compilatore {
     const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
       if (opzioni_.scrivi) scrivi(file);
     };
+    const auto piano_pronto = [&](const std::string& nome, const model::ProfiloLinea& piano) {
+      // Only into a folder that is there: a compile that writes nothing
+      // creates none.
+      if (!opzioni_.scrivi || cartella_uscita() != platform::FileKind::folder) return;
+      anticipo_ = std::make_unique<PianoInAnticipo>(fs_, percorso_uscita(nome), piano);
+    };
     const OpzioniControllo o{opzioni_.senza_piano ? 0 : 1, opzioni_.nomi.nome, opzioni_.nomi.treno};
-    controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file);
+    controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file, piano_pronto);
+    // A compile that wrote no file drops the plan made for it.
+    anticipo_.reset();
     const auto& dati = controllo_->dati;
     stampa_diagnostiche(controllo_->raccolta);
     if (formato_ == Formato::testo) {
@@ -154,11 +203,27 @@ class Compilatore {
     }
   }
 
+  platform::FileKind cartella_uscita() {
+    try {
+      return fs_.kind(opzioni_.uscita);
+    } catch (const platform::FileError&) {
+      return platform::FileKind::missing;  // told, if it matters, when the files are written
+    }
+  }
+
   void scrivi(const std::vector<model::FileCompilato>& file) {
-    fs_.make_folder(opzioni_.uscita);
     std::vector<platform::FileToWrite> da_scrivere;
     for (const auto& f : file) da_scrivere.push_back({percorso_uscita(f.nome), f.codifica});
-    platform::replace_files(fs_, da_scrivere);
+    const auto anticipo = std::move(anticipo_);
+    if (anticipo && !da_scrivere.empty() && da_scrivere.front().path == anticipo->percorso()) {
+      // The plan, first of the set, is made: the others join its step.
+      platform::FileSet& set = anticipo->set();
+      set.add_to_last_step({da_scrivere.begin() + 1, da_scrivere.end()});
+      set.commit();
+    } else {
+      fs_.make_folder(opzioni_.uscita);
+      platform::replace_files(fs_, da_scrivere);
+    }
     for (const auto& f : da_scrivere) scritti_.push_back(f.path);
   }
 
@@ -171,6 +236,7 @@ class Compilatore {
   TestoAutore linea_;
   TestoAutore servizio_;
   std::unique_ptr<Controllo> controllo_;
+  std::unique_ptr<PianoInAnticipo> anticipo_;
   std::vector<std::string> scritti_;
 };
 
