@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -304,9 +305,15 @@ struct Pezzo {
   bool ultimo;
 };
 
-void scrivi_pezzo(const Pezzo& pezzo, std::string& testo) {
-  testo.resize(pezzo.n * byte_per_elemento);
-  char* p = testo.data();
+// A piece's text, in a buffer made once for the largest piece.
+struct Testo {
+  std::unique_ptr<char[]> byte =
+      std::make_unique_for_overwrite<char[]>(elementi_per_pezzo * byte_per_elemento);
+  std::size_t n = 0;
+};
+
+void scrivi_pezzo(const Pezzo& pezzo, Testo& testo) {
+  char* p = testo.byte.get();
   auto cursore = pezzo.da;
   for (std::size_t i = 0; i < pezzo.n; ++i) {
     p = std::copy_n("   ", 3, p);
@@ -314,7 +321,7 @@ void scrivi_pezzo(const Pezzo& pezzo, std::string& testo) {
     if (i + 1 < pezzo.n || !pezzo.ultimo) *p++ = ',';
     *p++ = '\n';
   }
-  testo.resize(static_cast<std::size_t>(p - testo.data()));
+  testo.n = static_cast<std::size_t>(p - testo.byte.get());
 }
 
 // The pieces of both rows in order.
@@ -339,7 +346,7 @@ void scrivi_in_ordine(std::ostream& out, const std::vector<Pezzo>& pezzi, std::s
   // A few pieces (the built-in plan's six) are not worth a thread.
   const unsigned fili = pezzi.size() < 16 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
   const std::size_t finestra = 2 * fili;
-  std::vector<std::string> testi(finestra);
+  std::vector<Testo> testi(finestra);
   std::vector<char> pronto(finestra, 0);
   std::mutex mutex;
   std::condition_variable cambiato;
@@ -376,10 +383,10 @@ void scrivi_in_ordine(std::ostream& out, const std::vector<Pezzo>& pezzi, std::s
           cambiato.wait(lock);
         }
       }
-      std::string& testo = testi[scritti % finestra];
+      const Testo& testo = testi[scritti % finestra];
       lock.unlock();
       if (scritti == riga_1) out << "  ],\n  [\n";
-      out.write(testo.data(), static_cast<std::streamsize>(testo.size()));
+      out.write(testo.byte.get(), static_cast<std::streamsize>(testo.n));
       lock.lock();
       pronto[scritti % finestra] = 0;
       cambiato.notify_all();
