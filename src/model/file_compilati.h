@@ -97,6 +97,20 @@ class VistaPiano {
       --restano_;
       return e;
     }
+    // The value of the next element if it is a point whose bytes are all
+    // there, the cursor staying where it is; false if not.
+    bool punto_avanti(double& valore) const {
+      if (restano_ == 0 || posizione_ + 10 > bytes_.size()) return false;
+      const char* p = bytes_.data() + posizione_;
+      if (le::a_16(p) != 5) return false;
+      valore = std::bit_cast<double>(le::a_64(p + 2));
+      return true;
+    }
+    // Past a point punto_avanti() has read.
+    void salta_punto() {
+      posizione_ += 10;
+      --restano_;
+    }
     // Past the next element without reading its value.
     void salta() {
       const std::uint16_t t = posizione_ + 2 <= bytes_.size() ? le::a_16(bytes_.data() + posizione_) : 0;

@@ -517,6 +517,20 @@ class Verifica {
     int noti = 0;  // how many of the two metres before have a point
     std::size_t dopo_errore = 0;
     for (std::size_t m = 0; m < metri; ++m) {
+      if (noti == 2 && !corse[0] && !corse[1]) {
+        // The common run, told apart with the fewest tests: both elements
+        // points where the plan has points, finite, a step on from the two
+        // before. The metre that is not is checked below, the long way.
+        while (m + 2 < metri && righe[0].punto_avanti(ora[0]) && righe[1].punto_avanti(ora[1]) &&
+               std::isfinite(ora[0]) && std::isfinite(ora[1]) &&
+               (m < dopo_errore || segue(prima_prima, prima, ora))) {
+          righe[0].salta_punto();
+          righe[1].salta_punto();
+          prima_prima = prima;
+          prima = ora;
+          ++m;
+        }
+      }
       const std::size_t byte = righe[0].posizione();
       const std::size_t byte_1 = righe[1].posizione();
       bool punto = true;
