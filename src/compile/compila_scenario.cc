@@ -1,6 +1,5 @@
 #include "compile/compila_scenario.h"
 
-#include "model/file_compilati.h"
 #include "route/compila_linea.h"
 #include "service/compila_servizio.h"
 
@@ -8,21 +7,25 @@ namespace scenario::compile {
 
 model::EsitoMemorizza compila_scenario(model::DatiScenario& dati, const model::TestiDescrizione& testi,
                                        std::int32_t j, const ScriviFile& scrivi_file, const Errore& errore,
-                                       const PianoPronto& piano_pronto) {
+                                       OsservatorePiano* piano) {
   model::ServiziMemorizza servizi;
   servizi.memorizza_dati = [&](model::DatiScenario& d) {
-    if (!piano_pronto) return route::memorizza_dati(d, testi, service::compila_servizio);
+    if (!piano) return route::memorizza_dati(d, testi, service::compila_servizio);
     // The route text is done with its plan by the time the service text is
     // compiled.
     route::memorizza_dati(d, testi, [&](model::Compilazione& c) {
-      if (d.j != 0 && d.profilo_linea.dimensionato()) {
-        piano_pronto(model::nome_file_piano(d.nome_scenario), d.profilo_linea);
-      }
+      if (d.j != 0 && d.profilo_linea.dimensionato()) piano->completo();
       service::compila_servizio(c);
     });
   };
   servizi.errore = [&](model::DatiScenario&, std::string_view numero) { errore(numero); };
   servizi.scrivi_file = scrivi_file;
+  // Observed for this compile only.
+  struct Osservato {
+    model::ProfiloLinea& profilo;
+    ~Osservato() { profilo.osserva(nullptr); }
+  } osservato{dati.profilo_linea};
+  dati.profilo_linea.osserva(piano);
   return model::memorizza_percorso(dati, j, servizi);
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,18 +21,22 @@ using ScriviFile = std::function<void(const std::vector<model::FileCompilato>& f
 // generator it ends the process and never returns.
 using Errore = std::function<void(std::string_view numero)>;
 
-// Told, with the plan and its file's name, once the route text is compiled
-// and the service text is next, when the compile builds a plan: nothing
-// changes the plan after this, so a copy of it may be encoded while the
-// service text is compiled. The plan's file is still the first that
-// scrivi_file is given, if it is given any.
-using PianoPronto = std::function<void(const std::string& nome_file, const model::ProfiloLinea& piano)>;
+// Told of the route plan while the compile makes it (its stretches:
+// model::ProfiloLinea::Osservatore, on the compile's own thread) and once it
+// is whole: after the route text, before the service text, when the compile
+// builds a plan. Nothing changes the plan after completo(), so its file
+// can be made meanwhile; it is still the first file scrivi_file is given,
+// if it is given any.
+class OsservatorePiano : public model::ProfiloLinea::Osservatore {
+ public:
+  virtual void completo() = 0;
+};
 
 // memorizza_percorso over the two texts: reset, compile both texts (deleting
 // them), spacing pass, final checks, stamps and codes, compiled files.
 model::EsitoMemorizza compila_scenario(model::DatiScenario& dati, const model::TestiDescrizione& testi,
                                        std::int32_t j, const ScriviFile& scrivi_file, const Errore& errore,
-                                       const PianoPronto& piano_pronto = {});
+                                       OsservatorePiano* piano = nullptr);
 
 // Only memorizza_dati, the compile of both texts into the tables, with the
 // plan flag `j`: no spacing pass, no checks, no files.

@@ -87,10 +87,12 @@ class Blocco {
 // doubles, the metres never reached empty.
 struct FormaRiga {
   std::size_t metri, pieni, interi;
-  explicit FormaRiga(const ProfiloLinea& profilo)
-      : metri(static_cast<std::size_t>(profilo.ultimo_metro() + 1)),
-        pieni(static_cast<std::size_t>(profilo.metri_pieni())),
+  FormaRiga(std::int32_t ultimo_metro, std::int32_t metri_pieni)
+      : metri(static_cast<std::size_t>(ultimo_metro + 1)),
+        pieni(static_cast<std::size_t>(metri_pieni)),
         interi(std::min<std::size_t>(2, pieni)) {}
+  explicit FormaRiga(const ProfiloLinea& profilo)
+      : FormaRiga(profilo.ultimo_metro(), profilo.metri_pieni()) {}
   // A row's bytes: where row 1 begins.
   std::uint64_t byte() const {
     return 4 * std::uint64_t{interi} + 10 * std::uint64_t{pieni - interi} + 2 * std::uint64_t{metri - pieni};
@@ -158,23 +160,58 @@ std::string nome_file_celle(std::string_view nome, std::string_view treno) {
   return fmt::format("{}_{}.dat", nome, treno);
 }
 
+struct PianoInCorso::Righe {
+  Righe(const FormaRiga& f, platform::ByteSink& sink, platform::ByteSink& dopo)
+      : forma(f), riga_0(sink), riga_1(dopo) {}
+  FormaRiga forma;
+  Blocco riga_0, riga_1;
+  ProfiloLinea::Cammino cammino;
+};
+
+std::unique_ptr<PianoInCorso> PianoInCorso::apri(std::int32_t ultimo_metro, std::int32_t metri_pieni,
+                                                 platform::ByteSink& out) {
+  const FormaRiga forma(ultimo_metro, metri_pieni);
+  platform::ByteSink* dopo = out.part_at(forma.byte());
+  if (!dopo) return nullptr;
+  auto righe = std::make_unique<Righe>(forma, out, *dopo);
+  codifica_interi(0, forma, righe->riga_0);
+  codifica_interi(1, forma, righe->riga_1);
+  return std::unique_ptr<PianoInCorso>(new PianoInCorso(std::move(righe)));
+}
+
+PianoInCorso::PianoInCorso(std::unique_ptr<Righe> righe) : righe_(std::move(righe)) {}
+PianoInCorso::~PianoInCorso() = default;
+
+void PianoInCorso::tratto(std::int32_t ultimo, double k, bool in_curva) {
+  auto& r = *righe_;
+  r.cammino.fino_a(ultimo, k, in_curva, [&r](const double* x, const double* y, std::size_t n) {
+    codifica_reali(x, n, r.riga_0);
+    codifica_reali(y, n, r.riga_1);
+  });
+}
+
+bool PianoInCorso::concludi() {
+  auto& r = *righe_;
+  if (static_cast<std::size_t>(r.cammino.metro()) != std::max<std::size_t>(r.forma.pieni, 2)) return false;
+  r.cammino.svuota([&r](const double* x, const double* y, std::size_t n) {
+    codifica_reali(x, n, r.riga_0);
+    codifica_reali(y, n, r.riga_1);
+  });
+  codifica_vuoti(r.forma, r.riga_0);
+  codifica_vuoti(r.forma, r.riga_1);
+  r.riga_0.svuota();
+  r.riga_1.svuota();
+  return true;
+}
+
 void codifica_piano(const ProfiloLinea& profilo, platform::ByteSink& sink) {
   const FormaRiga forma(profilo);
   // Both rows from one pass over the plan, where the file can take row 1
   // at its place while row 0 is still being written.
-  if (platform::ByteSink* dopo = sink.part_at(forma.byte())) {
-    Blocco riga_0(sink);
-    Blocco riga_1(*dopo);
-    codifica_interi(0, forma, riga_0);
-    codifica_interi(1, forma, riga_1);
-    profilo.ripercorri([&](const double* x, const double* y, std::size_t n) {
-      codifica_reali(x, n, riga_0);
-      codifica_reali(y, n, riga_1);
-    });
-    codifica_vuoti(forma, riga_0);
-    codifica_vuoti(forma, riga_1);
-    riga_0.svuota();
-    riga_1.svuota();
+  if (auto in_corso = PianoInCorso::apri(profilo.ultimo_metro(), profilo.metri_pieni(), sink)) {
+    profilo.per_tratto(
+        [&](std::int32_t ultimo, double k, bool in_curva) { in_corso->tratto(ultimo, k, in_curva); });
+    in_corso->concludi();
     return;
   }
   // Otherwise each row goes through the plan once: the points are made

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,29 @@ inline constexpr std::size_t byte_record_dopo_il_testo =
 void codifica_piano(const ProfiloLinea& profilo, platform::ByteSink& out);
 void codifica_stazioni(const TabellaStazioni& stazioni, platform::ByteSink& out);
 void codifica_celle(const std::vector<Cella>& celle, platform::ByteSink& out);
+
+// The route plan's file made in one pass as the plan's stretches come (in
+// the order ProfiloLinea::per_tratto gives them), row 0 in order and row 1
+// at its place, for a plan of metres 0 to `ultimo_metro` whose points fill
+// metres 0 to `metri_pieni` - 1: the bytes codifica_piano writes for the
+// plan with those stretches.
+class PianoInCorso {
+ public:
+  // nullptr when `out` cannot take row 1 at its place (ByteSink::part_at).
+  static std::unique_ptr<PianoInCorso> apri(std::int32_t ultimo_metro, std::int32_t metri_pieni,
+                                            platform::ByteSink& out);
+  ~PianoInCorso();
+  void tratto(std::int32_t ultimo, double k, bool in_curva);
+  // The empty metres written and everything handed to the sink; false, and
+  // nothing more written, when the stretches did not fill exactly the
+  // metres said.
+  bool concludi();
+
+ private:
+  struct Righe;
+  explicit PianoInCorso(std::unique_ptr<Righe> righe);
+  std::unique_ptr<Righe> righe_;
+};
 
 // The same, as one string.
 std::string codifica_piano(const ProfiloLinea& profilo);

@@ -3,9 +3,12 @@
 // author may not have meant. `controlla` writes nothing; `compila` writes the
 // compiled files as the generator would. The author's files are read once
 // (from a pipe as well) and never touched again.
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -56,43 +59,123 @@ std::string scelta_avvisi(const OpzioniCompila& o, SceltaAvvisi& scelta) {
   return "";
 }
 
-// The plan's file made on a thread of its own, from a copy of the plan,
-// while the service text is compiled (compile::PianoPronto), as the first
-// step of the set the compiled files are replaced as: the largest route's
-// 20 MB are handed to the system while the rest of the compile runs.
-class PianoInAnticipo {
+// The plan's file made while the compile makes the plan, as the first step
+// of the set the compiled files are replaced as: from its first points the
+// plan's stretches are handed, a few at a time, to a thread that makes
+// their points and writes them (model::PianoInCorso), so that the route
+// text's and the service text's compile run while its 20 MB go to the
+// file system. It assumes what a route text read to its end gives, points
+// up to E - 2; a plan that comes out otherwise (a route text that stops
+// early, a plan sized anew) is given up, and its file made at the end as
+// before.
+class PianoInFlusso final : public compile::OsservatorePiano {
  public:
-  PianoInAnticipo(platform::FileSystem& fs, std::string percorso, const model::ProfiloLinea& piano)
-      : set_(fs),
-        piano_{std::move(percorso),
-               [copia = piano](platform::ByteSink& out) { model::codifica_piano(copia, out); }},
-        thread_([this] {
-          try {
-            set_.add({piano_});
-          } catch (...) {
-            guasto_ = std::current_exception();
-          }
-        }) {}
-  PianoInAnticipo(const PianoInAnticipo&) = delete;
-  PianoInAnticipo& operator=(const PianoInAnticipo&) = delete;
-  // A set never finished leaves nothing behind.
-  ~PianoInAnticipo() {
-    if (thread_.joinable()) thread_.join();
+  PianoInFlusso(platform::FileSystem& fs, std::string percorso) : fs_(fs), percorso_(std::move(percorso)) {}
+  PianoInFlusso(const PianoInFlusso&) = delete;
+  PianoInFlusso& operator=(const PianoInFlusso&) = delete;
+  ~PianoInFlusso() override { ferma(); }
+
+  void azzerato() override {
+    if (filo_.joinable()) lascia();
+  }
+  void primi_punti(std::int32_t ultimo_metro) override {
+    if (filo_.joinable()) return lascia();  // a second start: given up
+    set_ = std::make_unique<platform::FileSet>(fs_);
+    try {
+      filo_ = std::thread([this, ultimo_metro] { scrivi(ultimo_metro); });
+    } catch (const std::system_error&) {
+      set_.reset();  // no thread to be had: the file is made at the end
+    }
+  }
+  void tratto(std::int32_t ultimo, double k, bool in_curva) override {
+    if (!filo_.joinable()) return;
+    da_dare_.push_back({ultimo, k, in_curva});
+    if (da_dare_.size() == tratti_per_volta) dai();
+  }
+  void completo() override {
+    if (!filo_.joinable()) return;
+    dai();
+    std::lock_guard lock(mutex_);
+    completo_ = true;
+    cambiato_.notify_all();
   }
 
-  const std::string& percorso() const { return piano_.path; }
-  // The set with the plan in it, once made; its failure is thrown here.
-  platform::FileSet& set() {
-    thread_.join();
+  const std::string& percorso() const { return percorso_; }
+  // The set with the plan's file in it, once made; nullptr when the plan was
+  // given up (or never started). A file system's failure is thrown here.
+  platform::FileSet* set() {
+    ferma();
     if (guasto_) std::rethrow_exception(guasto_);
-    return set_;
+    return fatto_ ? set_.get() : nullptr;
   }
 
  private:
-  platform::FileSet set_;
-  platform::FileToWrite piano_;
+  struct Tratto {
+    std::int32_t ultimo;
+    double k;
+    bool in_curva;
+  };
+  struct Lasciato {};
+  static constexpr std::size_t tratti_per_volta = 32;
+
+  // On the thread: the plan's file, as one step of the set.
+  void scrivi(std::int32_t ultimo_metro) {
+    const auto piano = [&](platform::ByteSink& out) {
+      auto in_corso = model::PianoInCorso::apri(ultimo_metro, ultimo_metro - 1, out);
+      if (!in_corso) throw Lasciato{};
+      std::vector<Tratto> presi;
+      for (bool fine = false; !fine;) {
+        {
+          std::unique_lock lock(mutex_);
+          cambiato_.wait(lock, [&] { return !coda_.empty() || completo_ || lasciato_; });
+          if (lasciato_) throw Lasciato{};
+          presi.swap(coda_);
+          fine = completo_;
+        }
+        for (const auto& t : presi) in_corso->tratto(t.ultimo, t.k, t.in_curva);
+        presi.clear();
+      }
+      if (!in_corso->concludi()) throw Lasciato{};
+    };
+    try {
+      set_->add({{percorso_, piano}});
+      fatto_ = true;
+    } catch (const Lasciato&) {
+    } catch (...) {
+      guasto_ = std::current_exception();
+    }
+  }
+  void dai() {
+    if (da_dare_.empty()) return;
+    std::lock_guard lock(mutex_);
+    coda_.insert(coda_.end(), da_dare_.begin(), da_dare_.end());
+    da_dare_.clear();
+    cambiato_.notify_all();
+  }
+  void lascia() {
+    std::lock_guard lock(mutex_);
+    lasciato_ = true;
+    cambiato_.notify_all();
+  }
+  // The thread ended: given up unless the plan was told whole.
+  void ferma() {
+    if (!filo_.joinable()) return;
+    if (!completo_) lascia();
+    filo_.join();
+  }
+
+  platform::FileSystem& fs_;
+  std::string percorso_;
+  std::unique_ptr<platform::FileSet> set_;
+  std::vector<Tratto> da_dare_;  // on the compile's thread, not yet handed over
+  std::mutex mutex_;
+  std::condition_variable cambiato_;
+  std::vector<Tratto> coda_;
+  bool completo_ = false;
+  bool lasciato_ = false;
+  bool fatto_ = false;
   std::exception_ptr guasto_;
-  std::thread thread_;  // last: it starts once the rest is there
+  std::thread filo_;
 };
 
 class Compilatore {
@@ -159,16 +242,16 @@ class Compilatore {
     const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
       if (opzioni_.scrivi) scrivi(file);
     };
-    const auto piano_pronto = [&](const std::string& nome, const model::ProfiloLinea& piano) {
-      // Only into a folder that is there: a compile that writes nothing
-      // creates none.
-      if (!opzioni_.scrivi || cartella_uscita() != platform::FileKind::folder) return;
-      anticipo_ = std::make_unique<PianoInAnticipo>(fs_, percorso_uscita(nome), piano);
-    };
+    // Only into a folder that is there: a compile that writes nothing
+    // creates none.
+    if (opzioni_.scrivi && !opzioni_.senza_piano && cartella_uscita() == platform::FileKind::folder) {
+      flusso_ =
+          std::make_unique<PianoInFlusso>(fs_, percorso_uscita(model::nome_file_piano(opzioni_.nomi.nome)));
+    }
     const OpzioniControllo o{opzioni_.senza_piano ? 0 : 1, opzioni_.nomi.nome, opzioni_.nomi.treno};
-    controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file, piano_pronto);
+    controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file, flusso_.get());
     // A compile that wrote no file drops the plan made for it.
-    anticipo_.reset();
+    flusso_.reset();
     const auto& dati = controllo_->dati;
     stampa_diagnostiche(controllo_->raccolta);
     if (formato_ == Formato::testo) {
@@ -214,13 +297,15 @@ class Compilatore {
   void scrivi(const std::vector<model::FileCompilato>& file) {
     std::vector<platform::FileToWrite> da_scrivere;
     for (const auto& f : file) da_scrivere.push_back({percorso_uscita(f.nome), f.codifica});
-    const auto anticipo = std::move(anticipo_);
-    if (anticipo && !da_scrivere.empty() && da_scrivere.front().path == anticipo->percorso()) {
+    platform::FileSet* set = nullptr;
+    if (flusso_ && !da_scrivere.empty() && da_scrivere.front().path == flusso_->percorso())
+      set = flusso_->set();
+    if (set) {
       // The plan, first of the set, is made: the others join its step.
-      platform::FileSet& set = anticipo->set();
-      set.add_to_last_step({da_scrivere.begin() + 1, da_scrivere.end()});
-      set.commit();
+      set->add_to_last_step({da_scrivere.begin() + 1, da_scrivere.end()});
+      set->commit();
     } else {
+      flusso_.reset();  // and the folder it held
       fs_.make_folder(opzioni_.uscita);
       platform::replace_files(fs_, da_scrivere);
     }
@@ -236,7 +321,7 @@ class Compilatore {
   TestoAutore linea_;
   TestoAutore servizio_;
   std::unique_ptr<Controllo> controllo_;
-  std::unique_ptr<PianoInAnticipo> anticipo_;
+  std::unique_ptr<PianoInFlusso> flusso_;
   std::vector<std::string> scritti_;
 };
 

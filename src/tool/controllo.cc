@@ -68,7 +68,7 @@ class TestiDaCompilare : public platform::FileSystem {
 std::unique_ptr<Controllo> controlla_testi(const TestoAutore& linea, const TestoAutore& servizio,
                                            const OpzioniControllo& opzioni,
                                            const compile::ScriviFile& scrivi_file,
-                                           const compile::PianoPronto& piano_pronto) {
+                                           compile::OsservatorePiano* piano) {
   auto c = std::make_unique<Controllo>(linea, servizio, opzioni.registra_campi);
   // The compile deletes the texts it reads: it reads them through a view.
   TestiDaCompilare copie(linea, servizio);
@@ -81,7 +81,7 @@ std::unique_ptr<Controllo> controlla_testi(const TestoAutore& linea, const Testo
     if (scrivi_file) scrivi_file(file);
   };
   try {
-    c->esito = compile::compila_scenario(c->dati, testi, opzioni.j, scrivi, errore, piano_pronto);
+    c->esito = compile::compila_scenario(c->dati, testi, opzioni.j, scrivi, errore, piano);
   } catch (const platform::FileError& guasto) {
     c->guasto = guasto;
   }
