@@ -164,8 +164,8 @@ struct PianoInCorso::Righe {
   Righe(const FormaRiga& f, platform::ByteSink& sink, platform::ByteSink& dopo)
       : forma(f), riga_0(sink), riga_1(dopo) {}
   FormaRiga forma;
-  Blocco riga_0, riga_1;
   ProfiloLinea::Cammino cammino;
+  Blocco riga_0, riga_1;
 };
 
 std::unique_ptr<PianoInCorso> PianoInCorso::apri(std::int32_t ultimo_metro, std::int32_t metri_pieni,

@@ -2,6 +2,7 @@
 // and the station records.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -222,23 +223,32 @@ class ProfiloLinea {
 
 template <typename F>
 void ProfiloLinea::Cammino::fino_a(std::int32_t ultimo, double k, bool in_curva, F&& f) {
-  // The two points before stay in registers.
+  // The two points before stay in registers: no call in the loop that
+  // makes a block.
   Punto p0 = p0_, p1 = p1_;
-  std::size_t n = n_;
-  for (; metro_ <= ultimo; ++metro_) {
-    const Punto p = passo(p0, p1, k, in_curva);
-    righe_[0][n] = p.riga0;
-    righe_[1][n] = p.riga1;
-    if (++n == punti_per_blocco) {
-      f(static_cast<const double*>(righe_[0]), static_cast<const double*>(righe_[1]), n);
-      n = 0;
+  while (metro_ <= ultimo) {
+    const auto quanti =
+        std::min<std::size_t>(punti_per_blocco - n_, static_cast<std::size_t>(ultimo - metro_) + 1);
+    double* riga0 = righe_[0] + n_;
+    double* riga1 = righe_[1] + n_;
+    for (std::size_t i = 0; i < quanti; ++i) {
+      const Punto p = passo(p0, p1, k, in_curva);
+      riga0[i] = p.riga0;
+      riga1[i] = p.riga1;
+      p0 = p1;
+      p1 = p;
     }
-    p0 = p1;
-    p1 = p;
+    metro_ += static_cast<std::int32_t>(quanti);
+    n_ += quanti;
+    if (n_ == punti_per_blocco) {
+      p0_ = p0;
+      p1_ = p1;
+      f(static_cast<const double*>(righe_[0]), static_cast<const double*>(righe_[1]), n_);
+      n_ = 0;
+    }
   }
   p0_ = p0;
   p1_ = p1;
-  n_ = n;
 }
 
 template <typename F>
