@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "lsp/lsp_protocollo.h"
+#include "lsp/lsp_prova.h"
+#include "lsp/lsp_server.h"
 #include "textio/cp1252.h"
-#include "tool/lsp_protocollo.h"
-#include "tool/lsp_prova.h"
-#include "tool/lsp_server.h"
 
 namespace {
 

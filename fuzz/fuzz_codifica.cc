@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "json/formato_json.h"
+#include "json/leggi_json.h"
 #include "model/file_compilati.h"
 #include "platform/file_system.h"
-#include "tool/formato_json.h"
-#include "tool/leggi_json.h"
 
 namespace {
 
@@ -28,22 +28,22 @@ std::string codificato(const tool::FileDaJson& f) {
 }
 
 // The file `bytes` of kind `tipo` as mostra writes it.
-std::string mostrato(tool::TipoFile tipo, std::string_view bytes) {
+std::string mostrato(model::TipoFile tipo, std::string_view bytes) {
   std::ostringstream out;
   switch (tipo) {
-    case tool::TipoFile::celle: {
+    case model::TipoFile::celle: {
       const auto d = model::decodifica_celle(bytes);
       richiedi(d.valore.has_value());
       tool::scrivi_json_celle(out, *d.valore);
       break;
     }
-    case tool::TipoFile::stazioni: {
+    case model::TipoFile::stazioni: {
       const auto d = model::decodifica_stazioni(bytes);
       richiedi(d.valore.has_value());
       tool::scrivi_json_stazioni(out, *d.valore);
       break;
     }
-    case tool::TipoFile::piano: {
+    case model::TipoFile::piano: {
       const auto d = model::vista_piano(bytes);
       richiedi(d.valore.has_value());
       tool::scrivi_json_piano(out, *d.valore);

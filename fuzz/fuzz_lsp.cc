@@ -12,13 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "lsp/lsp_protocollo.h"
+#include "lsp/lsp_prova.h"
+#include "lsp/lsp_server.h"
 #include "route/dati_linea.h"
 #include "service/dati_treno.h"
 #include "textio/cp1252.h"
 #include "textio/tabella_righe.h"
-#include "tool/lsp_protocollo.h"
-#include "tool/lsp_prova.h"
-#include "tool/lsp_server.h"
 
 namespace {
 

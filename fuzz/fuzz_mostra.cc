@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "json/formato_json.h"
+#include "json/leggi_json.h"
 #include "model/file_compilati.h"
 #include "platform/file_system.h"
-#include "tool/formato_json.h"
-#include "tool/leggi_json.h"
 #include "tool/mostra.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "model/file_compilati.h"
-#include "tool/vedi_dati.h"
+#include "viewer/vedi_dati.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "diagnostics/controllo.h"
 #include "model/file_compilati.h"
 #include "model/memorizza_percorso.h"
 #include "model/nomi_predefiniti.h"
@@ -19,7 +20,6 @@
 #include "route/dati_linea.h"
 #include "service/dati_treno.h"
 #include "textio/tabella_righe.h"
-#include "tool/controllo.h"
 
 namespace {
 

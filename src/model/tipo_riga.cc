@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "textio/maiuscole.h"
+
 namespace scenario::model {
-namespace {
-
-char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-}  // namespace
 
 bool contiene_senza_maiuscole(std::string_view campo, std::string_view pezzo) {
+  using textio::minuscola;
   const auto trovato = std::search(campo.begin(), campo.end(), pezzo.begin(), pezzo.end(),
                                    [](char a, char b) { return minuscola(a) == minuscola(b); });
   return pezzo.empty() || trovato != campo.end();
@@ -25,7 +23,7 @@ bool riconosce(const TipoRiga& tipo, std::string_view campo) {
 
 std::string in_minuscolo(std::string_view campo) {
   std::string minuscolo(campo);
-  for (char& c : minuscolo) c = minuscola(c);
+  for (char& c : minuscolo) c = textio::minuscola(c);
   return minuscolo;
 }
 
@@ -35,7 +33,7 @@ bool riconosce(const TipoRiga& tipo, std::string_view campo, std::string_view mi
     const std::string_view p = pezzo;
     if (tipo.maiuscole) {
       if (!contiene(campo, p)) return false;
-    } else if (std::all_of(p.begin(), p.end(), [](char c) { return minuscola(c) == c; })) {
+    } else if (std::all_of(p.begin(), p.end(), [](char c) { return textio::minuscola(c) == c; })) {
       if (!contiene(minuscolo, p)) return false;  // the pieces of the tables are small letters
     } else if (!contiene_senza_maiuscole(campo, p)) {
       return false;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tool/scenario_compilato.h"
+#include "tool/cartella_compilata.h"
 
 namespace scenario::tool {
 

@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "model/limiti_file.h"
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
 #include "testing/processo.h"
-#include "testing/prova_strumento.h"
-#include "tool/limiti_file.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {
@@ -191,7 +191,7 @@ TEST(FileOstili, AFinalNameThatIsNoFileIsRefusedWithStatus3) {
     const auto esito = scenario({"compila", "--linea", c / "autore/linea.txt", "--servizio",
                                  c / "autore/servizio.txt", "--uscita", c / "uscita"});
     EXPECT_EQ(esito.stato, 3);
-    EXPECT_NE(esito.err.find("cannot replace '" + celle + "': is a"), std::string::npos) << esito.err;
+    EXPECT_NE(esito.err.find("impossibile sostituire '" + celle + "': è un"), std::string::npos) << esito.err;
     EXPECT_EQ(nomi_in(c / "uscita"), std::vector<std::string>{compilati[2]});
     EXPECT_EQ(fifo ? S_ISFIFO(modo(celle)) : S_ISDIR(modo(celle)), true);
   }
@@ -204,7 +204,7 @@ TEST(FileOstili, DisegnaIntoAFifoOrAFolderIsRefusedAndIntoDashGoesToStandardOutp
   for (const auto& uscita : {c / "fifo.svg", c.percorso().string()}) {
     const auto esito = scenario({"disegna", c / "compilati", "--uscita", uscita});
     EXPECT_EQ(esito.stato, 3) << uscita;
-    EXPECT_NE(esito.err.find("cannot replace '" + uscita + "'"), std::string::npos) << esito.err;
+    EXPECT_NE(esito.err.find("impossibile sostituire '" + uscita + "'"), std::string::npos) << esito.err;
   }
   EXPECT_TRUE(S_ISFIFO(modo(c / "fifo.svg")));
 
@@ -278,14 +278,14 @@ void file_sparso(const std::string& percorso, off_t dimensione) {
 }
 
 TEST(FileOstili, TheLimitsAreThoseOfTheLongestRoute) {
-  EXPECT_EQ(byte_massimi_celle, 302'115u);
-  EXPECT_EQ(byte_massimi_piano, 20'140'020u);
-  EXPECT_EQ(byte_massimi_stazioni, 5'704'503u);
+  EXPECT_EQ(model::byte_massimi_celle, 302'115u);
+  EXPECT_EQ(model::byte_massimi_piano, 20'140'020u);
+  EXPECT_EQ(model::byte_massimi_stazioni, 5'704'503u);
   const auto r = testing::compila(testing::righe({"[generale]", "lunghezza percorso, 1000000", "[oggetti]"}),
                                   testing::righe({"[generale]"}));
   ASSERT_EQ(r.dati.codice_errore, 0);
-  EXPECT_EQ(r.file_scritti.at(compilati[2]).size(), byte_massimi_celle);
-  EXPECT_LE(r.file_scritti.at(compilati[0]).size(), byte_massimi_piano);
+  EXPECT_EQ(r.file_scritti.at(compilati[2]).size(), model::byte_massimi_celle);
+  EXPECT_LE(r.file_scritti.at(compilati[0]).size(), model::byte_massimi_piano);
 }
 
 // A file larger than its kind allows is refused with status 1 and what was
@@ -299,8 +299,9 @@ TEST(FileOstili, CompiledFilesLargerThanTheirLayoutAllowsAreRefused) {
     const char* messaggio;
   } casi[] = {
       {"grande_40318.dat", off_t{2} << 30, "più di 302115 byte: un file di celle ne ha al più 302115"},
-      {"grande_40318.sim", byte_massimi_stazioni + 1, "più di 5704503 byte: un file delle stazioni"},
-      {"grande_linea.dat", byte_massimi_piano + 1, "più di 20140020 byte: un piano ne ha al più 20140020"},
+      {"grande_40318.sim", model::byte_massimi_stazioni + 1, "più di 5704503 byte: un file delle stazioni"},
+      {"grande_linea.dat", model::byte_massimi_piano + 1,
+       "più di 20140020 byte: un piano ne ha al più 20140020"},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
@@ -315,7 +316,7 @@ TEST(FileOstili, CompiledFilesLargerThanTheirLayoutAllowsAreRefused) {
       EXPECT_EQ(esito.out, "");
     }
   }
-  file_sparso(c / "massimo_40318.dat", byte_massimi_celle);
+  file_sparso(c / "massimo_40318.dat", model::byte_massimi_celle);
   const auto massimo = scenario({"mostra", c / "massimo_40318.dat"});
   EXPECT_EQ(massimo.stato, 0) << massimo.err;
   EXPECT_EQ(massimo.out.rfind("File di celle: 20141 celle (0-20140)", 0), 0u);

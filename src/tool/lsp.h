@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lsp/lsp_server.h"
 #include "platform/file_system.h"
-#include "tool/lsp_server.h"
 
 namespace scenario::tool::lsp {
 

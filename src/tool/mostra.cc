@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "json/formato_json.h"
+#include "model/limiti_file.h"
 #include "textio/cp1252.h"
-#include "tool/formato_json.h"
-#include "tool/limiti_file.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -15,10 +15,6 @@ namespace {
 
 using model::Cella;
 using model::RecordStazione;
-
-bool finisce_con(const std::string& testo, std::string_view fine) {
-  return testo.size() >= fine.size() && testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
-}
 
 // Where the author wrote the object of a cell, for the people who read
 // the cells: the position of a point object, the start of the slowdown a
@@ -162,44 +158,6 @@ constexpr std::size_t passo_punti = 1000;
 
 }  // namespace
 
-std::optional<TipoFile> tipo_dal_nome(const std::string& percorso) {
-  if (finisce_con(percorso, ".sim")) return TipoFile::stazioni;
-  if (finisce_con(percorso, "_linea.dat")) return TipoFile::piano;
-  if (finisce_con(percorso, ".dat")) return TipoFile::celle;
-  return std::nullopt;
-}
-
-std::size_t byte_massimi(TipoFile tipo) {
-  switch (tipo) {
-    case TipoFile::celle: return byte_massimi_celle;
-    case TipoFile::stazioni: return byte_massimi_stazioni;
-    case TipoFile::piano: return byte_massimi_piano;
-  }
-  return 0;
-}
-
-std::string troppo_grande(TipoFile tipo) {
-  const auto massimo = byte_massimi(tipo);
-  switch (tipo) {
-    case TipoFile::celle:
-      return fmt::format(
-          "più di {0} byte: un file di celle ne ha al più {0} ({1} celle, quelle del percorso "
-          "più lungo)",
-          massimo, ultima_cella_massima + 1);
-    case TipoFile::stazioni:
-      return fmt::format(
-          "più di {0} byte: un file delle stazioni ne ha al più {0} (87 record con testi di "
-          "65535 byte)",
-          massimo);
-    case TipoFile::piano:
-      return fmt::format(
-          "più di {0} byte: un piano ne ha al più {0} (due righe di {1} metri, al più {2} byte "
-          "per metro)",
-          massimo, ultimo_metro_massimo + 1, byte_massimo_elemento_piano);
-  }
-  return {};
-}
-
 void scrivi_testo_celle(std::ostream& out, const std::vector<Cella>& celle) {
   out << fmt::format("File di celle: {} celle (0-{}), una ogni 50 m\n", celle.size(), celle.size() - 1);
   if (celle.size() > 1) {
@@ -316,25 +274,28 @@ int stampa(Contesto& contesto, const std::string& file, const model::Decodifica<
 }
 
 int mostra(const OpzioniMostra& o, Contesto& contesto) {
-  static const std::map<std::string, TipoFile> tipi = {
-      {"celle", TipoFile::celle}, {"stazioni", TipoFile::stazioni}, {"piano", TipoFile::piano}};
-  const auto tipo = o.tipo.empty() ? tipo_dal_nome(o.file) : std::optional(tipi.at(o.tipo));
+  static const std::map<std::string, model::TipoFile> tipi = {{"celle", model::TipoFile::celle},
+                                                              {"stazioni", model::TipoFile::stazioni},
+                                                              {"piano", model::TipoFile::piano}};
+  const auto tipo = o.tipo.empty() ? model::tipo_dal_nome(o.file) : std::optional(tipi.at(o.tipo));
+  if (!tipo && o.file == "-")
+    throw UsoErrato("l'ingresso standard non ha un nome che dica il tipo: manca --tipo");
   if (!tipo) {
     throw UsoErrato(o.file + ": il nome non dice il tipo (atteso .sim, _linea.dat o .dat)");
   }
-  const auto bytes = contesto.piattaforma.file_system().read_at_most(o.file, byte_massimi(*tipo));
+  const auto bytes = leggi_ingresso(contesto.piattaforma.file_system(), o.file, model::byte_massimi(*tipo));
   if (!bytes) {
-    contesto.err << "scenario mostra: " << o.file << ": " << troppo_grande(*tipo) << "\n";
+    contesto.err << "scenario mostra: " << o.file << ": " << model::troppo_grande(*tipo) << "\n";
     return platform::exit_refused;
   }
   switch (*tipo) {
-    case TipoFile::celle:
+    case model::TipoFile::celle:
       return stampa(contesto, o.file, model::decodifica_celle(*bytes), o.json, scrivi_json_celle,
                     scrivi_testo_celle);
-    case TipoFile::stazioni:
+    case model::TipoFile::stazioni:
       return stampa(contesto, o.file, model::decodifica_stazioni(*bytes), o.json, scrivi_json_stazioni,
                     scrivi_testo_stazioni);
-    case TipoFile::piano:
+    case model::TipoFile::piano:
       return stampa(contesto, o.file, model::vista_piano(*bytes), o.json, scrivi_json_piano,
                     scrivi_testo_piano);
   }
@@ -345,11 +306,22 @@ int mostra(const OpzioniMostra& o, Contesto& contesto) {
 
 Azione registra_mostra(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniMostra>();
-  comando.add_option("FILE", opzioni->file, "Il file compilato da decodificare")->required();
-  comando.add_flag("--json", opzioni->json, "Scrive tutti i valori in JSON, esatti, per gli script");
-  comando.add_option("--tipo", opzioni->tipo, "Il tipo del file, quando il nome non lo dice")
+  comando
+      .add_option("FILE", opzioni->file,
+                  cli::testo("Il file compilato da decodificare ('-': l'ingresso standard, con --tipo)",
+                             "The compiled file to decode ('-': standard input, with --tipo)"))
+      ->required();
+  comando.add_flag("--json", opzioni->json,
+                   cli::testo("Scrive tutti i valori in JSON, esatti, per gli script",
+                              "Writes every value in JSON, exactly, for scripts"));
+  comando
+      .add_option("--tipo", opzioni->tipo,
+                  cli::testo("Il tipo del file, quando il nome non lo dice",
+                             "The file's kind, when its name does not tell it"))
       ->check(CLI::IsMember({"celle", "stazioni", "piano"}));
-  comando.footer("Il tipo viene dal nome: .sim le stazioni, _linea.dat il piano, ogni altro .dat le celle.");
+  comando.footer(cli::testo(
+      "Il tipo viene dal nome: .sim le stazioni, _linea.dat il piano, ogni altro .dat le celle.",
+      "The kind comes from the name: .sim the stations, _linea.dat the plan, any other .dat the cells."));
   return [opzioni](Contesto& contesto) { return mostra(*opzioni, contesto); };
 }
 

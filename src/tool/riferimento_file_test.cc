@@ -14,12 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include "impostazioni.h"
+#include "json/formato_json.h"
 #include "model/codici_gara.h"
 #include "model/file_compilati.h"
 #include "model/tabelle.h"
 #include "testing/compila_testi.h"
 #include "testing/documento.h"
-#include "tool/formato_json.h"
 
 namespace scenario::tool {
 namespace {

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "diagnostics/controllo.h"
 #include "model/codici_errore.h"
 #include "model/spiegazioni.h"
 #include "model/tabelle.h"
@@ -17,7 +18,6 @@
 #include "service/righe_servizio.h"
 #include "testing/documento.h"
 #include "textio/cp1252.h"
-#include "tool/controllo.h"
 
 namespace scenario::tool {
 namespace {

@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
-#include "tool/controllo.h"
-#include "tool/scenario_compilato.h"
+#include "diagnostics/controllo.h"
+#include "tool/cartella_compilata.h"
 #include "tool/sottocomandi.h"
-#include "tool/vedi_dati.h"
+#include "viewer/vedi_dati.h"
 
 namespace scenario::tool {
 namespace {
@@ -54,7 +54,7 @@ bool stessi_file(const ScenarioCompilato& s, const Controllo& controllo) {
 // that it is larger. A text that cannot be read throws platform::FileError.
 bool leggi_testo(Contesto& contesto, const std::string& percorso, TestoAutore& testo) {
   testo.percorso = percorso;
-  testo.contenuto = contesto.piattaforma.file_system().read_at_most(percorso, platform::largest_text);
+  testo.contenuto = leggi_ingresso(contesto.piattaforma.file_system(), percorso, platform::largest_text);
   if (testo.contenuto) return true;
   contesto.err << "scenario vedi: " << percorso << ": il testo supera " << (platform::largest_text >> 20)
                << " MiB (" << platform::largest_text << " byte): non lo compilo\n";
@@ -65,15 +65,13 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
   auto& fs = contesto.piattaforma.file_system();
   ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, o.nomi);
   const bool con_testi = !o.linea.empty();
-  const bool su_uscita_standard = o.uscita == "-";
-  if (!su_uscita_standard) {
-    auto ingressi = file_letti(s);
-    if (con_testi) {
-      ingressi.push_back({o.linea, "il testo della linea"});
-      ingressi.push_back({o.servizio, "il testo del servizio"});
-    }
-    verifica_uscite(fs, ingressi, {{o.uscita, "la pagina"}});
+  auto ingressi = file_letti(s);
+  if (con_testi) {
+    if (o.linea == "-" && o.servizio == "-") throw UsoErrato(testi_da_un_solo_ingresso);
+    ingressi.push_back({o.linea, "il testo della linea"});
+    ingressi.push_back({o.servizio, "il testo del servizio"});
   }
+  verifica_uscite(fs, ingressi, {{o.uscita, "la pagina"}});
   if (const int stato = leggi_scenario_compilato(contesto, "vedi", s); stato != platform::exit_ok)
     return stato;
   std::vector<std::string> note;
@@ -100,12 +98,9 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
   }
 
   const std::string pagina = pagina_html(dati_pagina(s, controllo.get(), note));
-  if (su_uscita_standard) {
-    contesto.out << pagina;
-    return platform::exit_ok;
+  if (scrivi_uscita(contesto, o.uscita, [&](platform::ByteSink& out) { out.append(pagina); })) {
+    contesto.out << "scritto: " << o.uscita << "\n";
   }
-  platform::replace_file(fs, o.uscita, pagina);
-  contesto.out << "scritto: " << o.uscita << "\n";
   return platform::exit_ok;
 }
 
@@ -113,25 +108,41 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
 
 Azione registra_vedi(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniVedi>();
-  comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei file compilati")->required();
-  comando.add_option("--uscita", opzioni->uscita, "La pagina HTML da scrivere ('-': l'uscita standard)")
+  comando
+      .add_option("CARTELLA", opzioni->cartella,
+                  cli::testo("La cartella dei file compilati", "The folder of the compiled files"))
+      ->required();
+  comando
+      .add_option("-o,--uscita", opzioni->uscita,
+                  cli::testo("La pagina HTML da scrivere ('-': l'uscita standard)",
+                             "The HTML page to write ('-': standard output)"))
       ->required()
       ->type_name("FILE")
       ->check(verifica_percorso);
   auto* linea =
       comando
-          .add_option("--linea", opzioni->linea,
-                      "Il testo della linea da cui vengono i file: la pagina mostra avvisi, rifiuto e "
-                      "la riga di ogni oggetto")
+          .add_option(
+              "--linea", opzioni->linea,
+              cli::testo("Il testo della linea da cui vengono i file: la pagina mostra avvisi, rifiuto e "
+                         "la riga di ogni oggetto",
+                         "The route text the files come from: the page shows warnings, refusal and the line "
+                         "of every object"))
           ->type_name("FILE");
-  auto* servizio = comando.add_option("--servizio", opzioni->servizio, "Il testo del servizio, con --linea")
-                       ->type_name("FILE");
+  auto* servizio =
+      comando
+          .add_option("--servizio", opzioni->servizio,
+                      cli::testo("Il testo del servizio, con --linea", "The service text, with --linea"))
+          ->type_name("FILE");
   linea->needs(servizio);
   servizio->needs(linea);
-  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario nei nomi dei file e nei record",
-                "Il numero del treno nei nomi dei file e nei record");
-  comando.footer(
-      "Una sola pagina, con stile e script dentro: si apre dal disco e non chiede nulla alla rete.");
+  registra_nomi(comando, opzioni->nomi,
+                cli::testo("Il nome dello scenario nei nomi dei file e nei record",
+                           "The scenario's name in the file names and the records"),
+                cli::testo("Il numero del treno nei nomi dei file e nei record",
+                           "The train number in the file names and the records"));
+  comando.footer(cli::testo(
+      "Una sola pagina, con stile e script dentro: si apre dal disco e non chiede nulla alla rete.",
+      "One page, with its style and script inside: it opens from disk and asks the network for nothing."));
   return [opzioni](Contesto& contesto) { return vedi(*opzioni, contesto); };
 }
 

@@ -1,0 +1,66 @@
+#include "tool/cartella_compilata.h"
+
+#include <optional>
+
+#include "model/file_compilati.h"
+#include "model/limiti_file.h"
+
+namespace scenario::tool {
+namespace {
+
+// Reads one compiled file, no more than its kind allows, and decodes it;
+// nullopt after telling why it cannot.
+template <typename T>
+std::optional<T> carica(Contesto& contesto, const char* comando, const std::string& percorso,
+                        model::TipoFile tipo, model::Decodifica<T> (*decodifica)(std::string_view),
+                        std::optional<std::string>& bytes) {
+  bytes = contesto.piattaforma.file_system().read_at_most(percorso, model::byte_massimi(tipo));
+  if (!bytes) {
+    contesto.err << "scenario " << comando << ": " << percorso << ": " << model::troppo_grande(tipo) << "\n";
+    return std::nullopt;
+  }
+  auto d = decodifica(*bytes);
+  if (!d.valore) contesto.err << "scenario " << comando << ": " << percorso << ": " << d.errore << "\n";
+  return std::move(d.valore);
+}
+
+}  // namespace
+
+ScenarioCompilato nomina_file(platform::Platform& piattaforma, const std::string& cartella,
+                              const Nomi& nomi) {
+  ScenarioCompilato s;
+  s.nome_scenario = nomi.nome;
+  s.numero_treno = nomi.treno;
+  s.file_celle = percorso_in(piattaforma, cartella, model::nome_file_celle(nomi.nome, nomi.treno));
+  s.file_stazioni = percorso_in(piattaforma, cartella, model::nome_file_stazioni(nomi.nome, nomi.treno));
+  s.file_piano = percorso_in(piattaforma, cartella, model::nome_file_piano(nomi.nome));
+  return s;
+}
+
+std::vector<FileDelComando> file_letti(const ScenarioCompilato& s) {
+  return {{s.file_celle, "il file delle celle"},
+          {s.file_stazioni, "il file delle stazioni"},
+          {s.file_piano, "il piano"}};
+}
+
+int leggi_scenario_compilato(Contesto& contesto, const char* comando, ScenarioCompilato& s) {
+  std::optional<std::string> bytes;
+  auto celle =
+      carica(contesto, comando, s.file_celle, model::TipoFile::celle, model::decodifica_celle, bytes);
+  if (!celle) return platform::exit_refused;
+  s.celle = std::move(*celle);
+  const auto stazioni = carica(contesto, comando, s.file_stazioni, model::TipoFile::stazioni,
+                               model::decodifica_stazioni, bytes);
+  if (!stazioni) return platform::exit_refused;
+  s.stazioni = *stazioni;
+  if (contesto.piattaforma.file_system().file_exists(s.file_piano)) {
+    // The plan's bytes stay only while its points are taken.
+    const auto piano =
+        carica(contesto, comando, s.file_piano, model::TipoFile::piano, model::vista_piano, bytes);
+    if (!piano) return platform::exit_refused;
+    s.piano = punti_del_piano(*piano);
+  }
+  return platform::exit_ok;
+}
+
+}  // namespace scenario::tool

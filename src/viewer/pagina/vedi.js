@@ -1,0 +1,1217 @@
+// The page of `scenario vedi`: draws what the tool put in the data block
+// and lets the author move along the route. Everything is on one axis of
+// metres from the route start; the plan from above shows the stretch the
+// other views show. No request leaves the page.
+(function () {
+  "use strict";
+
+  performance.mark("vedi-inizio");
+  const D = JSON.parse(document.getElementById("dati").textContent);
+  const S = D.scenario;
+
+  // ---- Colours ----------------------------------------------------------
+
+  // Every colour the canvases draw with is a custom property of the style
+  // (vedi.css, :root), read once here by name: the page's colours have one
+  // place, and a test holds the script to having none of its own.
+  const stile = getComputedStyle(document.documentElement);
+  function colore(nome) { return stile.getPropertyValue("--" + nome).trim(); }
+  const C = {
+    abbattimento: colore("abbattimento"),
+    aderenza: colore("aderenza"),
+    altroOggetto: colore("altro-oggetto"),
+    asse: colore("asse"),
+    bordo: colore("bordo"),
+    cartello: colore("cartello"),
+    cursore: colore("cursore"),
+    cursoreVelato: colore("cursore-velato"),
+    curvaDestra: colore("curva-destra"),
+    curvaSenzaClasse: colore("curva-senza-classe"),
+    curvaSinistra: colore("curva-sinistra"),
+    fineRallentamento: colore("fine-rallentamento"),
+    fineScritta: colore("fine-scritta"),
+    fondoPiano: colore("fondo-piano"),
+    griglia: colore("griglia"),
+    grigliaProfilo: colore("griglia-profilo"),
+    indicatore: colore("indicatore"),
+    inizioRallentamento: colore("inizio-rallentamento"),
+    lineaCorsia: colore("linea-corsia"),
+    luceSegnale: colore("luce-segnale"),
+    paesaggio: colore("paesaggio"),
+    pendenza: colore("pendenza"),
+    piano: colore("piano"),
+    pianoIntorno: colore("piano-intorno"),
+    pianoTutto: colore("piano-tutto"),
+    preavviso: colore("preavviso"),
+    rallentamento: colore("rallentamento"),
+    riquadro: colore("riquadro"),
+    scuro: colore("scuro"),
+    selezione: colore("selezione"),
+    selezioneVelata: colore("selezione-velata"),
+    stazione: colore("stazione"),
+    suScuro: colore("su-scuro"),
+    tenue: colore("tenue"),
+    tenueOggetto: colore("tenue-oggetto"),
+    testo: colore("testo"),
+    velocita: colore("velocita"),
+    zona: colore("zona"),
+  };
+
+  // ---- Numbers and words ------------------------------------------------
+
+  const NOMI_OGGETTI = {
+    1: "Segnale", 2: "Fine rallentamento", 3: "Inizio rallentamento", 4: "Avviso di rallentamento",
+    5: "Preavviso di rallentamento", 6: "Indicatore di velocità", 10: "Punto di fermata",
+    11: "Segno di paesaggio", 12: "Punto di abbattimento", 13: "Punto di abbattimento senza valore",
+    14: "Cartello",
+  };
+
+  function km(metri, decimali) {
+    const d = decimali === undefined ? 3 : decimali;
+    const testo = (Math.abs(metri) / 1000).toFixed(d).replace(".", ",");
+    return (metri < 0 ? "−" : "") + testo;
+  }
+  function kmTesto(metri) { return "km " + km(metri); }
+  function orario(secondi) {
+    const h = Math.floor(secondi / 3600), m = Math.floor((secondi % 3600) / 60), s = secondi % 60;
+    return [h, m, s].map((v) => String(v).padStart(2, "0")).join(":");
+  }
+  function el(nome, classe, testo) {
+    const e = document.createElement(nome);
+    if (classe) e.className = classe;
+    if (testo !== undefined && testo !== null) e.textContent = String(testo);
+    return e;
+  }
+
+  // ---- The data, ready to draw ------------------------------------------
+
+  const fineAsse = S.fine_asse;
+  const LIMITE_BASSO = -0.02 * fineAsse, LIMITE_ALTO = fineAsse * 1.02;
+  const LARGHEZZA_MINIMA = 100;
+
+  function runs(profilo) {
+    const n = profilo.celle.length;
+    const inizi = new Float64Array(n + 1);
+    for (let i = 0; i < n; i++) inizi[i] = profilo.celle[i] * 50;
+    inizi[n] = S.celle * 50;
+    return { inizi: inizi, valori: profilo.valori, sorgenti: profilo.sorgenti, n: n };
+  }
+  const profili = {
+    pendenza: runs(D.profili.pendenza),
+    velocita: runs(D.profili.velocita),
+    aderenza: runs(D.profili.aderenza),
+    paesaggio: runs(D.profili.paesaggio),
+  };
+
+  const livelli = [];
+  if (D.piano) {
+    for (const l of D.piano.livelli) {
+      const n = l.m.length;
+      const livello = { tolleranza: l.tolleranza, m: new Float64Array(n), x: new Float64Array(n), y: new Float64Array(n) };
+      // Each point is given from the one before, in centimetres.
+      let m = 0, x = 0, y = 0;
+      for (let i = 0; i < n; i++) {
+        m += l.m[i];
+        x += l.lungo[i];
+        y += l.laterale[i];
+        livello.m[i] = m;
+        livello.x[i] = x / 100;
+        livello.y[i] = y / 100;
+      }
+      livelli.push(livello);
+    }
+  }
+  const metriPiano = D.piano ? D.piano.metri : 0;
+
+  // The first index of a sorted array whose value is at least v.
+  function primoAlmeno(a, v) {
+    let basso = 0, alto = a.length;
+    while (basso < alto) {
+      const mezzo = (basso + alto) >> 1;
+      if (a[mezzo] < v) basso = mezzo + 1; else alto = mezzo;
+    }
+    return basso;
+  }
+
+  // The point of the plan at metre m, on a level (within its tolerance).
+  function puntoPiano(livello, m) {
+    const n = livello.m.length;
+    if (n === 0) return null;
+    if (m <= livello.m[0]) return { x: livello.x[0], y: livello.y[0] };
+    if (m >= livello.m[n - 1]) return { x: livello.x[n - 1], y: livello.y[n - 1] };
+    const i = primoAlmeno(livello.m, m);
+    const a = i - 1, t = (m - livello.m[a]) / (livello.m[i] - livello.m[a]);
+    return { x: livello.x[a] + t * (livello.x[i] - livello.x[a]), y: livello.y[a] + t * (livello.y[i] - livello.y[a]) };
+  }
+
+  // Objects by lane of the object band; each item knows its metre, its
+  // end when it is a stretch, and what the hover tells about it.
+  const CORSIE = [
+    { id: "stazioni", titolo: "stazioni" },
+    { id: "segnali", titolo: "segnali" },
+    { id: "indicatori", titolo: "indicatori" },
+    { id: "rallentamenti", titolo: "rallentamenti" },
+    { id: "cartelli", titolo: "cartelli" },
+    { id: "abbattimenti", titolo: "abbattimenti" },
+    { id: "paesaggio", titolo: "paesaggio" },
+    { id: "altri", titolo: "altri tipi" },
+  ];
+  const CORSIA_DEL_TIPO = { 1: "segnali", 2: "rallentamenti", 3: "rallentamenti", 4: "rallentamenti", 5: "rallentamenti",
+    6: "indicatori", 10: "stazioni", 11: "paesaggio", 12: "abbattimenti", 13: "abbattimenti", 14: "cartelli" };
+  const elementi = {};
+  for (const c of CORSIE) elementi[c.id] = [];
+
+  function velocitaIndicatore(v) { return Math.floor(v / 100) * 5; }
+  function etichettaCella(o) {
+    const v = o.valori;
+    switch (o.tipo) {
+      case 1: return kmTesto(o.metro);
+      case 3: return v[1] + " km/h";
+      case 6: return velocitaIndicatore(v[1]) + "/" + velocitaIndicatore(v[2]) + "/" + velocitaIndicatore(v[3]);
+      case 12: return String(v[1]);
+      case 13: return "nullo";
+      case 14: return o.testo;
+      default: return null;
+    }
+  }
+  for (const o of D.oggetti) {
+    const corsia = CORSIA_DEL_TIPO[o.tipo] || "altri";
+    elementi[corsia].push({ genere: "cella", metro: o.metro, fine: null, dato: o, etichetta: etichettaCella(o) });
+  }
+  for (const s of D.stazioni) {
+    const v = s.valori;
+    elementi.stazioni.push({ genere: "zona", metro: v[1], fine: v[2], dato: s, etichetta: null });
+    elementi.stazioni.push({ genere: "stazione", metro: v[3], fine: null, dato: s, etichetta: v[5] });
+  }
+  for (const r of D.ripetizioni) {
+    elementi.segnali.push({ genere: "ripetizione", metro: r.cella * 50, fine: r.cella * 50 + 50, dato: r, etichetta: null });
+  }
+  for (const r of D.rallentamenti) {
+    elementi.rallentamenti.push({ genere: "rallentamento", metro: r.inizio, fine: r.fine, dato: r, etichetta: null });
+  }
+  {
+    const p = profili.paesaggio;
+    for (let i = 0; i < p.n; i++) {
+      if (p.valori[i] === 0) continue;
+      elementi.paesaggio.push({ genere: "paesaggio", metro: p.inizi[i], fine: p.inizi[i + 1], dato: { indice: i },
+        etichetta: "tipo " + p.valori[i] });
+    }
+  }
+  for (const c of CORSIE) elementi[c.id].sort((a, b) => a.metro - b.metro);
+  const corsie = CORSIE.filter((c) => c.id !== "altri" || elementi.altri.length > 0);
+  // The longest stretch of each lane, so a search by metre also finds the
+  // stretches that began before it.
+  const piuLungo = {};
+  for (const c of corsie) {
+    piuLungo[c.id] = elementi[c.id].reduce((m, e) => Math.max(m, e.fine === null ? 0 : e.fine - e.metro), 0);
+  }
+  const metriOggetti = {};
+  for (const c of corsie) metriOggetti[c.id] = Float64Array.from(elementi[c.id], (e) => e.metro);
+
+  // Curves in lanes, so that a curve over another is seen beside it.
+  const curve = D.curve.elenco.slice().sort((a, b) => a.inizio - b.inizio);
+  const fineCorsieCurve = [];
+  for (const c of curve) {
+    let corsia = fineCorsieCurve.findIndex((fine) => fine <= c.inizio);
+    if (corsia < 0) {
+      if (fineCorsieCurve.length < 3) { corsia = fineCorsieCurve.length; fineCorsieCurve.push(-Infinity); } else corsia = 2;
+    }
+    fineCorsieCurve[corsia] = Math.max(fineCorsieCurve[corsia], c.fine);
+    c.corsia = corsia;
+  }
+  const corsieCurve = Math.max(1, fineCorsieCurve.length);
+  const curveInizi = Float64Array.from(curve, (c) => c.inizio);
+  const curvaPiuLunga = curve.reduce((m, c) => Math.max(m, c.fine - c.inizio), 0);
+
+  function coloreCurva(c) {
+    if (!c.classe) return C.curvaSenzaClasse;
+    const chiarezza = [0, 78, 68, 58, 48, 40, 32][c.classe];
+    return "hsl(" + (c.sinistra ? C.curvaSinistra : C.curvaDestra) + ", " + chiarezza + "%)";
+  }
+
+  // ---- The views ----------------------------------------------------------
+
+  const SINISTRA = 118, DESTRA = 16;
+  const ALTEZZA_CORSIA = 26;
+  const viste = [];
+  const contenitore = document.getElementById("viste");
+
+  function nuovaVista(id, titolo, altezza, disegno, trascinabile) {
+    const div = el("div", "vista " + id);
+    div.id = "vista-" + id;
+    const canvas = el("canvas", trascinabile ? "trascinabile" : "");
+    canvas.setAttribute("aria-label", titolo);
+    div.appendChild(canvas);
+    contenitore.appendChild(div);
+    const v = { id: id, titolo: titolo, altezza: altezza, canvas: canvas, disegno: disegno, ctx: canvas.getContext("2d") };
+    viste.push(v);
+    return v;
+  }
+
+  const vista = { inizio: LIMITE_BASSO, fine: LIMITE_ALTO };
+  let cursore = null;  // the metre under the mouse, shown in every view
+  let selezione = null;  // the metre of the chosen diagnostic
+  let larghezza = 800;
+
+  function xDi(m) { return SINISTRA + (m - vista.inizio) / (vista.fine - vista.inizio) * (larghezza - SINISTRA - DESTRA); }
+  function metroDi(x) { return vista.inizio + (x - SINISTRA) / (larghezza - SINISTRA - DESTRA) * (vista.fine - vista.inizio); }
+  function metriPerPixel() { return (vista.fine - vista.inizio) / Math.max(1, larghezza - SINISTRA - DESTRA); }
+
+  function passoTacche(minimoPixel) {
+    const grezzo = metriPerPixel() * minimoPixel;
+    const potenza = Math.pow(10, Math.floor(Math.log10(grezzo)));
+    for (const k of [1, 2, 5, 10]) if (k * potenza >= grezzo) return k * potenza;
+    return 10 * potenza;
+  }
+  function decimaliPasso(passo) { return Math.max(0, Math.min(3, 3 - Math.floor(Math.log10(passo) + 1e-9))); }
+
+  function preparaCanvas(v) {
+    const dpr = window.devicePixelRatio || 1;
+    const w = Math.round(larghezza * dpr), h = Math.round(v.altezza * dpr);
+    if (v.canvas.width !== w || v.canvas.height !== h) {
+      v.canvas.width = w;
+      v.canvas.height = h;
+      v.canvas.style.height = v.altezza + "px";
+    }
+    const ctx = v.ctx;
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+    ctx.clearRect(0, 0, larghezza, v.altezza);
+    ctx.font = "11px 'DejaVu Sans', Arial, sans-serif";
+    ctx.textBaseline = "alphabetic";
+    return ctx;
+  }
+
+  // Kilometre lines, the route ends, the cursor and the chosen place, behind
+  // or over a view on the axis.
+  function griglia(ctx, alto, basso) {
+    const passo = passoTacche(90);
+    ctx.strokeStyle = C.griglia;
+    ctx.lineWidth = 1;
+    ctx.beginPath();
+    for (let m = Math.ceil(vista.inizio / passo) * passo; m <= vista.fine; m += passo) {
+      const x = Math.round(xDi(m)) + 0.5;
+      ctx.moveTo(x, alto);
+      ctx.lineTo(x, basso);
+    }
+    ctx.stroke();
+  }
+  function segniFine(ctx, alto, basso, conScritte) {
+    const segni = [[S.lunghezza, "fine scritta"], [S.fine_estesa, "fine estesa"]];
+    ctx.save();
+    ctx.setLineDash([5, 4]);
+    ctx.strokeStyle = C.fineScritta;
+    ctx.fillStyle = C.fineScritta;
+    segni.forEach(([m, scritta], riga) => {
+      const x = xDi(m);
+      if (x < SINISTRA - 1 || x > larghezza - DESTRA + 1) return;
+      ctx.beginPath();
+      ctx.moveTo(x, alto);
+      ctx.lineTo(x, basso);
+      ctx.stroke();
+      if (!conScritte) return;
+      // One row each at the foot of the view, beside the line on the side
+      // where there is room.
+      const testo = scritta + " " + kmTesto(m);
+      const w = ctx.measureText(testo).width;
+      ctx.fillText(testo, x + 4 + w > larghezza - DESTRA ? x - 4 - w : x + 4, basso - 16 + riga * 12);
+    });
+    ctx.restore();
+  }
+  function sovrapposti(ctx, alto, basso) {
+    for (const [m, colore] of [[selezione, C.selezioneVelata], [cursore, C.cursoreVelato]]) {
+      if (m === null) continue;
+      const x = xDi(m);
+      if (x < SINISTRA || x > larghezza - DESTRA) continue;
+      ctx.strokeStyle = colore;
+      ctx.lineWidth = 1;
+      ctx.beginPath();
+      ctx.moveTo(Math.round(x) + 0.5, alto);
+      ctx.lineTo(Math.round(x) + 0.5, basso);
+      ctx.stroke();
+    }
+  }
+  function titoloVista(ctx, testo, y) {
+    ctx.fillStyle = C.testo;
+    ctx.font = "bold 12px 'DejaVu Sans', Arial, sans-serif";
+    ctx.fillText(testo, 8, y);
+    ctx.font = "11px 'DejaVu Sans', Arial, sans-serif";
+  }
+  function ritaglio(ctx, alto, basso) {
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(SINISTRA, alto, larghezza - SINISTRA - DESTRA, basso - alto);
+    ctx.clip();
+  }
+
+  // The axis: tick values at every zoom.
+  let tacche = [];
+  function disegnaAsse(v) {
+    const ctx = preparaCanvas(v);
+    const passo = passoTacche(90);
+    const decimali = decimaliPasso(passo);
+    tacche = [];
+    ctx.strokeStyle = C.asse;
+    ctx.fillStyle = C.testo;
+    ctx.beginPath();
+    ctx.moveTo(SINISTRA, 4.5);
+    ctx.lineTo(larghezza - DESTRA, 4.5);
+    ctx.stroke();
+    ctx.textAlign = "center";
+    for (let m = Math.ceil(vista.inizio / passo) * passo; m <= vista.fine + 1e-6; m += passo) {
+      const x = Math.round(xDi(m)) + 0.5;
+      ctx.beginPath();
+      ctx.moveTo(x, 4);
+      ctx.lineTo(x, 10);
+      ctx.stroke();
+      ctx.fillText(km(m, decimali), x, 22);
+      tacche.push(km(m, decimali));
+    }
+    ctx.textAlign = "left";
+    ctx.fillStyle = C.tenue;
+    ctx.fillText("km", 8, 22);
+    sovrapposti(ctx, 0, 8);
+  }
+
+  // The plan from above: the stretch on the axis, fitted with equal scales,
+  // and the whole route small in a corner.
+  function livelloPer(metriPerPunto) {
+    let scelto = livelli[0];
+    for (const l of livelli) if (l.tolleranza <= metriPerPunto / 2) scelto = l;
+    return scelto;
+  }
+  let pianoCorrente = null;  // how the plan was last drawn, for the hover
+  function disegnaPiano(v) {
+    const ctx = preparaCanvas(v);
+    titoloVista(ctx, "piano", 16);
+    ctx.fillStyle = C.tenue;
+    ctx.fillText("visto dall'alto", 8, 30);
+    const alto = 4, basso = v.altezza - 4, sinistra = SINISTRA, destra = larghezza - DESTRA;
+    ctx.fillStyle = C.fondoPiano;
+    ctx.fillRect(sinistra, alto, destra - sinistra, basso - alto);
+    ctx.strokeStyle = C.bordo;
+    ctx.strokeRect(sinistra + 0.5, alto + 0.5, destra - sinistra - 1, basso - alto - 1);
+    pianoCorrente = null;
+    if (livelli.length === 0 || metriPiano < 2) {
+      ctx.fillStyle = C.tenue;
+      ctx.fillText(D.piano ? "Il piano della linea non ha punti da disegnare." : "Piano della linea assente.",
+        sinistra + 16, (alto + basso) / 2);
+      return;
+    }
+    const da = Math.max(0, vista.inizio), a = Math.min(metriPiano - 1, vista.fine);
+    if (a <= da) {
+      ctx.fillStyle = C.tenue;
+      ctx.fillText("Nessun punto del piano in questo tratto.", sinistra + 16, (alto + basso) / 2);
+      return;
+    }
+    // The box of the stretch, first at a coarse level, then at the level
+    // its own scale asks for.
+    const bordo = 18;
+    const w = destra - sinistra - 2 * bordo, h = basso - alto - 2 * bordo;
+    let livello = livelloPer((a - da) / w);
+    let box = null;
+    for (let volta = 0; volta < 2; volta++) {
+      box = scatola(livello, da, a);
+      const scala = Math.min(w / Math.max(box.x1 - box.x0, 1e-6), h / Math.max(box.y1 - box.y0, 1e-6));
+      livello = livelloPer(1 / scala);
+    }
+    box = scatola(livello, da, a);
+    const scala = Math.min(w / Math.max(box.x1 - box.x0, 1), h / Math.max(box.y1 - box.y0, 1));
+    const x0 = sinistra + bordo + (w - (box.x1 - box.x0) * scala) / 2 - box.x0 * scala;
+    const y0 = alto + bordo + (h - (box.y1 - box.y0) * scala) / 2 - box.y0 * scala;
+    const schermo = (p) => ({ x: x0 + p.x * scala, y: y0 + p.y * scala });
+    pianoCorrente = { livello: livello, schermo: schermo, da: da, a: a, scala: scala };
+
+    ritaglio(ctx, alto, basso);
+    // A little of the route on either side, in grey, then the stretch.
+    const margine = (a - da) * 0.5;
+    tratto(ctx, livello, Math.max(0, da - margine), Math.min(metriPiano - 1, a + margine), schermo, C.pianoIntorno, 1.5);
+    tratto(ctx, livello, da, a, schermo, C.piano, 2.2);
+    // Kilometre ticks along the line, the same values as the axis.
+    const passo = passoTacche(90);
+    const decimali = decimaliPasso(passo);
+    ctx.fillStyle = C.piano;
+    for (let m = Math.ceil(da / passo) * passo; m <= a; m += passo) {
+      const p = schermo(puntoPiano(livello, m));
+      ctx.beginPath();
+      ctx.arc(p.x, p.y, 2.2, 0, 2 * Math.PI);
+      ctx.fill();
+      ctx.fillText(km(m, decimali), p.x + 4, p.y - 4);
+    }
+    // Stations and signals on the line.
+    for (const e of elementi.segnali) {
+      if (e.genere !== "cella" || e.metro < da || e.metro > a) continue;
+      const p = schermo(puntoPiano(livello, e.metro));
+      ctx.fillStyle = C.scuro;
+      ctx.fillRect(p.x - 2, p.y - 2, 4, 4);
+    }
+    ctx.font = "bold 11px 'DejaVu Sans', Arial, sans-serif";
+    for (const e of elementi.stazioni) {
+      if (e.genere !== "stazione" || e.metro < da || e.metro > a) continue;
+      const p = schermo(puntoPiano(livello, e.metro));
+      ctx.fillStyle = C.stazione;
+      ctx.beginPath();
+      ctx.arc(p.x, p.y, 4.5, 0, 2 * Math.PI);
+      ctx.fill();
+      ctx.fillText(e.etichetta, p.x + 7, p.y + 14);
+    }
+    ctx.font = "11px 'DejaVu Sans', Arial, sans-serif";
+    for (const [m, colore] of [[S.lunghezza, C.fineScritta], [selezione, C.selezione], [cursore, C.cursore]]) {
+      if (m === null || m < da || m > a) continue;
+      const p = schermo(puntoPiano(livello, m));
+      ctx.strokeStyle = colore;
+      ctx.lineWidth = 2;
+      ctx.beginPath();
+      ctx.arc(p.x, p.y, 7, 0, 2 * Math.PI);
+      ctx.stroke();
+    }
+    ctx.restore();
+    ctx.fillStyle = C.tenue;
+    const scalaTesto = scala >= 1 ? "1 m = " + scala.toFixed(1) + " px" : "1 km = " + (scala * 1000).toFixed(1) + " px";
+    ctx.fillText(scalaTesto, sinistra + 8, basso - 8);
+    panoramica(ctx, 6, basso - 96, SINISTRA - 14, 92, da, a);
+  }
+  function scatola(livello, da, a) {
+    const box = { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity };
+    const aggiungi = (p) => {
+      box.x0 = Math.min(box.x0, p.x); box.x1 = Math.max(box.x1, p.x);
+      box.y0 = Math.min(box.y0, p.y); box.y1 = Math.max(box.y1, p.y);
+    };
+    aggiungi(puntoPiano(livello, da));
+    aggiungi(puntoPiano(livello, a));
+    for (let i = primoAlmeno(livello.m, da); i < livello.m.length && livello.m[i] <= a; i++) {
+      aggiungi({ x: livello.x[i], y: livello.y[i] });
+    }
+    return box;
+  }
+  function tratto(ctx, livello, da, a, schermo, colore, spessore) {
+    ctx.strokeStyle = colore;
+    ctx.lineWidth = spessore;
+    ctx.lineJoin = "round";
+    ctx.beginPath();
+    let p = schermo(puntoPiano(livello, da));
+    ctx.moveTo(p.x, p.y);
+    for (let i = primoAlmeno(livello.m, da); i < livello.m.length && livello.m[i] < a; i++) {
+      if (livello.m[i] <= da) continue;
+      p = schermo({ x: livello.x[i], y: livello.y[i] });
+      ctx.lineTo(p.x, p.y);
+    }
+    p = schermo(puntoPiano(livello, a));
+    ctx.lineTo(p.x, p.y);
+    ctx.stroke();
+  }
+  function panoramica(ctx, x, y, w, h, da, a) {
+    const livello = livelli[livelli.length - 1];
+    const box = scatola(livello, 0, metriPiano - 1);
+    const scala = Math.min((w - 8) / Math.max(box.x1 - box.x0, 1), (h - 8) / Math.max(box.y1 - box.y0, 1));
+    const x0 = x + (w - (box.x1 - box.x0) * scala) / 2 - box.x0 * scala;
+    const y0 = y + (h - (box.y1 - box.y0) * scala) / 2 - box.y0 * scala;
+    const schermo = (p) => ({ x: x0 + p.x * scala, y: y0 + p.y * scala });
+    ctx.fillStyle = C.riquadro;
+    ctx.fillRect(x, y, w, h);
+    ctx.strokeStyle = C.bordo;
+    ctx.lineWidth = 1;
+    ctx.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
+    tratto(ctx, livello, 0, metriPiano - 1, schermo, C.pianoTutto, 1);
+    tratto(ctx, livello, da, a, schermo, C.piano, 2.5);
+  }
+
+  function disegnaCurve(v) {
+    const ctx = preparaCanvas(v);
+    const alto = 4, basso = v.altezza - 2;
+    titoloVista(ctx, "curve", 16);
+    ctx.fillStyle = C.tenue;
+    ctx.fillText(D.curve.origine === "testi" ? "dai testi" : D.curve.origine === "piano" ? "dal piano" : "senza piano", 8, 30);
+    griglia(ctx, alto, basso);
+    ritaglio(ctx, alto, basso);
+    const altezzaCorsia = (basso - alto) / corsieCurve;
+    const primo = primoAlmeno(curveInizi, vista.inizio - curvaPiuLunga);
+    let ultimaEtichetta = -Infinity;
+    for (let i = primo; i < curve.length && curve[i].inizio <= vista.fine; i++) {
+      const c = curve[i];
+      if (c.fine < vista.inizio) continue;
+      const x0 = xDi(c.inizio), x1 = Math.max(xDi(c.fine), x0 + 1);
+      const y = alto + c.corsia * altezzaCorsia;
+      ctx.fillStyle = coloreCurva(c);
+      ctx.fillRect(x0, y + 2, x1 - x0, altezzaCorsia - 4);
+      const testo = (c.sinistra ? "s" : "d") + (c.classe || "?");
+      if (x1 - x0 > 22 && x0 > ultimaEtichetta) {
+        ctx.fillStyle = c.classe >= 4 ? C.suScuro : C.testo;
+        ctx.fillText(testo, x0 + 3, y + altezzaCorsia / 2 + 4);
+        ultimaEtichetta = x0 + 22;
+      }
+    }
+    ctx.restore();
+    segniFine(ctx, alto, basso, false);
+    sovrapposti(ctx, alto, basso);
+    if (curve.length === 0) {
+      ctx.fillStyle = C.tenue;
+      ctx.fillText(D.curve.origine === null ? "Senza piano e senza testi non ci sono curve da mostrare." : "Nessuna curva.",
+        SINISTRA + 8, alto + 16);
+    }
+  }
+
+  function yCorsia(indice) { return 8 + indice * ALTEZZA_CORSIA + ALTEZZA_CORSIA / 2; }
+
+  function disegnaOggetti(v) {
+    const ctx = preparaCanvas(v);
+    const alto = 2, basso = v.altezza - 2;
+    griglia(ctx, alto, basso);
+    corsie.forEach((c, indice) => {
+      const y = yCorsia(indice);
+      ctx.fillStyle = C.testo;
+      ctx.font = "bold 11px 'DejaVu Sans', Arial, sans-serif";
+      ctx.fillText(c.titolo, 8, y + 4);
+      ctx.font = "11px 'DejaVu Sans', Arial, sans-serif";
+      ctx.strokeStyle = C.lineaCorsia;
+      ctx.beginPath();
+      ctx.moveTo(SINISTRA, Math.round(y) + 0.5);
+      ctx.lineTo(larghezza - DESTRA, Math.round(y) + 0.5);
+      ctx.stroke();
+    });
+    ritaglio(ctx, alto, basso);
+    corsie.forEach((c, indice) => disegnaCorsia(ctx, c.id, yCorsia(indice)));
+    ctx.restore();
+    segniFine(ctx, alto, basso, true);
+    sovrapposti(ctx, alto, basso);
+  }
+  function visibili(corsia) {
+    const lista = elementi[corsia];
+    const margine = metriPerPixel() * 80;
+    const i = primoAlmeno(metriOggetti[corsia], vista.inizio - piuLungo[corsia] - margine);
+    const fuori = [];
+    for (let k = i; k < lista.length && lista[k].metro <= vista.fine + margine; k++) {
+      const e = lista[k];
+      if ((e.fine === null ? e.metro : e.fine) < vista.inizio - margine) continue;
+      fuori.push(e);
+    }
+    return fuori;
+  }
+  function disegnaCorsia(ctx, corsia, y) {
+    const lista = visibili(corsia);
+    // Stretches first, markers over them, labels where they fit.
+    for (const e of lista) {
+      if (e.fine === null) continue;
+      const x0 = xDi(e.metro), x1 = Math.max(xDi(e.fine), x0 + 2);
+      if (e.genere === "zona") { ctx.fillStyle = C.zona; ctx.fillRect(x0, y - 9, x1 - x0, 18); }
+      if (e.genere === "rallentamento") { ctx.fillStyle = C.rallentamento; ctx.fillRect(x0, y - 4, x1 - x0, 8); }
+      if (e.genere === "ripetizione") { ctx.fillStyle = C.tenueOggetto; ctx.fillRect(x0, y + 6, Math.max(x1 - x0 - 1, 2), 4); }
+      if (e.genere === "paesaggio") {
+        ctx.fillStyle = "rgba(" + C.paesaggio + ", " + (0.25 + 0.07 * (profili.paesaggio.valori[e.dato.indice] % 6)) + ")";
+        ctx.fillRect(x0, y - 6, x1 - x0, 12);
+      }
+    }
+    let fineEtichetta = -Infinity;
+    for (const e of lista) {
+      if (e.fine !== null) continue;
+      const x = xDi(e.metro);
+      forma(ctx, e, x, y);
+      if (e.etichetta && x >= fineEtichetta && x >= SINISTRA - 20) {
+        const larghezzaTesto = ctx.measureText(e.etichetta).width;
+        ctx.fillStyle = C.testo;
+        ctx.fillText(e.etichetta, x + 5, y - 5);
+        fineEtichetta = x + larghezzaTesto + 12;
+      }
+    }
+  }
+  function forma(ctx, e, x, y) {
+    const tipo = e.genere === "cella" ? e.dato.tipo : e.genere;
+    ctx.lineWidth = 1.5;
+    switch (tipo) {
+      case "stazione":
+        ctx.fillStyle = C.stazione;
+        ctx.beginPath(); ctx.moveTo(x, y + 6); ctx.lineTo(x - 5, y - 3); ctx.lineTo(x + 5, y - 3); ctx.closePath(); ctx.fill();
+        break;
+      case 1:
+        ctx.strokeStyle = C.scuro;
+        ctx.beginPath(); ctx.moveTo(x, y + 7); ctx.lineTo(x, y - 5); ctx.stroke();
+        ctx.fillStyle = C.luceSegnale;
+        ctx.beginPath(); ctx.arc(x, y - 6, 3.5, 0, 2 * Math.PI); ctx.fill();
+        break;
+      case 2: case 3:
+        ctx.fillStyle = tipo === 3 ? C.inizioRallentamento : C.fineRallentamento;
+        ctx.fillRect(x - 2, y - 8, 4, 16);
+        break;
+      case 4:
+        ctx.strokeStyle = C.inizioRallentamento;
+        ctx.beginPath(); ctx.moveTo(x, y - 7); ctx.lineTo(x - 5, y + 5); ctx.lineTo(x + 5, y + 5); ctx.closePath(); ctx.stroke();
+        break;
+      case 5:
+        ctx.fillStyle = C.preavviso;
+        ctx.fillRect(x - 1.5, y - 3, 3, 6);
+        break;
+      case 6:
+        ctx.fillStyle = C.indicatore;
+        ctx.strokeStyle = C.scuro;
+        ctx.fillRect(x - 4, y - 4, 8, 8);
+        ctx.lineWidth = 1;
+        ctx.strokeRect(x - 4, y - 4, 8, 8);
+        break;
+      case 10:
+        ctx.strokeStyle = C.stazione;
+        ctx.beginPath(); ctx.moveTo(x, y - 8); ctx.lineTo(x, y + 8); ctx.stroke();
+        ctx.fillStyle = C.stazione;
+        ctx.fillRect(x - 4, y + 5, 8, 3);
+        break;
+      case 11:
+        ctx.fillStyle = C.pendenza;
+        ctx.beginPath(); ctx.moveTo(x, y - 6); ctx.lineTo(x - 4, y + 3); ctx.lineTo(x + 4, y + 3); ctx.closePath(); ctx.fill();
+        break;
+      case 12: case 13:
+        ctx.strokeStyle = tipo === 12 ? C.abbattimento : C.tenueOggetto;
+        ctx.beginPath(); ctx.moveTo(x - 4, y - 4); ctx.lineTo(x + 4, y + 4); ctx.moveTo(x + 4, y - 4); ctx.lineTo(x - 4, y + 4); ctx.stroke();
+        break;
+      case 14:
+        ctx.fillStyle = C.cartello;
+        ctx.beginPath(); ctx.moveTo(x, y - 6); ctx.lineTo(x + 6, y); ctx.lineTo(x, y + 6); ctx.lineTo(x - 6, y); ctx.closePath(); ctx.fill();
+        break;
+      default:
+        ctx.fillStyle = C.altroOggetto;
+        ctx.beginPath(); ctx.arc(x, y, 3.5, 0, 2 * Math.PI); ctx.fill();
+    }
+  }
+
+  // A profile as steps, with its values on the left.
+  const PROFILI = {
+    pendenza: { titolo: "pendenza", unita: "‰", colore: C.pendenza },
+    velocita: { titolo: "velocità", unita: "limite, km/h", colore: C.velocita },
+    aderenza: { titolo: "aderenza", unita: "coeff.", colore: C.aderenza },
+  };
+  function disegnaProfilo(v, nome) {
+    const ctx = preparaCanvas(v);
+    const p = profili[nome], descrizione = PROFILI[nome];
+    const alto = 10, basso = v.altezza - 8;
+    titoloVista(ctx, descrizione.titolo, 16);
+    ctx.fillStyle = C.tenue;
+    ctx.fillText(descrizione.unita, 8, 30);
+    griglia(ctx, alto, basso);
+    if (p.n === 0) return;
+    let i0 = Math.max(0, primoAlmeno(p.inizi, vista.inizio) - 1);
+    let minimo = Infinity, massimo = -Infinity;
+    for (let i = i0; i < p.n && p.inizi[i] <= vista.fine; i++) {
+      minimo = Math.min(minimo, p.valori[i]);
+      massimo = Math.max(massimo, p.valori[i]);
+    }
+    if (!isFinite(minimo)) { minimo = 0; massimo = 1; }
+    if (minimo === massimo) { minimo -= 1; massimo += 1; }
+    const passo = passoValori((massimo - minimo) / 4);
+    minimo = Math.floor(minimo / passo) * passo;
+    massimo = Math.ceil(massimo / passo) * passo;
+    const yDi = (valore) => basso - (valore - minimo) / (massimo - minimo) * (basso - alto);
+    ctx.strokeStyle = C.asse;
+    ctx.lineWidth = 1;
+    ctx.beginPath();
+    ctx.moveTo(SINISTRA - 0.5, alto);
+    ctx.lineTo(SINISTRA - 0.5, basso);
+    ctx.stroke();
+    ctx.textAlign = "right";
+    for (let valore = minimo; valore <= massimo + passo / 2; valore += passo) {
+      const y = Math.round(yDi(valore)) + 0.5;
+      ctx.strokeStyle = C.asse;
+      ctx.beginPath(); ctx.moveTo(SINISTRA - 5, y); ctx.lineTo(SINISTRA, y); ctx.stroke();
+      ctx.strokeStyle = C.grigliaProfilo;
+      ctx.beginPath(); ctx.moveTo(SINISTRA, y); ctx.lineTo(larghezza - DESTRA, y); ctx.stroke();
+      ctx.fillStyle = C.testo;
+      ctx.fillText(String(Math.round(valore * 1000) / 1000), SINISTRA - 8, y + 4);
+    }
+    ctx.textAlign = "left";
+    ritaglio(ctx, alto - 4, basso + 4);
+    ctx.strokeStyle = descrizione.colore;
+    ctx.lineWidth = 1.6;
+    ctx.beginPath();
+    let primo = true;
+    for (let i = i0; i < p.n && p.inizi[i] <= vista.fine; i++) {
+      const x0 = Math.max(xDi(p.inizi[i]), SINISTRA - 2), x1 = Math.min(xDi(p.inizi[i + 1]), larghezza);
+      const y = yDi(p.valori[i]);
+      if (primo) { ctx.moveTo(x0, y); primo = false; } else ctx.lineTo(x0, y);
+      ctx.lineTo(x1, y);
+    }
+    ctx.stroke();
+    ctx.restore();
+    segniFine(ctx, alto, basso, false);
+    sovrapposti(ctx, alto, basso);
+  }
+  function passoValori(grezzo) {
+    if (!(grezzo > 0)) return 1;
+    const potenza = Math.pow(10, Math.floor(Math.log10(grezzo)));
+    for (const k of [1, 2, 5, 10]) if (k * potenza >= grezzo) return Math.max(k * potenza, 1);
+    return 10 * potenza;
+  }
+
+  const altezzaOggetti = 36 + corsie.length * ALTEZZA_CORSIA;
+  nuovaVista("piano", "piano visto dall'alto", 280, disegnaPiano, true);
+  nuovaVista("asse-alto", "chilometri", 28, disegnaAsse, false).canvas.parentNode.classList.add("asse");
+  nuovaVista("curve", "curve", 16 + 14 * corsieCurve + 18, disegnaCurve, true);
+  nuovaVista("oggetti", "oggetti lungo la linea", altezzaOggetti, disegnaOggetti, true);
+  nuovaVista("pendenza", "pendenza", 104, (v) => disegnaProfilo(v, "pendenza"), true);
+  nuovaVista("velocita", "limite di velocità", 104, (v) => disegnaProfilo(v, "velocita"), true);
+  nuovaVista("aderenza", "aderenza", 104, (v) => disegnaProfilo(v, "aderenza"), true);
+  nuovaVista("asse", "chilometri", 28, disegnaAsse, false).canvas.parentNode.classList.add("asse");
+
+  let richiesto = false;
+  function ridisegna() {
+    if (richiesto) return;
+    richiesto = true;
+    requestAnimationFrame(() => { richiesto = false; disegnaOra(); });
+  }
+  function disegnaOra() {
+    larghezza = Math.max(400, contenitore.clientWidth);
+    for (const v of viste) v.disegno(v);
+    document.getElementById("intervallo").textContent = kmTesto(Math.max(vista.inizio, 0)) + " – " + kmTesto(vista.fine);
+    const radice = document.documentElement;
+    radice.dataset.inizio = String(Math.round(vista.inizio));
+    radice.dataset.fine = String(Math.round(vista.fine));
+  }
+
+  // ---- Moving along the route ------------------------------------------
+
+  function imposta(inizio, fine) {
+    let larghezzaVista = Math.max(LARGHEZZA_MINIMA, Math.min(fine - inizio, LIMITE_ALTO - LIMITE_BASSO));
+    let centro = (inizio + fine) / 2;
+    centro = Math.max(LIMITE_BASSO + larghezzaVista / 2, Math.min(LIMITE_ALTO - larghezzaVista / 2, centro));
+    vista.inizio = centro - larghezzaVista / 2;
+    vista.fine = centro + larghezzaVista / 2;
+    ridisegna();
+  }
+  // The metre `attorno` stays where it is on the screen.
+  function zoom(fattore, attorno) {
+    const m = attorno === undefined ? (vista.inizio + vista.fine) / 2 : attorno;
+    const prima = vista.fine - vista.inizio;
+    const dopo = Math.max(LARGHEZZA_MINIMA, Math.min(prima * fattore, LIMITE_ALTO - LIMITE_BASSO));
+    const quota = (m - vista.inizio) / prima;
+    imposta(m - quota * dopo, m + (1 - quota) * dopo);
+  }
+  function sposta(metri) { imposta(vista.inizio + metri, vista.fine + metri); }
+  function adatta() { imposta(LIMITE_BASSO, LIMITE_ALTO); }
+  // Centres the view on a metre, keeping the zoom when it already shows a
+  // few kilometres or less.
+  function vaiA(metro, larghezzaVoluta) {
+    const w = larghezzaVoluta || Math.min(vista.fine - vista.inizio, 4000);
+    imposta(metro - w / 2, metro + w / 2);
+  }
+
+  // The metre the mouse points at in a view; on the plan, the route's
+  // nearest metre.
+  function metroSotto(v, x, y) {
+    if (v.id !== "piano") return metroDi(x);
+    if (!pianoCorrente) return null;
+    const { livello, schermo, da, a } = pianoCorrente;
+    let migliore = null, distanza = Infinity;
+    const passi = 400, lunghezza = a - da;
+    for (let k = 0; k <= passi; k++) {
+      const m = da + lunghezza * k / passi;
+      const p = schermo(puntoPiano(livello, m));
+      const d = Math.hypot(p.x - x, p.y - y);
+      if (d < distanza) { distanza = d; migliore = m; }
+    }
+    return distanza < 60 ? migliore : null;
+  }
+
+  let trascinamento = null;
+  for (const v of viste) {
+    const c = v.canvas;
+    c.addEventListener("wheel", (evento) => {
+      evento.preventDefault();
+      const r = c.getBoundingClientRect();
+      const m = metroSotto(v, evento.clientX - r.left, evento.clientY - r.top);
+      const passo = evento.deltaMode === 1 ? evento.deltaY * 16 : evento.deltaMode === 2 ? evento.deltaY * 400 : evento.deltaY;
+      zoom(Math.exp(passo * 0.0015), m === null ? undefined : m);
+    }, { passive: false });
+    c.addEventListener("pointerdown", (evento) => {
+      if (evento.button !== 0) return;
+      trascinamento = { x: evento.clientX, inizio: vista.inizio, fine: vista.fine, mosso: false, vista: v };
+      c.setPointerCapture(evento.pointerId);
+      c.classList.add("trascina");
+    });
+    c.addEventListener("pointermove", (evento) => {
+      if (trascinamento && trascinamento.vista === v) {
+        const dx = evento.clientX - trascinamento.x;
+        if (Math.abs(dx) > 2) trascinamento.mosso = true;
+        if (trascinamento.mosso) {
+          const mpp = (trascinamento.fine - trascinamento.inizio) / Math.max(1, larghezza - SINISTRA - DESTRA);
+          imposta(trascinamento.inizio - dx * mpp, trascinamento.fine - dx * mpp);
+          nascondiSuggerimento();
+          return;
+        }
+      }
+      passaSopra(v, evento);
+    });
+    c.addEventListener("pointerup", (evento) => {
+      const eraTrascinamento = trascinamento && trascinamento.mosso;
+      trascinamento = null;
+      c.classList.remove("trascina");
+      if (!eraTrascinamento) scegli(v, evento);
+    });
+    c.addEventListener("pointerleave", () => {
+      if (trascinamento) return;
+      cursore = null;
+      nascondiSuggerimento();
+      ridisegna();
+    });
+  }
+
+  document.getElementById("adatta").addEventListener("click", adatta);
+  document.addEventListener("keydown", (evento) => {
+    const bersaglio = evento.target;
+    if (bersaglio && (bersaglio.tagName === "INPUT" || bersaglio.tagName === "TEXTAREA")) return;
+    if (evento.ctrlKey || evento.metaKey || evento.altKey) return;
+    const w = vista.fine - vista.inizio;
+    switch (evento.key) {
+      case "ArrowLeft": sposta(-w * (evento.shiftKey ? 0.5 : 0.1)); break;
+      case "ArrowRight": sposta(w * (evento.shiftKey ? 0.5 : 0.1)); break;
+      case "+": case "=": zoom(1 / 1.5); break;
+      case "-": case "_": zoom(1.5); break;
+      case "0": case "f": adatta(); break;
+      case "Home": imposta(LIMITE_BASSO, LIMITE_BASSO + w); break;
+      case "End": imposta(LIMITE_ALTO - w, LIMITE_ALTO); break;
+      default: return;
+    }
+    evento.preventDefault();
+  });
+  window.addEventListener("resize", ridisegna);
+
+  // ---- What is under the mouse -------------------------------------------
+
+  function trovaInCorsia(corsia, x) {
+    let migliore = null, distanza = 7;
+    for (const e of visibili(corsia)) {
+      const x0 = xDi(e.metro);
+      let d;
+      if (e.fine === null) d = Math.abs(x - x0);
+      else {
+        const x1 = Math.max(xDi(e.fine), x0 + 2);
+        d = (x >= x0 && x <= x1 ? 0 : Math.min(Math.abs(x - x0), Math.abs(x - x1))) + 3;
+      }
+      if (d < distanza) { distanza = d; migliore = e; }
+    }
+    return migliore;
+  }
+
+  function trovaSotto(v, x, y) {
+    if (x < SINISTRA || x > larghezza - DESTRA) return null;
+    const m = metroDi(x);
+    switch (v.id) {
+      case "oggetti": {
+        const indice = Math.floor((y - 8) / ALTEZZA_CORSIA);
+        if (indice < 0 || indice >= corsie.length) return null;
+        const e = trovaInCorsia(corsie[indice].id, x);
+        return e ? { genere: "elemento", elemento: e } : null;
+      }
+      case "curve": {
+        const altezzaCorsia = (v.altezza - 6) / corsieCurve;
+        const corsia = Math.floor((y - 4) / altezzaCorsia);
+        const margine = metriPerPixel() * 3;
+        for (let i = primoAlmeno(curveInizi, m - curvaPiuLunga - margine); i < curve.length && curve[i].inizio <= m + margine; i++) {
+          const c = curve[i];
+          if (c.corsia === corsia && m >= c.inizio - margine && m <= c.fine + margine) return { genere: "curva", curva: c };
+        }
+        return null;
+      }
+      case "pendenza": case "velocita": case "aderenza": {
+        const p = profili[v.id];
+        const i = primoAlmeno(p.inizi, m + 1e-9) - 1;
+        if (i < 0 || i >= p.n) return null;
+        return { genere: "profilo", nome: v.id, indice: i };
+      }
+      case "piano": {
+        if (!pianoCorrente) return null;
+        let migliore = null, distanza = 8;
+        for (const corsia of ["stazioni", "segnali"]) {
+          for (const e of elementi[corsia]) {
+            if ((e.genere !== "stazione" && !(e.genere === "cella" && e.dato.tipo === 1)) ||
+                e.metro < pianoCorrente.da || e.metro > pianoCorrente.a) continue;
+            const p = pianoCorrente.schermo(puntoPiano(pianoCorrente.livello, e.metro));
+            const d = Math.hypot(p.x - x, p.y - y);
+            if (d < distanza) { distanza = d; migliore = e; }
+          }
+        }
+        return migliore ? { genere: "elemento", elemento: migliore } : null;
+      }
+      default: return null;
+    }
+  }
+
+  const suggerimento = document.getElementById("suggerimento");
+  function nascondiSuggerimento() { suggerimento.hidden = true; }
+  function passaSopra(v, evento) {
+    const r = v.canvas.getBoundingClientRect();
+    const x = evento.clientX - r.left, y = evento.clientY - r.top;
+    const m = metroSotto(v, x, y);
+    cursore = m;
+    ridisegna();
+    const trovato = trovaSotto(v, x, y);
+    if (!trovato) { nascondiSuggerimento(); return; }
+    suggerimento.replaceChildren(scheda(trovato));
+    suggerimento.hidden = false;
+    const w = suggerimento.offsetWidth, h = suggerimento.offsetHeight;
+    let sx = evento.clientX + 16, sy = evento.clientY + 16;
+    if (sx + w > window.innerWidth - 4) sx = Math.max(4, evento.clientX - w - 16);
+    if (sy + h > window.innerHeight - 4) sy = Math.max(4, evento.clientY - h - 16);
+    suggerimento.style.left = sx + "px";
+    suggerimento.style.top = sy + "px";
+  }
+  function scegli(v, evento) {
+    const r = v.canvas.getBoundingClientRect();
+    const trovato = trovaSotto(v, evento.clientX - r.left, evento.clientY - r.top);
+    if (trovato) mostraDettaglio(scheda(trovato));
+  }
+  function mostraDettaglio(nodo) { document.getElementById("dettaglio").replaceChildren(nodo); }
+
+  // ---- What the hover tells ----------------------------------------------
+
+  function tabella(righe) {
+    const t = el("table");
+    for (const [membro, valore, unita, significato] of righe) {
+      const tr = el("tr");
+      tr.append(el("td", "membro", membro), el("td", "valore", valore), el("td", "unita", unita), el("td", "significato", significato));
+      t.appendChild(tr);
+    }
+    return t;
+  }
+  function sorgente(indice) {
+    const div = el("div", "sorgente");
+    if (indice === undefined || indice === null || indice < 0) {
+      div.appendChild(el("div", "sotto", S.con_testi ? "Nessuna riga dei testi ha scritto questo." :
+        "Senza i testi (--linea e --servizio) la pagina non sa da quale riga viene."));
+      return div;
+    }
+    const s = D.sorgenti[indice];
+    div.appendChild(el("div", "file", D.testi[s.testo] + ":" + s.riga));
+    div.appendChild(el("pre", "", s.linea));
+    if (s.tipo !== undefined) {
+      const tipo = D.tipi_riga[s.tipo];
+      const righe = [];
+      tipo.campi.forEach((campo, i) => {
+        const valore = s.valori[i];
+        if (valore === null || valore === undefined) return;
+        righe.push([campo.nome, valore, campo.unita, campo.descrizione]);
+      });
+      div.appendChild(el("div", "sotto", "riga «" + tipo.nome + "»: " + tipo.descrizione));
+      div.appendChild(tabella(righe));
+    }
+    return div;
+  }
+  function letturaMembro(nome, valore, tipo) {
+    switch (nome) {
+      case "tipo_cella": {
+        const t = D.tipi_cella[String(valore)];
+        return t ? t.nome : "tipo sconosciuto";
+      }
+      case "limite_velocita": return "= " + valore * 5 + " km/h";
+      case "valore_pendenza": return "= " + (valore - 100) + " ‰";
+      default: {
+        const n = /^valore_(\d)$/.exec(nome);
+        if (n) {
+          const t = D.tipi_cella[String(tipo)];
+          return (t && t.valori[Number(n[1]) - 1]) || "non usato da questo tipo";
+        }
+        return null;
+      }
+    }
+  }
+  function schedaCella(o) {
+    const div = el("div", "scheda");
+    const nome = NOMI_OGGETTI[o.tipo] || ("Oggetto di tipo " + o.tipo);
+    div.appendChild(el("h3", "", nome + (o.testo ? " «" + o.testo + "»" : "")));
+    div.appendChild(el("div", "sotto", "cella " + o.cella + " · " + kmTesto(o.metro) + " (la cella va da " + kmTesto(o.cella * 50) + " a " + kmTesto(o.cella * 50 + 50) + ")"));
+    const righe = D.membri_cella.map((membro, i) => {
+      const lettura = letturaMembro(membro.nome, o.valori[i], o.tipo);
+      return [membro.nome, o.valori[i], membro.unita, lettura || membro.descrizione];
+    });
+    div.appendChild(tabella(righe));
+    div.appendChild(sorgente(o.sorgente));
+    return div;
+  }
+  function schedaStazione(s) {
+    const div = el("div", "scheda");
+    const v = s.valori;
+    div.appendChild(el("h3", "", "Stazione «" + v[5] + "»"));
+    div.appendChild(el("div", "sotto", "record " + s.record + " · " + kmTesto(v[3]) + " · zona da " + kmTesto(v[1]) + " a " + kmTesto(v[2])));
+    const righe = D.membri_record.map((membro, i) => {
+      let significato = membro.descrizione;
+      if (membro.nome === "orario") significato = orario(v[i]) + " · " + significato;
+      return [membro.nome, v[i], membro.unita, significato];
+    });
+    div.appendChild(tabella(righe));
+    div.appendChild(sorgente(s.sorgente));
+    return div;
+  }
+  function schedaElemento(e) {
+    switch (e.genere) {
+      case "cella": return schedaCella(e.dato);
+      case "stazione": case "zona": return schedaStazione(e.dato);
+      case "ripetizione": {
+        const r = e.dato, div = el("div", "scheda");
+        div.appendChild(el("h3", "", "Ripetizione " + r.codice));
+        const annuncia = r.codice >= 81 && r.codice <= 84 ? "annuncia un punto di fermata avanti (" + (r.codice - 80) + ")" :
+          "annuncia un segnale avanti: codice_coppia " + Math.floor(r.codice / 10) + ", passo " + (r.codice % 10);
+        div.appendChild(el("div", "sotto", "cella " + r.cella + " · da " + kmTesto(r.cella * 50) + " · " + annuncia));
+        div.appendChild(tabella([["ripetizione", r.codice, "", D.membri_cella[6].descrizione]]));
+        div.appendChild(sorgente(r.sorgente));
+        return div;
+      }
+      case "rallentamento": {
+        const r = e.dato, div = el("div", "scheda");
+        div.appendChild(el("h3", "", "Rallentamento a " + r.velocita + " km/h"));
+        div.appendChild(el("div", "sotto", "da " + kmTesto(r.inizio) + " a " + kmTesto(r.fine) + " · cartello d'inizio nella cella " +
+          r.cella_inizio + (r.cella_fine === null ? ", nessun cartello di fine" : ", di fine nella cella " + r.cella_fine)));
+        const inizio = D.oggetti.find((o) => o.cella === r.cella_inizio);
+        div.appendChild(sorgente(inizio ? inizio.sorgente : undefined));
+        return div;
+      }
+      case "paesaggio": return schedaProfilo("paesaggio", e.dato.indice);
+      default: return el("div", "scheda", "?");
+    }
+  }
+  function schedaProfilo(nome, i) {
+    const p = profili[nome];
+    const parole = { pendenza: ["Pendenza", "‰", "valore_pendenza"], velocita: ["Limite di velocità", "km/h", "limite_velocita"],
+      aderenza: ["Aderenza", "", "coeff_aderenza"], paesaggio: ["Paesaggio di tipo", "", "tipo_montagna"] }[nome];
+    const div = el("div", "scheda");
+    div.appendChild(el("h3", "", parole[0] + " " + p.valori[i] + (parole[1] ? " " + parole[1] : "")));
+    const cellaInizio = Math.round(p.inizi[i] / 50), cellaFine = Math.round(p.inizi[i + 1] / 50) - 1;
+    div.appendChild(el("div", "sotto", "da " + kmTesto(p.inizi[i]) + " a " + kmTesto(p.inizi[i + 1]) + " · celle " + cellaInizio + "–" + cellaFine +
+      " (" + parole[2] + ")"));
+    div.appendChild(sorgente(p.sorgenti[i]));
+    return div;
+  }
+  function schedaCurva(c) {
+    const div = el("div", "scheda");
+    const curvature = [0, 0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003];
+    div.appendChild(el("h3", "", "Curva a " + (c.sinistra ? "sinistra" : "destra") + (c.classe ? ", classe " + c.classe : ", senza classe")));
+    let sotto = "piega i metri da " + (c.inizio + 1) + " a " + c.fine + " (" + (c.fine - c.inizio) + " m)";
+    if (c.classe) sotto += " · " + String(curvature[c.classe]).replace(".", ",") + " rad/m, raggio " + Math.round(1 / curvature[c.classe]) + " m";
+    div.appendChild(el("div", "sotto", sotto));
+    if (D.curve.origine === "piano") div.appendChild(el("div", "sotto", "ricavata dal piano: i testi non sono dati"));
+    else div.appendChild(sorgente(c.sorgente));
+    return div;
+  }
+  function scheda(trovato) {
+    switch (trovato.genere) {
+      case "elemento": return schedaElemento(trovato.elemento);
+      case "curva": return schedaCurva(trovato.curva);
+      case "profilo": return schedaProfilo(trovato.nome, trovato.indice);
+      default: return el("div");
+    }
+  }
+
+  // ---- Diagnostics ---------------------------------------------------------
+
+  const lista = document.getElementById("diagnostiche");
+  function luogo(d) {
+    if (!d.file) return "";
+    return d.file + (d.line ? ":" + d.line + ":" + d.column : "");
+  }
+  function seleziona(i, voce) {
+    const d = D.diagnostiche[i];
+    for (const altra of lista.querySelectorAll("li.scelta")) altra.classList.remove("scelta");
+    voce.classList.add("scelta");
+    const div = el("div", "scheda");
+    div.appendChild(el("h3", "", (d.gravita === "errore" ? "Rifiuto" : "Avviso") + (d.name ? " -W" + d.name : d.code ? " " + d.code : "")));
+    div.appendChild(el("div", "", d.message));
+    div.appendChild(el("div", "sotto", (luogo(d) || "senza luogo nei testi") + (d.metro !== null ? " · " + kmTesto(d.metro) : "")));
+    if (d.linea !== undefined) div.appendChild(el("pre", "", d.linea));
+    for (const nota of d.related) {
+      const n = el("div", "nota");
+      n.appendChild(el("span", "luogo", luogo(nota) ? luogo(nota) + ": " : ""));
+      n.appendChild(el("span", "", "nota: " + nota.message));
+      div.appendChild(n);
+    }
+    mostraDettaglio(div);
+    if (d.metro !== null) {
+      selezione = d.metro;
+      vaiA(d.metro);
+    } else {
+      selezione = null;
+      ridisegna();
+    }
+  }
+  if (!S.con_testi) {
+    lista.appendChild(el("li", "nessuna", "Nessun testo dato: con --linea e --servizio la pagina mostra avvisi e rifiuto e la riga di ogni oggetto."));
+  } else if (D.diagnostiche.length === 0) {
+    lista.appendChild(el("li", "nessuna", "Nessun avviso, nessun rifiuto."));
+  }
+  D.diagnostiche.forEach((d, i) => {
+    const voce = el("li", "diag " + d.gravita);
+    voce.tabIndex = 0;
+    voce.dataset.indice = String(i);
+    voce.appendChild(el("span", "gravita", d.gravita));
+    voce.appendChild(el("span", "luogo", luogo(d)));
+    if (d.name) voce.appendChild(el("span", "nome-avviso", " [-W" + d.name + "]"));
+    voce.appendChild(el("div", "messaggio", d.message));
+    voce.appendChild(el("span", "km", d.metro !== null ? kmTesto(d.metro) : "senza posizione sulla linea"));
+    voce.addEventListener("click", () => seleziona(i, voce));
+    voce.addEventListener("keydown", (evento) => {
+      if (evento.key === "Enter" || evento.key === " ") { evento.preventDefault(); seleziona(i, voce); }
+    });
+    lista.appendChild(voce);
+  });
+
+  // ---- Search ---------------------------------------------------------------
+
+  const esito = document.getElementById("esito-ricerca");
+  function cerca(testo) {
+    const chiesto = testo.trim();
+    esito.classList.remove("mancato");
+    if (chiesto === "") { esito.textContent = ""; return; }
+    const numero = /^(?:km\s*)?(-?\d+)(?:[.,](\d+))?$/i.exec(chiesto);
+    if (numero) {
+      const metri = Math.round(Number(numero[1] + "." + (numero[2] || "0")) * 1000);
+      selezione = metri;
+      vaiA(metri);
+      esito.textContent = kmTesto(metri);
+      return;
+    }
+    const minuscolo = chiesto.toLowerCase();
+    const stazioni = D.stazioni.map((s) => ({ s: s, nome: String(s.valori[5]).toLowerCase() }));
+    const trovata = stazioni.find((x) => x.nome === minuscolo) || stazioni.find((x) => x.nome.startsWith(minuscolo)) ||
+      stazioni.find((x) => x.nome.includes(minuscolo));
+    if (!trovata) {
+      esito.textContent = "Nessuna stazione né chilometro «" + chiesto + "»";
+      esito.classList.add("mancato");
+      return;
+    }
+    const v = trovata.s.valori;
+    selezione = v[3];
+    vaiA(v[3], Math.max(2000, (v[2] - v[1]) * 3));
+    esito.textContent = v[5] + ", " + kmTesto(v[3]);
+    mostraDettaglio(schedaStazione(trovata.s));
+  }
+  document.getElementById("cerca").addEventListener("submit", (evento) => {
+    evento.preventDefault();
+    cerca(document.getElementById("ricerca").value);
+  });
+
+  // ---- The page's head -------------------------------------------------------
+
+  document.getElementById("titolo").textContent = "Scenario " + S.nome + " – treno " + S.treno;
+  const contaSegnali = D.oggetti.filter((o) => o.tipo === 1).length;
+  const parti = ["lunghezza " + S.lunghezza + " m (" + kmTesto(S.lunghezza) + ", estesa a " + kmTesto(S.fine_estesa) + ")",
+    S.celle + " celle", D.stazioni.length + " stazioni", contaSegnali + " segnali", curve.length + " curve"];
+  if (S.con_testi) parti.push("testi: " + D.testi.join(", ") + " · codice_errore " + S.codice_errore);
+  document.getElementById("sommario").textContent = parti.join(" · ");
+  for (const nota of D.note) document.getElementById("note").appendChild(el("li", "", nota));
+
+  // For scripts that drive the page (the tests): where things are on the
+  // screen, so that a real mouse can go there.
+  window.vedi = {
+    vista: () => ({ inizio: vista.inizio, fine: vista.fine }),
+    tacche: () => tacche.slice(),
+    metro: (idVista, clientX) => {
+      const v = viste.find((x) => x.id === idVista);
+      return metroDi(clientX - v.canvas.getBoundingClientRect().left);
+    },
+    schermo: (idVista, metro, corsia) => {
+      const v = viste.find((x) => x.id === idVista);
+      const r = v.canvas.getBoundingClientRect();
+      let y = v.altezza / 2;
+      if (idVista === "oggetti" && corsia) y = yCorsia(corsie.findIndex((c) => c.id === corsia));
+      return { x: r.left + xDi(metro), y: r.top + y };
+    },
+  };
+
+  adatta();
+  disegnaOra();
+  window.vedi.pronto = performance.now();
+  performance.mark("vedi-pronto");
+  document.documentElement.dataset.pronto = "1";
+})();

@@ -1,0 +1,72 @@
+// A compiled scenario as the tool's pictures see it: the three files of a
+// folder decoded, and what both `disegna` and `vedi` take
+// from the cells and records: the metre each kind of cell stands for, the
+// stations, the slowdowns as stretches, the texts of records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/file_compilati.h"
+#include "model/tabelle.h"
+
+namespace scenario::tool {
+
+// A point of the route plan: row 0 (lateral) and row 1 (along the start
+// direction), in metres.
+struct PuntoPiano {
+  double laterale = 0;
+  double lungo = 0;
+  bool operator==(const PuntoPiano&) const = default;
+};
+
+struct ScenarioCompilato {
+  std::string nome_scenario;
+  std::string numero_treno;
+  std::vector<model::Cella> celle;
+  model::TabellaStazioni stazioni{};
+  // Every metre from 0 on, as long as both rows hold a finite value there;
+  // absent when the folder has no plan file (the pictures say so).
+  std::optional<std::vector<PuntoPiano>> piano;
+  std::string file_celle;
+  std::string file_stazioni;
+  std::string file_piano;
+};
+
+// The points of a plan: metre 0 up to the first metre where a row is empty
+// or not finite.
+std::vector<PuntoPiano> punti_del_piano(const model::VistaPiano& piano);
+
+// The metre the object in cell `indice` of kind `tipo` stands for. Point
+// objects go to the cell after their position's quotient, so the position
+// the author wrote is one cell back; abbattimento points and stopping points
+// count from the quotient.
+std::int64_t metro_cella(std::size_t indice, std::uint8_t tipo);
+
+// The route length as written (record 84).
+std::int64_t lunghezza_scritta(const model::TabellaStazioni& stazioni);
+
+// The records that hold a station: from 1 below the general block, every
+// record with a numeric member set (a sign's record has only its text).
+std::vector<int> record_stazioni(const model::TabellaStazioni& stazioni);
+
+// A slowdown as its boards lay it out: a start board and the end board that
+// follows it (none when the cells end first).
+struct Rallentamento {
+  std::size_t cella_inizio = 0;
+  std::optional<std::size_t> cella_fine;
+  std::int64_t inizio = 0;  // metres
+  std::int64_t fine = 0;    // metres; the start when there is no end board
+  int velocita = 0;         // km/h, the start board's valore_1
+};
+std::vector<Rallentamento> rallentamenti(const std::vector<model::Cella>& celle);
+
+// A record's text in UTF-8 for a picture, cut to 120 characters: a file
+// whose 87 texts take 64 KiB each, named by every cell, would otherwise make
+// a page of gigabytes. "?" for a record number outside the table.
+std::string testo_record(const model::TabellaStazioni& stazioni, std::int64_t record);
+
+}  // namespace scenario::tool

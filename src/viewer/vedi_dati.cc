@@ -1,0 +1,638 @@
+#include "viewer/vedi_dati.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "json/formato_json.h"
+#include "model/descrizioni_membri.h"
+#include "route/profilo.h"
+#include "route/righe_linea.h"
+#include "service/righe_servizio.h"
+#include "textio/cp1252.h"
+#include "textio/markup.h"
+#include "viewer/pagina/risorse.h"
+
+namespace scenario::tool {
+namespace {
+
+using json = nlohmann::ordered_json;
+using model::Testo;
+
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+// A direction as a unit vector, in the plan's own axes.
+struct Direzione {
+  double laterale;
+  double lungo;
+};
+
+double vettoriale(const Direzione& a, const Direzione& b) {
+  return a.laterale * b.lungo - a.lungo * b.laterale;
+}
+
+}  // namespace
+
+std::vector<std::size_t> semplifica(const std::vector<PuntoPiano>& punti, double tolleranza) {
+  std::vector<std::size_t> tenuti;
+  const std::size_t n = punti.size();
+  if (n == 0) return tenuti;
+  tenuti.push_back(0);
+  const double tolleranza2 = tolleranza * tolleranza;
+  std::size_t ancora = 0;
+  // The directions from the anchor that pass within the tolerance of every
+  // point seen since: from `destra` turning left up to `sinistra`, always
+  // narrower than half a turn. `ultimo` is the last point inside them;
+  // points closer to the anchor than the tolerance fit any direction.
+  bool corridoio = false;
+  Direzione destra{}, sinistra{};
+  std::size_t ultimo = 0;
+  // Points are seen again only after a new anchor; past this many looks the
+  // rest is kept as it is, so no input makes the pass slow.
+  std::size_t sguardi = 8 * n;
+  for (std::size_t i = 1;; ++i) {
+    if (i == n || sguardi-- == 0) {
+      if (i < n) {
+        for (std::size_t k = ancora + 1; k < n; ++k) tenuti.push_back(k);
+        return tenuti;
+      }
+      if (!corridoio || ultimo == n - 1) break;
+      // The last points lie near the anchor, not along the corridor: they
+      // are seen again from the corridor's end.
+      ancora = ultimo;
+      tenuti.push_back(ancora);
+      corridoio = false;
+      i = ancora;
+      continue;
+    }
+    const double dl = punti[i].laterale - punti[ancora].laterale;
+    const double dv = punti[i].lungo - punti[ancora].lungo;
+    const double d2 = dl * dl + dv * dv;
+    if (d2 <= tolleranza2) continue;
+    const double d = std::sqrt(d2);
+    const Direzione u{dl / d, dv / d};
+    // The point's own wedge: u turned either way by asin(tolleranza / d).
+    const double s = tolleranza / d;
+    const double c = std::sqrt(1 - s * s);
+    const Direzione a_destra{u.laterale * c + u.lungo * s, -u.laterale * s + u.lungo * c};
+    const Direzione a_sinistra{u.laterale * c - u.lungo * s, u.laterale * s + u.lungo * c};
+    if (!corridoio) {
+      destra = a_destra, sinistra = a_sinistra, corridoio = true, ultimo = i;
+      continue;
+    }
+    if (vettoriale(destra, u) < 0 || vettoriale(u, sinistra) < 0) {
+      // The corridor's last point is kept, and what follows it is seen
+      // again from there.
+      ancora = ultimo;
+      tenuti.push_back(ancora);
+      corridoio = false;
+      i = ancora;
+      continue;
+    }
+    ultimo = i;
+    if (vettoriale(destra, a_destra) > 0) destra = a_destra;
+    if (vettoriale(a_sinistra, sinistra) > 0) sinistra = a_sinistra;
+  }
+  if (tenuti.back() != n - 1) tenuti.push_back(n - 1);
+  return tenuti;
+}
+
+std::vector<LivelloPiano> livelli_piano(const std::vector<PuntoPiano>& punti) {
+  std::vector<LivelloPiano> livelli;
+  for (const double tolleranza : tolleranze_livelli) {
+    LivelloPiano livello{tolleranza, semplifica(punti, tolleranza)};
+    while (livello.metri.size() > punti_massimi_livello) {
+      livello.tolleranza *= 2;
+      livello.metri = semplifica(punti, livello.tolleranza);
+    }
+    livelli.push_back(std::move(livello));
+  }
+  return livelli;
+}
+
+std::vector<CurvaVista> curve_dai_testi(const Raccolta& raccolta) {
+  std::vector<CurvaVista> curve;
+  std::size_t luogo = npos;  // the line of the last curve
+  for (const auto& campo : raccolta.campi()) {
+    if (campo.tipo != &route::tipo::curva || campo.presa != model::Presa::riga) continue;
+    if (campo.indice == npos) {
+      luogo = campo.riga;
+      CurvaVista c;
+      c.classe = route::classe_curva(campo.valore);
+      c.sinistra = route::curva_a_sinistra(campo.valore);
+      c.sorgente = &raccolta.luoghi()[campo.riga];
+      curve.push_back(c);
+    } else if (campo.riga == luogo && !curve.empty()) {
+      if (campo.indice == 0) curve.back().inizio = campo.numero;
+      if (campo.indice == 1) curve.back().fine = curve.back().inizio + campo.numero;
+    }
+  }
+  return curve;
+}
+
+std::vector<CurvaVista> curve_dal_piano(const std::vector<PuntoPiano>& punti, std::size_t massime,
+                                        bool& troncate) {
+  std::vector<CurvaVista> curve;
+  troncate = false;
+  // Metre m is curved when its step turned from the one before:
+  // P(m) - P(m - 1) against P(m - 1) - P(m - 2) turns by -k radians.
+  const auto curvatura = [&](std::size_t m) {
+    const Direzione prima{punti[m - 1].laterale - punti[m - 2].laterale,
+                          punti[m - 1].lungo - punti[m - 2].lungo};
+    const Direzione dopo{punti[m].laterale - punti[m - 1].laterale, punti[m].lungo - punti[m - 1].lungo};
+    const double lunghezza2 = prima.laterale * prima.laterale + prima.lungo * prima.lungo;
+    return lunghezza2 > 0 ? -vettoriale(prima, dopo) / lunghezza2 : 0.0;
+  };
+  const auto classe_di = [](double k) {
+    for (int classe = 1; classe <= 6; ++classe) {
+      const double rapporto = std::abs(k) / route::curvatura_classe(classe);
+      if (rapporto > 0.8 && rapporto < 1.25) return classe;
+    }
+    return 0;
+  };
+  constexpr double dritto = 1e-5;  // far above rounding, far below class 1 (0.0001)
+  for (std::size_t m = 2; m < punti.size(); ++m) {
+    const double k = curvatura(m);
+    if (std::abs(k) < dritto) continue;
+    const int classe = classe_di(k);
+    const bool sinistra = k < 0;
+    const auto metro = static_cast<std::int64_t>(m);
+    if (!curve.empty() && curve.back().fine == metro - 1 && curve.back().classe == classe &&
+        curve.back().sinistra == sinistra) {
+      curve.back().fine = metro;
+      continue;
+    }
+    if (curve.size() == massime) {
+      troncate = true;
+      break;
+    }
+    curve.push_back({metro - 1, metro, classe, sinistra, nullptr});
+  }
+  return curve;
+}
+
+namespace {
+
+// Line starts of a text, so that the line of an offset is a binary search.
+class IndiceRighe {
+ public:
+  explicit IndiceRighe(std::string_view testo) : testo_(testo) {
+    inizi_.push_back(0);
+    for (std::size_t i = 0; i < testo.size(); ++i) {
+      if (testo[i] == '\n') inizi_.push_back(i + 1);
+    }
+  }
+  // The 1-based line of an offset.
+  std::size_t numero(std::size_t offset) const {
+    offset = std::min(offset, testo_.size());
+    return static_cast<std::size_t>(std::upper_bound(inizi_.begin(), inizi_.end(), offset) - inizi_.begin());
+  }
+  // The line that holds an offset, without its line end, in UTF-8.
+  std::string riga(std::size_t offset) const { return textio::from_cp1252(riga_di(testo_, offset)); }
+
+ private:
+  std::string_view testo_;
+  std::vector<std::size_t> inizi_;
+};
+
+std::string nome_gravita(Gravita g) {
+  switch (g) {
+    case Gravita::errore: return "errore";
+    case Gravita::avviso: return "avviso";
+    case Gravita::nota: return "nota";
+  }
+  return "";
+}
+
+class Costruttore {
+ public:
+  Costruttore(const ScenarioCompilato& s, const Controllo* controllo) : s_(s), controllo_(controllo) {
+    if (!controllo_) return;
+    const auto& raccolta = controllo_->raccolta;
+    for (const Testo t : {Testo::linea, Testo::servizio}) {
+      const auto& testo = raccolta.testo(t);
+      indici_.emplace(t,
+                      IndiceRighe(testo.contenuto ? std::string_view(*testo.contenuto) : std::string_view()));
+    }
+    const auto& luoghi = raccolta.luoghi();
+    for (std::size_t i = 0; i < luoghi.size(); ++i) {
+      indice_luogo_.emplace(std::pair{luoghi[i].testo, luoghi[i].chiave.inizio}, i);
+      per_testo_[luoghi[i].testo].push_back({luoghi[i].chiave.inizio, i});
+    }
+    for (auto& [testo, lista] : per_testo_) std::sort(lista.begin(), lista.end());
+    campi_per_luogo_.resize(luoghi.size());
+    for (const auto& c : raccolta.campi()) {
+      if (c.tipo && c.indice != npos && c.riga < luoghi.size()) campi_per_luogo_[c.riga].push_back(&c);
+    }
+    for (const auto elenco : {route::tipi_riga_linea(), service::tipi_riga_servizio()}) {
+      for (const auto* t : elenco) indice_tipo_.emplace(t, indice_tipo_.size());
+    }
+  }
+
+  json costruisci(const std::vector<std::string>& note) {
+    json d;
+    d["versione"] = 1;
+    d["scenario"] = scenario();
+    d["note"] = note;
+    d["membri_cella"] = membri(model::descrizioni_membri_cella());
+    d["membri_record"] = membri(model::descrizioni_membri_record());
+    d["tipi_cella"] = tipi_cella();
+    d["generale"] = generale();
+    d["profili"] = profili();
+    d["piano"] = piano();
+    d["oggetti"] = oggetti();
+    d["ripetizioni"] = ripetizioni();
+    d["stazioni"] = stazioni();
+    d["rallentamenti"] = tratti_rallentamento();
+    d["curve"] = curve(d["note"]);
+    d["diagnostiche"] = diagnostiche();
+    d["testi"] = testi();
+    d["tipi_riga"] = tipi_riga();
+    d["sorgenti"] = std::move(sorgenti_);
+    return d;
+  }
+
+ private:
+  json scenario() const {
+    const auto lunghezza = lunghezza_scritta(s_.stazioni);
+    const auto celle = static_cast<std::int64_t>(s_.celle.size());
+    std::int64_t fine = celle * 50;
+    if (s_.piano) fine = std::max<std::int64_t>(fine, static_cast<std::int64_t>(s_.piano->size()) - 1);
+    json j;
+    j["nome"] = s_.nome_scenario;
+    j["treno"] = s_.numero_treno;
+    j["lunghezza"] = lunghezza;
+    j["fine_estesa"] = std::int64_t{lunghezza} + 7000;
+    j["celle"] = celle;
+    j["fine_asse"] = std::max<std::int64_t>(fine, 1000);
+    j["file"] = {s_.file_celle, s_.file_stazioni, s_.file_piano};
+    j["con_testi"] = controllo_ != nullptr;
+    if (controllo_) {
+      j["codice_errore"] = controllo_->dati.codice_errore;
+      j["posizione_errore"] = controllo_->dati.posizione_errore;
+    }
+    return j;
+  }
+
+  static json membri(std::span<const model::DescrizioneMembro> descrizioni) {
+    json lista = json::array();
+    for (const auto& m : descrizioni) {
+      lista.push_back({{"nome", m.nome}, {"unita", m.unita}, {"descrizione", m.descrizione}});
+    }
+    return lista;
+  }
+
+  static json tipi_cella() {
+    json tipi = json::object();
+    for (int t = 0; t < 256; ++t) {
+      const auto tipo = static_cast<std::uint8_t>(t);
+      const char* nome = model::nome_tipo_cella(tipo);
+      if (!nome) continue;
+      json valori = json::array();
+      for (int v = 1; v <= 4; ++v) {
+        const char* significato = model::significato_valore(tipo, v);
+        valori.push_back(significato ? json(significato) : json());
+      }
+      tipi[std::to_string(t)] = {
+          {"nome", nome}, {"oggetto", model::oggetto_tipo_cella(tipo)}, {"valori", valori}};
+    }
+    return tipi;
+  }
+
+  // The general block by meaning, one name per value, a group's with a
+  // dot ("orologio.ore"), as docs/compiled-files.md names them.
+  json generale() const {
+    const json blocco = blocco_generale_in_json(s_.stazioni);
+    json lista = json::array();
+    for (const auto& m : membri_generali()) {
+      lista.push_back({{"nome", m.gruppo ? fmt::format("{}.{}", m.gruppo, m.nome) : std::string(m.nome)},
+                       {"record", m.record},
+                       {"valore", m.gruppo ? blocco[m.gruppo][m.nome] : blocco[m.nome]}});
+    }
+    return lista;
+  }
+
+  // The index of a line in "sorgenti", added on first use; -1 for none.
+  std::int64_t sorgente(const model::Sorgente* riga) {
+    if (!controllo_ || !riga) return -1;
+    // Lines are told apart by their keyword: the collector may hand out a
+    // copy of a line's place.
+    const auto trovato = indice_luogo_.find({riga->testo, riga->chiave.inizio});
+    if (trovato == indice_luogo_.end()) return -1;
+    const auto [gia, nuovo] = sorgenti_usate_.try_emplace(trovato->second, sorgenti_.size());
+    if (!nuovo) return static_cast<std::int64_t>(gia->second);
+    const auto& indice = indici_.at(riga->testo);
+    const auto numero = indice.numero(riga->chiave.inizio);
+    json j;
+    j["testo"] = riga->testo == Testo::servizio ? 1 : 0;
+    j["riga"] = numero;
+    j["linea"] = indice.riga(riga->chiave.inizio);
+    const auto& campi = campi_per_luogo_[trovato->second];
+    if (!campi.empty()) {
+      const auto* tipo = campi.front()->tipo;
+      j["tipo"] = indice_tipo_.at(tipo);
+      json valori(tipo->campi.size(), nullptr);
+      for (const auto* c : campi) {
+        if (c->tipo != tipo || c->indice >= tipo->campi.size()) continue;
+        valori[c->indice] = tipo->campi[c->indice].formato == model::Formato::testo
+                                ? json(textio::from_cp1252(c->valore))
+                                : json(c->numero);
+      }
+      j["valori"] = std::move(valori);
+    }
+    sorgenti_.push_back(std::move(j));
+    return static_cast<std::int64_t>(sorgenti_.size() - 1);
+  }
+
+  const model::Sorgente* scrittore(std::size_t cella, std::uint16_t membro) const {
+    return controllo_ ? controllo_->raccolta.scrittore_cella(static_cast<std::int64_t>(cella), membro)
+                      : nullptr;
+  }
+
+  // A profile as runs: the first cell of each run, its value and its line.
+  json profilo(int (*valore)(const model::Cella&), std::uint16_t membro) {
+    json celle = json::array(), valori = json::array(), righe = json::array();
+    int ultimo = 0;
+    std::int64_t ultima_sorgente = -1;
+    for (std::size_t i = 0; i < s_.celle.size(); ++i) {
+      const int v = valore(s_.celle[i]);
+      const std::int64_t sorgente_cella = sorgente(scrittore(i, membro));
+      if (i > 0 && v == ultimo && sorgente_cella == ultima_sorgente) continue;
+      celle.push_back(i);
+      valori.push_back(v);
+      righe.push_back(sorgente_cella);
+      ultimo = v;
+      ultima_sorgente = sorgente_cella;
+    }
+    return {{"celle", celle}, {"valori", valori}, {"sorgenti", righe}};
+  }
+
+  json profili() {
+    namespace m = model::membro;
+    json j;
+    j["pendenza"] =
+        profilo([](const model::Cella& c) { return c.valore_pendenza - 100; }, m::valore_pendenza);
+    j["velocita"] = profilo([](const model::Cella& c) { return c.limite_velocita * 5; }, m::limite_velocita);
+    j["aderenza"] = profilo([](const model::Cella& c) { return int{c.coeff_aderenza}; }, m::coeff_aderenza);
+    j["paesaggio"] = profilo([](const model::Cella& c) { return int{c.tipo_montagna}; }, m::tipo_montagna);
+    return j;
+  }
+
+  json piano() const {
+    if (!s_.piano) return nullptr;
+    const auto& punti = *s_.piano;
+    json livelli = json::array();
+    // Whole centimetres, each from the point before: finer than any
+    // tolerance, and short numbers. A file's wildest values are held to a
+    // billion kilometres, which the page still adds up exactly.
+    const auto cm = [](double metri) {
+      constexpr double limite = 1e12;
+      return static_cast<std::int64_t>(std::llround(std::clamp(metri, -limite, limite) * 100));
+    };
+    for (const auto& livello : livelli_piano(punti)) {
+      json m = json::array(), lungo = json::array(), laterale = json::array();
+      std::int64_t metro = 0, x = 0, y = 0;
+      for (const auto i : livello.metri) {
+        const auto metro_i = static_cast<std::int64_t>(i);
+        const auto x_i = cm(punti[i].lungo), y_i = cm(punti[i].laterale);
+        m.push_back(metro_i - metro);
+        lungo.push_back(x_i - x);
+        laterale.push_back(y_i - y);
+        metro = metro_i, x = x_i, y = y_i;
+      }
+      livelli.push_back(
+          {{"tolleranza", livello.tolleranza}, {"m", m}, {"lungo", lungo}, {"laterale", laterale}});
+    }
+    return {{"metri", punti.size()}, {"livelli", livelli}};
+  }
+
+  static json valori_cella(const model::Cella& c) {
+    json v = json::array();
+    model::membri_cella([&](const char*, auto membro) { v.push_back(c.*membro); });
+    return v;
+  }
+
+  json oggetti() {
+    json lista = json::array();
+    for (std::size_t i = 0; i < s_.celle.size(); ++i) {
+      const auto& c = s_.celle[i];
+      if (c.tipo_cella == model::cella_vuota) continue;
+      json o;
+      o["cella"] = i;
+      o["tipo"] = c.tipo_cella;
+      o["metro"] = metro_cella(i, c.tipo_cella);
+      o["valori"] = valori_cella(c);
+      if (c.tipo_cella == model::cella_cartello) o["testo"] = testo_record(s_.stazioni, c.valore_1);
+      if (c.tipo_cella == model::cella_fermata) o["testo"] = testo_record(s_.stazioni, c.valore_1);
+      const auto riga = sorgente(scrittore(i, model::membro::tipo_cella));
+      if (riga >= 0) o["sorgente"] = riga;
+      lista.push_back(std::move(o));
+    }
+    return lista;
+  }
+
+  json ripetizioni() {
+    json lista = json::array();
+    for (std::size_t i = 0; i < s_.celle.size(); ++i) {
+      const auto codice = s_.celle[i].ripetizione;
+      if (codice == 0) continue;
+      json r{{"cella", i}, {"codice", codice}};
+      const auto riga = sorgente(scrittore(i, model::membro::ripetizione));
+      if (riga >= 0) r["sorgente"] = riga;
+      lista.push_back(std::move(r));
+    }
+    return lista;
+  }
+
+  json stazioni() {
+    json lista = json::array();
+    for (const int r : record_stazioni(s_.stazioni)) {
+      const auto& rec = s_.stazioni[static_cast<std::size_t>(r)];
+      json valori = json::array();
+      model::membri_record([&](const char*, auto membro) {
+        if constexpr (std::is_same_v<decltype(membro), std::string model::RecordStazione::*>) {
+          valori.push_back(testo_record(s_.stazioni, r));
+        } else {
+          valori.push_back(rec.*membro);
+        }
+      });
+      json s{{"record", r}, {"valori", valori}};
+      if (controllo_) {
+        const auto riga = sorgente(controllo_->raccolta.scrittore_record(r, "posizione_stazione"));
+        if (riga >= 0) s["sorgente"] = riga;
+      }
+      lista.push_back(std::move(s));
+    }
+    return lista;
+  }
+
+  json tratti_rallentamento() const {
+    json lista = json::array();
+    for (const auto& r : rallentamenti(s_.celle)) {
+      lista.push_back({{"inizio", r.inizio},
+                       {"fine", r.fine},
+                       {"velocita", r.velocita},
+                       {"cella_inizio", r.cella_inizio},
+                       {"cella_fine", r.cella_fine ? json(*r.cella_fine) : json()}});
+    }
+    return lista;
+  }
+
+  json curve(json& note) {
+    std::vector<CurvaVista> curve;
+    json j;
+    bool troncate = false;
+    if (controllo_) {
+      curve = curve_dai_testi(controllo_->raccolta);
+      troncate = curve.size() > curve_massime;
+      if (troncate) curve.resize(curve_massime);
+      j["origine"] = "testi";
+    } else if (s_.piano) {
+      curve = curve_dal_piano(*s_.piano, curve_massime, troncate);
+      j["origine"] = "piano";
+    } else {
+      j["origine"] = nullptr;
+    }
+    if (troncate) {
+      note.push_back(
+          fmt::format("Ci sono più di {} curve: la fascia delle curve mostra le prime.", curve_massime));
+    }
+    json lista = json::array();
+    for (const auto& c : curve) {
+      json k{{"inizio", c.inizio}, {"fine", c.fine}, {"classe", c.classe}, {"sinistra", c.sinistra}};
+      const auto riga = sorgente(c.sorgente);
+      if (riga >= 0) k["sorgente"] = riga;
+      lista.push_back(std::move(k));
+    }
+    j["elenco"] = std::move(lista);
+    return j;
+  }
+
+  // The line a place is on: the last line whose keyword starts at or before it.
+  std::optional<std::size_t> luogo_di(const model::Punto& punto) const {
+    if (punto.testo == Testo::nessuno || punto.campo.inizio == npos) return std::nullopt;
+    const auto trovato = per_testo_.find(punto.testo);
+    if (trovato == per_testo_.end()) return std::nullopt;
+    const auto& lista = trovato->second;
+    auto dopo = std::upper_bound(lista.begin(), lista.end(), std::pair{punto.campo.inizio, npos});
+    if (dopo == lista.begin()) return std::nullopt;
+    const std::size_t luogo = std::prev(dopo)->second;
+    // The place must be on the line itself: its keyword or a field it read.
+    const auto& riga = controllo_->raccolta.luoghi()[luogo];
+    std::size_t fine = riga.chiave.fine;
+    for (std::size_t c = 0; c < riga.letti && c < riga.campi.size(); ++c)
+      fine = std::max(fine, riga.campi[c].fine);
+    if (punto.campo.inizio > fine) return std::nullopt;
+    return luogo;
+  }
+
+  // The metre a line is about: its first field, when that is a position.
+  std::optional<std::int64_t> metro_del_luogo(std::size_t luogo) const {
+    for (const auto* c : campi_per_luogo_[luogo]) {
+      if (c->indice != 0 || c->tipo->sezione == model::Sezione::generale) continue;
+      if (std::string_view(c->tipo->campi[0].unita) == "m") return c->numero;
+    }
+    return std::nullopt;
+  }
+
+  json diagnostiche() {
+    json lista = json::array();
+    if (!controllo_) return lista;
+    const auto& raccolta = controllo_->raccolta;
+    const auto& dati = controllo_->dati;
+    const auto righe = in_json(raccolta, SceltaAvvisi{});
+    const auto& tutte = raccolta.diagnostiche();
+    for (std::size_t i = 0; i < tutte.size() && i < righe.size(); ++i) {
+      const auto& d = tutte[i];
+      json j = righe[i];
+      j["gravita"] = nome_gravita(d.gravita);
+      std::optional<std::int64_t> metro;
+      if (const auto luogo = luogo_di(d.punto)) {
+        metro = metro_del_luogo(*luogo);
+        j["sorgente"] = sorgente(&raccolta.luoghi()[*luogo]);
+      }
+      if (!metro && d.gravita == Gravita::errore && d.codice == dati.codice_errore &&
+          dati.origine_errore.con_posizione) {
+        metro = dati.posizione_errore;
+      }
+      j["metro"] = metro ? json(*metro) : json();
+      if (d.punto.testo != Testo::nessuno && d.punto.campo.inizio != npos) {
+        j["linea"] = indici_.at(d.punto.testo).riga(d.punto.campo.inizio);
+      }
+      lista.push_back(std::move(j));
+    }
+    return lista;
+  }
+
+  json testi() const {
+    if (!controllo_) return json::array();
+    return {controllo_->raccolta.testo(Testo::linea).percorso,
+            controllo_->raccolta.testo(Testo::servizio).percorso};
+  }
+
+  json tipi_riga() const {
+    json lista(indice_tipo_.size(), nullptr);
+    for (const auto& [tipo, indice] : indice_tipo_) {
+      json campi = json::array();
+      for (const auto& c : tipo->campi) {
+        campi.push_back({{"nome", c.nome}, {"unita", c.unita}, {"descrizione", c.descrizione}});
+      }
+      lista[indice] = {{"nome", tipo->nome}, {"descrizione", tipo->descrizione}, {"campi", campi}};
+    }
+    return lista;
+  }
+
+  const ScenarioCompilato& s_;
+  const Controllo* controllo_;
+  std::map<Testo, IndiceRighe> indici_;
+  std::map<std::pair<Testo, std::size_t>, std::size_t> indice_luogo_;
+  std::map<Testo, std::vector<std::pair<std::size_t, std::size_t>>> per_testo_;
+  std::vector<std::vector<const Raccolta::CampoLetto*>> campi_per_luogo_;
+  std::map<const model::TipoRiga*, std::size_t> indice_tipo_;
+  std::unordered_map<std::size_t, std::size_t> sorgenti_usate_;
+  json sorgenti_ = json::array();
+};
+
+// Replaces every `segno` of `testo` by `valore`.
+std::string sostituisci(std::string testo, std::string_view segno, std::string_view valore) {
+  for (auto at = testo.find(segno); at != std::string::npos; at = testo.find(segno, at + valore.size())) {
+    testo.replace(at, segno.size(), valore);
+  }
+  return testo;
+}
+
+}  // namespace
+
+json dati_pagina(const ScenarioCompilato& scenario, const Controllo* controllo,
+                 const std::vector<std::string>& note) {
+  return Costruttore(scenario, controllo).costruisci(note);
+}
+
+std::string pagina_html(const json& dati) {
+  // Inside a script element only "</script" or "<!--" could end or bend
+  // it; a '<' appears in JSON only inside strings, where \u003c is the same
+  // character.
+  const std::string testo =
+      sostituisci(dati.dump(-1, ' ', false, json::error_handler_t::replace), "<", "\\u003c");
+  const std::string titolo =
+      dati["scenario"].value("nome", "") + " – treno " + dati["scenario"].value("treno", "");
+  const std::pair<std::string_view, std::string> parti[] = {{"@TITOLO@", textio::in_markup(titolo)},
+                                                            {"@STILE@", std::string(vedi::stile_css)},
+                                                            {"@DATI@", testo},
+                                                            {"@SCRIPT@", std::string(vedi::script_js)}};
+  // Each marker once, in this order; what is put in is never searched.
+  std::string pagina;
+  std::string_view resto = vedi::modello_html;
+  for (const auto& [segno, valore] : parti) {
+    const auto at = resto.find(segno);
+    if (at == std::string_view::npos) continue;
+    pagina.append(resto.substr(0, at)).append(valore);
+    resto.remove_prefix(at + segno.size());
+  }
+  return pagina.append(resto);
+}
+
+}  // namespace scenario::tool
