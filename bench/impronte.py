@@ -7,7 +7,8 @@ wrote:
 - genera_scenario in a fresh folder: its six files, which must also equal
   the golden files of the tests (src/shell/testdata, src/documents/testdata);
 - scenario compila on the largest scenario (bench/scenario_massimo.py), with
-  and without the route plan;
+  and without the route plan (with it into a folder that is already there,
+  so that the plan's file is made while the texts are compiled);
 - scenario compila, with and without the plan, on every input of the
   compile's fuzz corpus and kept reproducers (fuzz/corpus/fuzz_compila,
   fuzz/regressions/fuzz_compila: the route text, a NUL byte, the service
@@ -75,9 +76,13 @@ def generatore(build, radice, trovate, golden_diversi):
 
 
 def compila(build, radice, caso, linea, servizio, trovate):
-    """scenario compila on two texts, with and without the plan."""
+    """scenario compila on two texts, with and without the plan. With the
+    plan into a folder that is there, where the plan's file is made while
+    the texts are compiled; without it into one the compile creates."""
     for opzioni, etichetta in (([], "j1"), (["--senza-piano"], "j0")):
         uscita = radice / "uscita"
+        if etichetta == "j1":
+            uscita.mkdir()
         comando = [str(build / "bin" / "scenario"), "compila", "--linea", str(linea), "--servizio",
                    str(servizio), "--uscita", str(uscita), *opzioni]
         stato = subprocess.run(comando, cwd=radice, env=senza_fsync(build), stdin=subprocess.DEVNULL,

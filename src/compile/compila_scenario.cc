@@ -7,13 +7,30 @@
 namespace scenario::compile {
 
 model::EsitoMemorizza compila_scenario(model::DatiScenario& dati, model::TestiDescrizione& testi,
-                                       std::int32_t j, const ScriviFile& scrivi_file, const Errore& errore) {
+                                       std::int32_t j, const ScriviFile& scrivi_file, const Errore& errore,
+                                       OsservatorePiano* piano) {
   model::ServiziMemorizza servizi;
   servizi.memorizza_dati = [&](model::DatiScenario& d) {
-    route::memorizza_dati(d, testi, service::compila_servizio, service::tipi_riga_servizio());
+    if (!piano)
+      return route::memorizza_dati(d, testi, service::compila_servizio, service::tipi_riga_servizio());
+    // The route text is done with its plan by the time the service text is
+    // compiled.
+    route::memorizza_dati(
+        d, testi,
+        [&](model::Compilazione& c) {
+          if (d.j != 0 && d.profilo_linea.dimensionato()) piano->completo();
+          service::compila_servizio(c);
+        },
+        service::tipi_riga_servizio());
   };
   servizi.errore = [&](model::DatiScenario&, std::string_view numero) { errore(numero); };
   servizi.scrivi_file = scrivi_file;
+  // Observed for this compile only.
+  struct Osservato {
+    model::ProfiloLinea& profilo;
+    ~Osservato() { profilo.osserva(nullptr); }
+  } osservato{dati.profilo_linea};
+  dati.profilo_linea.osserva(piano);
   return model::memorizza_percorso(dati, j, servizi);
 }
 

@@ -21,10 +21,22 @@ using ScriviFile = std::function<void(const std::vector<model::FileCompilato>& f
 // generator it ends the process and never returns.
 using Errore = std::function<void(std::string_view numero)>;
 
+// Told of the route plan while the compile makes it (its stretches:
+// model::ProfiloLinea::Osservatore, on the compile's own thread) and once it
+// is whole: after the route text, before the service text, when the compile
+// builds a plan. Nothing changes the plan after completo(), so its file
+// can be made meanwhile; it is still the first file scrivi_file is given,
+// if it is given any.
+class OsservatorePiano : public model::ProfiloLinea::Osservatore {
+ public:
+  virtual void completo() = 0;
+};
+
 // memorizza_percorso over the two texts: reset, compile both texts (deleting
 // them), spacing pass, final checks, stamps and codes, compiled files.
 model::EsitoMemorizza compila_scenario(model::DatiScenario& dati, model::TestiDescrizione& testi,
-                                       std::int32_t j, const ScriviFile& scrivi_file, const Errore& errore);
+                                       std::int32_t j, const ScriviFile& scrivi_file, const Errore& errore,
+                                       OsservatorePiano* piano = nullptr);
 
 // Only memorizza_dati, the compile of both texts into the tables, with the
 // plan flag `j`: no spacing pass, no checks, no files.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <fmt/format.h>
@@ -257,6 +258,24 @@ TEST(VerificaSet, AProblemAlongAWholeFileIsToldTenTimesThenCounted) {
   EXPECT_EQ(problemi.back().file, FileDelSet::piano);
   EXPECT_NE(problemi.back().messaggio.find(" altri problemi come quello sopra"), std::string::npos)
       << in_righe(problemi);
+}
+
+// A plan whose size is a complete compile's is checked in one pass over its
+// bytes, assuming their layout; a tag met further on that is not the
+// layout's sends the check back to the start, and the problems found on the
+// way are those of a plan read the long way: here the wrong tag alone, not
+// also the broken steps before it, nor twice.
+TEST(VerificaSet, APlanWithTheSizeOfACompleteOneButAnotherTagIsCheckedTheLongWay) {
+  Set s = predefinito();
+  inverti_bit(s.piano, byte_metro(0, 20) + 2 + 6, 3);
+  const std::string passo = in_righe(verifica(s));
+  EXPECT_EQ(passo.rfind("piano: metro 20 (byte 188 e ", 0), 0u) << passo;
+  EXPECT_EQ(std::count(passo.begin(), passo.end(), '\n'), 1) << passo;
+  // A point's tag made an integer's: the size is unchanged, the layout not.
+  (*s.piano)[byte_metro(1, 30000)] = 2;
+  const auto letto = decodifica_piano(*s.piano);
+  ASSERT_FALSE(letto.valore);
+  EXPECT_EQ(in_righe(verifica(s)), "piano: " + letto.errore + "\n");
 }
 
 }  // namespace

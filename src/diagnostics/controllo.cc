@@ -33,7 +33,8 @@ class TestiDellAutore : public model::TestiDescrizione {
 
 std::unique_ptr<Controllo> controlla_testi(const TestoAutore& linea, const TestoAutore& servizio,
                                            const OpzioniControllo& opzioni,
-                                           const compile::ScriviFile& scrivi_file) {
+                                           const compile::ScriviFile& scrivi_file,
+                                           compile::OsservatorePiano* piano) {
   auto c = std::make_unique<Controllo>(linea, servizio, opzioni.registra_campi);
   TestiDellAutore testi(linea, servizio);
   c->dati.nome_scenario = opzioni.nome;
@@ -53,7 +54,7 @@ std::unique_ptr<Controllo> controlla_testi(const TestoAutore& linea, const Testo
     if (scrivi_file) scrivi_file(file);
   };
   try {
-    c->esito = compile::compila_scenario(c->dati, testi, opzioni.j, scrivi, errore);
+    c->esito = compile::compila_scenario(c->dati, testi, opzioni.j, scrivi, errore, piano);
   } catch (const platform::FileError& guasto) {
     c->guasto = guasto;
   }

@@ -44,11 +44,13 @@ struct Controllo {
 };
 
 // Compiles the two texts (a text without contenuto is absent); the compiled
-// files go to `scrivi_file`, or nowhere when it is empty. The texts must
-// outlive the result. A file-system failure of `scrivi_file` ends up in
-// `guasto`; the diagnostics are complete all the same.
+// files go to `scrivi_file`, or nowhere when it is empty; `piano` is told of
+// the plan while it is made (compile::OsservatorePiano).
+// The texts must outlive the result. A file-system failure of `scrivi_file`
+// ends up in `guasto`; the diagnostics are complete all the same.
 std::unique_ptr<Controllo> controlla_testi(const TestoAutore& linea, const TestoAutore& servizio,
                                            const OpzioniControllo& opzioni,
-                                           const compile::ScriviFile& scrivi_file = {});
+                                           const compile::ScriviFile& scrivi_file = {},
+                                           compile::OsservatorePiano* piano = nullptr);
 
 }  // namespace scenario::tool

@@ -327,9 +327,10 @@ class Compilazione {
 // remembers that one did.
 class ProvaRiga {
  public:
-  ProvaRiga(Compilazione& c, const std::string& campo) : c_(c), campo_(campo) {}
+  ProvaRiga(Compilazione& c, const std::string& campo)
+      : c_(c), campo_(campo), minuscolo_(in_minuscolo(campo)) {}
   bool operator()(const TipoRiga& tipo) {
-    if (!riconosce(tipo, campo_)) return false;
+    if (!riconosce(tipo, campo_, minuscolo_)) return false;
     riconosciuto = true;
     c_.presa(Presa::riga, &tipo);
     return true;
@@ -339,6 +340,7 @@ class ProvaRiga {
  private:
   Compilazione& c_;
   const std::string& campo_;
+  const std::string minuscolo_;  // made once for the many kinds a line is tried against
 };
 
 template <typename T>

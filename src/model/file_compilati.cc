@@ -1,6 +1,7 @@
 #include "model/file_compilati.h"
 
 #include <algorithm>
+#include <bit>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -25,8 +26,9 @@ constexpr std::size_t byte_valore(Tipo tipo) {
   return 0;
 }
 
-// Collects small values in a block that stays in the cache and hands it to
-// the sink when it is full, so a large file is written once, in chunks.
+// Where an encoder makes its small values: in place in the sink's own
+// buffer when it gives room (a file's blocks: no byte is copied on its way),
+// else in a block that stays in the cache and is handed over when full.
 class Blocco {
  public:
   static constexpr std::size_t capienza = 16 * 1024;
@@ -36,9 +38,12 @@ class Blocco {
   Blocco& operator=(const Blocco&) = delete;
   ~Blocco() = default;
 
-  // Room for `n` more bytes; returns where they go.
+  // Room for `n` more bytes, n <= capienza; returns where they go.
   char* spazio(std::size_t n) {
-    if (static_cast<std::size_t>(fine_ - pieno_) < n) svuota();
+    if (static_cast<std::size_t>(fine_ - pieno_) < n) {
+      svuota();
+      apri();
+    }
     return pieno_;
   }
   void avanza(char* dopo) { pieno_ = dopo; }
@@ -50,26 +55,44 @@ class Blocco {
     svuota();
     out_.append(t);
   }
+  // Hands over what is made; the room is given up.
   void svuota() {
-    if (pieno_ != dati_) out_.append(std::string_view(dati_, static_cast<std::size_t>(pieno_ - dati_)));
-    pieno_ = dati_;
+    const auto n = static_cast<std::size_t>(pieno_ - inizio_);
+    if (in_posto_) {
+      out_.advance(n);
+    } else if (n != 0) {
+      out_.append(std::string_view(inizio_, n));
+    }
+    inizio_ = pieno_ = fine_ = nullptr;
   }
 
  private:
+  void apri() {
+    const std::span<char> posto = out_.room(capienza);
+    in_posto_ = !posto.empty();
+    inizio_ = in_posto_ ? posto.data() : dati_;
+    pieno_ = inizio_;
+    fine_ = in_posto_ ? posto.data() + posto.size() : dati_ + capienza;
+  }
+
   platform::ByteSink& out_;
+  bool in_posto_ = false;
+  char* inizio_ = nullptr;
+  char* pieno_ = nullptr;
+  char* fine_ = nullptr;
   char dati_[capienza];
-  char* pieno_ = dati_;
-  char* const fine_ = dati_ + sizeof dati_;
 };
 
 // The layout of one row: metres 0 and 1 as integers, the computed metres as
 // doubles, the metres never reached empty.
 struct FormaRiga {
   std::size_t metri, pieni, interi;
-  explicit FormaRiga(const ProfiloLinea& profilo)
-      : metri(static_cast<std::size_t>(profilo.ultimo_metro() + 1)),
-        pieni(static_cast<std::size_t>(profilo.metri_pieni())),
+  FormaRiga(std::int32_t ultimo_metro, std::int32_t metri_pieni)
+      : metri(static_cast<std::size_t>(ultimo_metro + 1)),
+        pieni(static_cast<std::size_t>(metri_pieni)),
         interi(std::min<std::size_t>(2, pieni)) {}
+  explicit FormaRiga(const ProfiloLinea& profilo)
+      : FormaRiga(profilo.ultimo_metro(), profilo.metri_pieni()) {}
   // A row's bytes: where row 1 begins.
   std::uint64_t byte() const {
     return 4 * std::uint64_t{interi} + 10 * std::uint64_t{pieni - interi} + 2 * std::uint64_t{metri - pieni};
@@ -137,23 +160,58 @@ std::string nome_file_celle(std::string_view nome, std::string_view treno) {
   return fmt::format("{}_{}.dat", nome, treno);
 }
 
+struct PianoInCorso::Righe {
+  Righe(const FormaRiga& f, platform::ByteSink& sink, platform::ByteSink& dopo)
+      : forma(f), riga_0(sink), riga_1(dopo) {}
+  FormaRiga forma;
+  ProfiloLinea::Cammino cammino;
+  Blocco riga_0, riga_1;
+};
+
+std::unique_ptr<PianoInCorso> PianoInCorso::apri(std::int32_t ultimo_metro, std::int32_t metri_pieni,
+                                                 platform::ByteSink& out) {
+  const FormaRiga forma(ultimo_metro, metri_pieni);
+  platform::ByteSink* dopo = out.part_at(forma.byte());
+  if (!dopo) return nullptr;
+  auto righe = std::make_unique<Righe>(forma, out, *dopo);
+  codifica_interi(0, forma, righe->riga_0);
+  codifica_interi(1, forma, righe->riga_1);
+  return std::unique_ptr<PianoInCorso>(new PianoInCorso(std::move(righe)));
+}
+
+PianoInCorso::PianoInCorso(std::unique_ptr<Righe> righe) : righe_(std::move(righe)) {}
+PianoInCorso::~PianoInCorso() = default;
+
+void PianoInCorso::tratto(std::int32_t ultimo, double k, bool in_curva) {
+  auto& r = *righe_;
+  r.cammino.fino_a(ultimo, k, in_curva, [&r](const double* x, const double* y, std::size_t n) {
+    codifica_reali(x, n, r.riga_0);
+    codifica_reali(y, n, r.riga_1);
+  });
+}
+
+bool PianoInCorso::concludi() {
+  auto& r = *righe_;
+  if (static_cast<std::size_t>(r.cammino.metro()) != std::max<std::size_t>(r.forma.pieni, 2)) return false;
+  r.cammino.svuota([&r](const double* x, const double* y, std::size_t n) {
+    codifica_reali(x, n, r.riga_0);
+    codifica_reali(y, n, r.riga_1);
+  });
+  codifica_vuoti(r.forma, r.riga_0);
+  codifica_vuoti(r.forma, r.riga_1);
+  r.riga_0.svuota();
+  r.riga_1.svuota();
+  return true;
+}
+
 void codifica_piano(const ProfiloLinea& profilo, platform::ByteSink& sink) {
   const FormaRiga forma(profilo);
   // Both rows from one pass over the plan, where the file can take row 1
   // at its place while row 0 is still being written.
-  if (platform::ByteSink* dopo = sink.part_at(forma.byte())) {
-    Blocco riga_0(sink);
-    Blocco riga_1(*dopo);
-    codifica_interi(0, forma, riga_0);
-    codifica_interi(1, forma, riga_1);
-    profilo.ripercorri([&](const double* x, const double* y, std::size_t n) {
-      codifica_reali(x, n, riga_0);
-      codifica_reali(y, n, riga_1);
-    });
-    codifica_vuoti(forma, riga_0);
-    codifica_vuoti(forma, riga_1);
-    riga_0.svuota();
-    riga_1.svuota();
+  if (auto in_corso = PianoInCorso::apri(profilo.ultimo_metro(), profilo.metri_pieni(), sink)) {
+    profilo.per_tratto(
+        [&](std::int32_t ultimo, double k, bool in_curva) { in_corso->tratto(ultimo, k, in_curva); });
+    in_corso->concludi();
     return;
   }
   // Otherwise each row goes through the plan once: the points are made
@@ -314,9 +372,20 @@ Decodifica<VistaPiano> vista_piano(std::string_view bytes) {
   return {vista, {}};
 }
 
-ElementoPiano VistaPiano::Cursore::prossimo() {
-  le::Lettore in(bytes_.substr(posizione_));
+std::optional<VistaPiano> vista_piano_completo(std::string_view bytes) {
+  // 4 bytes for each integer, 10 for each point, 2 for each empty element:
+  // 2 × (10 × metri - 28) bytes.
+  if (bytes.size() % 20 != 4 || bytes.size() < 24) return std::nullopt;
+  VistaPiano vista;
+  vista.bytes_ = bytes;
+  vista.metri_ = (bytes.size() + 56) / 20;
+  vista.inizio_riga_1_ = bytes.size() / 2;
+  return vista;
+}
+
+ElementoPiano VistaPiano::Cursore::prossimo_al_bordo() {
   ElementoPiano e;
+  le::Lettore in(bytes_.substr(posizione_));
   e.tag = in.leggi<std::uint16_t>();
   if (e.tag == tag(Tipo::intero16)) e.valore = in.leggi<std::int16_t>();
   if (e.tag == tag(Tipo::reale64)) e.valore = in.leggi<double>();

@@ -4,12 +4,15 @@
 // so the encoder and the decoder cannot disagree on their order.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/little_endian.h"
 #include "model/tabelle.h"
 #include "platform/file_system.h"
 
@@ -34,6 +37,29 @@ inline constexpr std::size_t byte_record_dopo_il_testo =
 void codifica_piano(const ProfiloLinea& profilo, platform::ByteSink& out);
 void codifica_stazioni(const TabellaStazioni& stazioni, platform::ByteSink& out);
 void codifica_celle(const std::vector<Cella>& celle, platform::ByteSink& out);
+
+// The route plan's file made in one pass as the plan's stretches come (in
+// the order ProfiloLinea::per_tratto gives them), row 0 in order and row 1
+// at its place, for a plan of metres 0 to `ultimo_metro` whose points fill
+// metres 0 to `metri_pieni` - 1: the bytes codifica_piano writes for the
+// plan with those stretches.
+class PianoInCorso {
+ public:
+  // nullptr when `out` cannot take row 1 at its place (ByteSink::part_at).
+  static std::unique_ptr<PianoInCorso> apri(std::int32_t ultimo_metro, std::int32_t metri_pieni,
+                                            platform::ByteSink& out);
+  ~PianoInCorso();
+  void tratto(std::int32_t ultimo, double k, bool in_curva);
+  // The empty metres written and everything handed to the sink; false, and
+  // nothing more written, when the stretches did not fill exactly the
+  // metres said.
+  bool concludi();
+
+ private:
+  struct Righe;
+  explicit PianoInCorso(std::unique_ptr<Righe> righe);
+  std::unique_ptr<Righe> righe_;
+};
 
 // The same, as one string.
 std::string codifica_piano(const ProfiloLinea& profilo);
@@ -77,11 +103,49 @@ class VistaPiano {
   class Cursore {
    public:
     bool finito() const { return restano_ == 0; }
-    ElementoPiano prossimo();
+    ElementoPiano prossimo() {
+      if (posizione_ + 10 > bytes_.size()) return prossimo_al_bordo();
+      // The bytes of a whole element are there: read in place.
+      const char* p = bytes_.data() + posizione_;
+      ElementoPiano e;
+      e.tag = le::a_16(p);
+      std::size_t byte = 2;
+      if (e.tag == 2) {
+        e.valore = static_cast<std::int16_t>(le::a_16(p + 2));
+        byte = 4;
+      } else if (e.tag == 5) {
+        e.valore = std::bit_cast<double>(le::a_64(p + 2));
+        byte = 10;
+      }
+      posizione_ += byte;
+      --restano_;
+      return e;
+    }
+    // The value of the next element if it is a point whose bytes are all
+    // there, the cursor staying where it is; false if not.
+    bool punto_avanti(double& valore) const {
+      if (restano_ == 0 || posizione_ + 10 > bytes_.size()) return false;
+      const char* p = bytes_.data() + posizione_;
+      if (le::a_16(p) != 5) return false;
+      valore = std::bit_cast<double>(le::a_64(p + 2));
+      return true;
+    }
+    // Past a point punto_avanti() has read.
+    void salta_punto() {
+      posizione_ += 10;
+      --restano_;
+    }
+    // Past the next element without reading its value.
+    void salta() {
+      const std::uint16_t t = posizione_ + 2 <= bytes_.size() ? le::a_16(bytes_.data() + posizione_) : 0;
+      posizione_ += t == 2 ? 4 : t == 5 ? 10 : 2;
+      --restano_;
+    }
     // The byte offset in the file of the next element.
     std::size_t posizione() const { return posizione_; }
 
    private:
+    ElementoPiano prossimo_al_bordo();
     friend class VistaPiano;
     friend Decodifica<VistaPiano> vista_piano(std::string_view bytes);
     Cursore(std::string_view bytes, std::size_t inizio, std::size_t metri)
@@ -97,6 +161,7 @@ class VistaPiano {
 
  private:
   friend Decodifica<VistaPiano> vista_piano(std::string_view bytes);
+  friend std::optional<VistaPiano> vista_piano_completo(std::string_view bytes);
   std::string_view bytes_;
   std::size_t metri_ = 0;
   std::size_t inizio_riga_1_ = 0;
@@ -104,5 +169,12 @@ class VistaPiano {
 
 // The same checks and messages as decodifica_piano.
 Decodifica<VistaPiano> vista_piano(std::string_view bytes);
+
+// The plan a complete compile writes, told from its size alone (two rows
+// of E + 1 elements: two integers, the points up to E - 2, two empty), so
+// that a reader goes through the bytes once. Its tags are not checked: a
+// reader that meets one other than the layout's must start again from
+// vista_piano. nullopt for a size no such plan has.
+std::optional<VistaPiano> vista_piano_completo(std::string_view bytes);
 
 }  // namespace scenario::model

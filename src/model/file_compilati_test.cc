@@ -99,6 +99,43 @@ TEST(FilePiano, BothRowsFromOnePassAreTheBytesOfTheRowsInOrder) {
   }
 }
 
+// The plan's file made as the stretches come, told as the compile tells
+// them (the observer of the plan): the bytes of the whole plan encoded at
+// the end; and a plan whose stretches stop short of the metres said is
+// refused at the end, nothing more written.
+TEST(FilePiano, MadeAsTheStretchesComeItIsTheBytesOfTheWholePlan) {
+  struct Flusso : ProfiloLinea::Osservatore {
+    SinkInDueParti due;
+    std::unique_ptr<PianoInCorso> in_corso;
+    void azzerato() override { in_corso.reset(); }
+    void primi_punti(std::int32_t ultimo_metro) override {
+      in_corso = PianoInCorso::apri(ultimo_metro, ultimo_metro - 1, due);
+    }
+    void tratto(std::int32_t ultimo, double k, bool in_curva) override {
+      in_corso->tratto(ultimo, k, in_curva);
+    }
+  } flusso;
+  ProfiloLinea curve;
+  curve.osserva(&flusso);
+  curve.dimensiona(47000);
+  curve.imposta_primi_punti();
+  curve.aggiungi_tratto(500, 0, false);
+  curve.aggiungi_tratto(800, 0.0002, true);
+  curve.aggiungi_tratto(900, 0.0002, true);  // lengthens the stretch before
+  curve.aggiungi_tratto(5000, -0.003, true);
+  curve.aggiungi_tratto(46998, 0, false);
+  ASSERT_TRUE(flusso.in_corso->concludi());
+  EXPECT_EQ(testing::differenza_piano(codifica_piano(curve), flusso.due.prima + flusso.due.parte.bytes()),
+            "");
+
+  SinkInDueParti corto;
+  auto in_corso = PianoInCorso::apri(47000, 46999, corto);
+  in_corso->tratto(30000, 0, false);
+  const std::size_t scritti = corto.prima.size() + corto.parte.bytes().size();
+  EXPECT_FALSE(in_corso->concludi());
+  EXPECT_EQ(corto.prima.size() + corto.parte.bytes().size(), scritti);
+}
+
 TEST(Decodifica, RefusesSizesThatDoNotFitTheLayout) {
   EXPECT_FALSE(decodifica_celle(std::string(16, '\0')).valore);
   EXPECT_FALSE(decodifica_celle("").valore);

@@ -42,6 +42,23 @@ inline char* metti(char* out, std::uint64_t v) {
 }
 inline char* metti(char* out, double v) { return metti(out, std::bit_cast<std::uint64_t>(v)); }
 
+// Values read from bytes the caller knows are there, as metti() writes
+// them.
+inline std::uint16_t a_16(const char* in) {
+  const auto* p = reinterpret_cast<const unsigned char*>(in);
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+inline std::uint64_t a_64(const char* in) {
+  std::uint64_t v = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, in, sizeof v);
+    return v;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(in);
+  for (int i = 0; i < 8; ++i) v |= std::uint64_t{p[i]} << (8 * i);
+  return v;
+}
+
 // Reads values from the front of a byte view. Callers check restano() before
 // reading; a read past the end is a programming error and reads nothing.
 class Lettore {

@@ -35,6 +35,7 @@ void ProfiloLinea::dimensiona(std::int32_t ultimo_metro) {
   ultimo_metro_ = ultimo_metro;
   metri_pieni_ = 0;
   tratti_.clear();
+  if (osservatore_) osservatore_->azzerato();
 }
 
 void ProfiloLinea::svuota() {
@@ -42,12 +43,14 @@ void ProfiloLinea::svuota() {
   ultimo_metro_ = -1;
   metri_pieni_ = 0;
   tratti_ = {};
+  if (osservatore_) osservatore_->azzerato();
 }
 
 void ProfiloLinea::imposta_primi_punti() {
   if (!dimensionato_ || ultimo_metro_ < 1) fuori(1);
   tratti_.clear();
   metri_pieni_ = 2;
+  if (osservatore_) osservatore_->primi_punti(ultimo_metro_);
 }
 
 void ProfiloLinea::aggiungi_tratto(std::int32_t ultimo, double k, bool in_curva) {
@@ -61,6 +64,7 @@ void ProfiloLinea::aggiungi_tratto(std::int32_t ultimo, double k, bool in_curva)
     tratti_.push_back({k, ultimo, in_curva});
   }
   metri_pieni_ = ultimo + 1;
+  if (osservatore_) osservatore_->tratto(ultimo, k, in_curva);
 }
 
 void ProfiloLinea::fuori(std::int32_t metro) const {

@@ -2,6 +2,7 @@
 // and the station records.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -93,6 +94,30 @@ class ProfiloLinea {
     bool operator==(const Punto&) const = default;
   };
 
+  // Told of the plan as the compile makes it, for a reader that makes the
+  // plan's file meanwhile: the plan emptied or sized anew, its first two
+  // points set (every stretch before dropped), each stretch added (the
+  // metres after those before it, up to `ultimo`, straight or curved by k,
+  // as Cammino takes them). A copy of the plan is not observed.
+  class Osservatore {
+   public:
+    virtual ~Osservatore() = default;
+    virtual void azzerato() = 0;
+    virtual void primi_punti(std::int32_t ultimo_metro) = 0;
+    virtual void tratto(std::int32_t ultimo, double k, bool in_curva) = 0;
+  };
+
+  ProfiloLinea() = default;
+  ProfiloLinea(const ProfiloLinea& altro) { *this = altro; }
+  ProfiloLinea& operator=(const ProfiloLinea& altro) {
+    dimensionato_ = altro.dimensionato_;
+    ultimo_metro_ = altro.ultimo_metro_;
+    metri_pieni_ = altro.metri_pieni_;
+    tratti_ = altro.tratti_;
+    return *this;
+  }
+  void osserva(Osservatore* osservatore) { osservatore_ = osservatore; }
+
   void dimensiona(std::int32_t ultimo_metro);
   void svuota();
   bool dimensionato() const { return dimensionato_; }
@@ -131,6 +156,35 @@ class ProfiloLinea {
   template <typename F>
   void ripercorri(F&& f) const;
   static constexpr std::size_t punti_per_blocco = 1024;
+  // f(ultimo, k, in_curva) for every stretch, in order.
+  template <typename F>
+  void per_tratto(F&& f) const {
+    for (const Tratto& t : tratti_) f(t.ultimo, t.k, t.in_curva);
+  }
+
+  // The points made from P(0) and P(1) a stretch at a time, into a block on
+  // its owner's stack: ripercorri over stretches given one by one.
+  class Cammino {
+   public:
+    // f(riga0, riga1, n) with the points of the metres after the last made,
+    // up to `ultimo`, each straight or curved by k, whenever the block fills.
+    template <typename F>
+    void fino_a(std::int32_t ultimo, double k, bool in_curva, F&& f);
+    // f with the points still in the block.
+    template <typename F>
+    void svuota(F&& f) {
+      if (n_ != 0) f(static_cast<const double*>(righe_[0]), static_cast<const double*>(righe_[1]), n_);
+      n_ = 0;
+    }
+    // The next metre to be made.
+    std::int32_t metro() const { return metro_; }
+
+   private:
+    double righe_[2][punti_per_blocco];
+    std::size_t n_ = 0;
+    Punto p0_{0, 0}, p1_{0, 1};
+    std::int32_t metro_ = 2;
+  };
 
  private:
   // The metres after the stretch before, up to `ultimo`.
@@ -145,31 +199,44 @@ class ProfiloLinea {
   std::int32_t ultimo_metro_ = -1;
   std::int32_t metri_pieni_ = 0;
   std::vector<Tratto> tratti_;
+  Osservatore* osservatore_ = nullptr;
 };
 
 template <typename F>
-void ProfiloLinea::ripercorri(F&& f) const {
-  double righe[2][punti_per_blocco];
-  std::size_t n = 0;
-  // From P(0) and P(1); the two points before stay in registers.
-  Punto p0{0, 0}, p1{0, 1};
-  std::int32_t metro = 2;
-  for (const Tratto& t : tratti_) {
-    const double k = t.k;
-    const bool in_curva = t.in_curva;
-    for (; metro <= t.ultimo; ++metro) {
+void ProfiloLinea::Cammino::fino_a(std::int32_t ultimo, double k, bool in_curva, F&& f) {
+  // The two points before stay in registers: no call in the loop that
+  // makes a block.
+  Punto p0 = p0_, p1 = p1_;
+  while (metro_ <= ultimo) {
+    const auto quanti =
+        std::min<std::size_t>(punti_per_blocco - n_, static_cast<std::size_t>(ultimo - metro_) + 1);
+    double* riga0 = righe_[0] + n_;
+    double* riga1 = righe_[1] + n_;
+    for (std::size_t i = 0; i < quanti; ++i) {
       const Punto p = passo(p0, p1, k, in_curva);
-      righe[0][n] = p.riga0;
-      righe[1][n] = p.riga1;
-      if (++n == punti_per_blocco) {
-        f(static_cast<const double*>(righe[0]), static_cast<const double*>(righe[1]), n);
-        n = 0;
-      }
+      riga0[i] = p.riga0;
+      riga1[i] = p.riga1;
       p0 = p1;
       p1 = p;
     }
+    metro_ += static_cast<std::int32_t>(quanti);
+    n_ += quanti;
+    if (n_ == punti_per_blocco) {
+      p0_ = p0;
+      p1_ = p1;
+      f(static_cast<const double*>(righe_[0]), static_cast<const double*>(righe_[1]), n_);
+      n_ = 0;
+    }
   }
-  if (n != 0) f(static_cast<const double*>(righe[0]), static_cast<const double*>(righe[1]), n);
+  p0_ = p0;
+  p1_ = p1;
+}
+
+template <typename F>
+void ProfiloLinea::ripercorri(F&& f) const {
+  Cammino cammino;
+  for (const Tratto& t : tratti_) cammino.fino_a(t.ultimo, t.k, t.in_curva, f);
+  cammino.svuota(f);
 }
 
 // `record_stazione`: one record of the station file, members in file order.

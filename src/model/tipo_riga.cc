@@ -21,4 +21,25 @@ bool riconosce(const TipoRiga& tipo, std::string_view campo) {
   return true;
 }
 
+std::string in_minuscolo(std::string_view campo) {
+  std::string minuscolo(campo);
+  for (char& c : minuscolo) c = textio::minuscola(c);
+  return minuscolo;
+}
+
+bool riconosce(const TipoRiga& tipo, std::string_view campo, std::string_view minuscolo) {
+  for (const char* pezzo : tipo.pezzi) {
+    if (!pezzo) continue;
+    const std::string_view p = pezzo;
+    if (tipo.maiuscole) {
+      if (!contiene(campo, p)) return false;
+    } else if (std::all_of(p.begin(), p.end(), [](char c) { return textio::minuscola(c) == c; })) {
+      if (!contiene(minuscolo, p)) return false;  // the pieces of the tables are small letters
+    } else if (!contiene_senza_maiuscole(campo, p)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace scenario::model

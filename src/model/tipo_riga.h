@@ -57,6 +57,10 @@ struct TipoRiga {
 
 // Does `campo` pass the kind's keyword test?
 bool riconosce(const TipoRiga& tipo, std::string_view campo);
+// The same, with `minuscolo` the field with its ASCII letters made small
+// (in_minuscolo), for a field tried against many kinds.
+bool riconosce(const TipoRiga& tipo, std::string_view campo, std::string_view minuscolo);
+std::string in_minuscolo(std::string_view campo);
 
 // Does a field contain `pezzo`, comparing ASCII letters without regard to case?
 bool contiene_senza_maiuscole(std::string_view campo, std::string_view pezzo);

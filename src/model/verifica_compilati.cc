@@ -448,10 +448,24 @@ class Verifica {
   }
 
   void piano() {
+    // Most sets hold the plan a complete compile writes: its layout is told
+    // by its size and the bytes are read once; a tag that is not the
+    // layout's sends the check back to the start, the file decoded first.
+    if (set_.piano) {
+      if (const auto vista = vista_piano_completo(*set_.piano)) {
+        const std::size_t detti = problemi_.size();
+        const auto ripetuti = ripetuti_;
+        if (forma_piano(*vista, true)) return;
+        problemi_.resize(detti);
+        ripetuti_ = ripetuti;
+        passo_prima_ = {0, false};
+      }
+    }
     const auto vista = decodificato(FileDelSet::piano, set_.piano, set_.con_piano, vista_piano);
-    if (!vista) return;
-    const auto& v = *vista;
-    const std::size_t metri = v.metri();
+    if (vista) forma_piano(*vista, false);
+  }
+
+  void metri_piano(std::size_t metri) {
     if (lunghezza_ && metri != static_cast<std::size_t>(*lunghezza_ + 7001)) {
       problema(FileDelSet::piano, "metri", "",
                fmt::format("due righe di {} metri; il percorso di {} m del record 84 ne ha {} (0-{})", metri,
@@ -463,12 +477,8 @@ class Verifica {
                fmt::format("due righe di {} metri, che vogliono {} celle; il file di celle ne ha {}", metri,
                            cella_di(static_cast<std::int64_t>(metri) - 1) + 1, celle_->size()));
     }
-    forma_piano(v);
   }
 
-  // Metres 0 and 1 integers (0, 0) and (0, 1), computed points up to E - 2,
-  // E - 1 and E empty; each step follows the one before as a straight
-  // metre or a curve of class 1 to 6 does.
   // A run of elements of one row whose tag is not the one the plan has
   // there: told once, from its first metre to its last.
   struct CorsaSbagliata {
@@ -487,14 +497,34 @@ class Verifica {
              fmt::format("elementi di tipo {} dove il piano ha {}", c.trovato, nome(c.atteso)));
   }
 
-  void forma_piano(const VistaPiano& v) {
+  // Metres 0 and 1 integers (0, 0) and (0, 1), computed points up to E - 2,
+  // E - 1 and E empty; each step follows the one before as a straight
+  // metre or a curve of class 1 to 6 does.
+  // `come_completo`: the view only assumes the complete layout; false, with
+  // nothing more checked, at the first tag that is not the layout's.
+  bool forma_piano(const VistaPiano& v, bool come_completo) {
     const std::size_t metri = v.metri();
+    metri_piano(metri);
     std::array<VistaPiano::Cursore, 2> righe{v.riga(0), v.riga(1)};
     std::array<std::optional<CorsaSbagliata>, 2> corse;
     std::array<double, 2> prima_prima{}, prima{}, ora{};
     int noti = 0;  // how many of the two metres before have a point
     std::size_t dopo_errore = 0;
     for (std::size_t m = 0; m < metri; ++m) {
+      if (noti == 2 && !corse[0] && !corse[1]) {
+        // The common run, told apart with the fewest tests: both elements
+        // points where the plan has points, finite, a step on from the two
+        // before. The metre that is not is checked below, the long way.
+        while (m + 2 < metri && righe[0].punto_avanti(ora[0]) && righe[1].punto_avanti(ora[1]) &&
+               std::isfinite(ora[0]) && std::isfinite(ora[1]) &&
+               (m < dopo_errore || segue(prima_prima, prima, ora))) {
+          righe[0].salta_punto();
+          righe[1].salta_punto();
+          prima_prima = prima;
+          prima = ora;
+          ++m;
+        }
+      }
       const std::size_t byte = righe[0].posizione();
       const std::size_t byte_1 = righe[1].posizione();
       bool punto = true;
@@ -504,6 +534,7 @@ class Verifica {
         const std::uint16_t atteso = m < 2 ? 2 : m + 2 < metri ? 5 : 0;
         auto& corsa = corse[k];
         const bool sbagliato = e.tag != atteso;
+        if (sbagliato && come_completo) return false;
         if (corsa && (!sbagliato || corsa->trovato != e.tag || corsa->atteso != atteso)) {
           dici_corsa(k, *corsa);
           corsa.reset();
@@ -514,13 +545,13 @@ class Verifica {
           punto = false;
           continue;
         }
-        const auto dove = fmt::format("byte {}, riga {}, metro {}", byte_k, k, m);
+        const auto dove = [&] { return fmt::format("byte {}, riga {}, metro {}", byte_k, k, m); };
         if (m < 2 && e.valore != (m == 1 && k == 1 ? 1 : 0)) {
-          problema(FileDelSet::piano, "inizio", dove,
+          problema(FileDelSet::piano, "inizio", dove(),
                    fmt::format("{}, dove il piano comincia da (0, 0) e (0, 1)", e.valore));
         }
         if (atteso == 5 && !std::isfinite(e.valore)) {
-          problema(FileDelSet::piano, "finito", dove, fmt::format("{}: non è un numero finito", e.valore));
+          problema(FileDelSet::piano, "finito", dove(), fmt::format("{}: non è un numero finito", e.valore));
           punto = false;
         }
         ora[k] = e.valore;
@@ -547,6 +578,7 @@ class Verifica {
     for (int k = 0; k < 2; ++k) {
       if (corse[k]) dici_corsa(k, *corse[k]);
     }
+    return true;
   }
 
   // The point is, bit for bit, the one the compile makes after the two

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace scenario::platform {
 
@@ -95,38 +100,177 @@ std::string FileSystem::read_file(const std::string& path) {
 
 namespace {
 
-// Collects the encoders' small pieces into blocks for the temporary file.
-// Collects the encoders' small pieces into blocks for the temporary file;
-// the blocks of a part go to their place in it.
-class BlockSink : public ByteSink {
+// One block of a file on its way to it: its bytes, and where they go when
+// they belong to a part.
+struct Block {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  std::optional<std::uint64_t> at;
+};
+
+std::unique_ptr<char[]> new_block() { return std::make_unique_for_overwrite<char[]>(write_block); }
+
+void write_block_to(OutputFile& out, const Block& block) {
+  const std::string_view bytes(block.bytes.get(), block.size);
+  if (block.at) {
+    out.write_at(*block.at, bytes);
+  } else {
+    out.write(bytes);
+  }
+}
+
+// Writes the full blocks of a file from a thread of its own, in the order
+// they come, and gives the emptied ones back: the encoder makes the next
+// block while the system copies the last, which where flushing costs little
+// takes as long as making it. A failure is thrown to the encoder at its next
+// block, or at drain(); the blocks after it are not written.
+class WriteBehind {
  public:
-  explicit BlockSink(OutputFile& out, std::optional<std::uint64_t> at = std::nullopt) : out_(out), at_(at) {
-    block_.reserve(write_block);
-  }
-  void append(std::string_view bytes) override {
-    if (block_.size() + bytes.size() > write_block) flush_block();
-    if (bytes.size() >= write_block) {
-      put(bytes);
-    } else {
-      block_.append(bytes);
+  explicit WriteBehind(OutputFile& out) : out_(out), thread_([this] { run(); }) {}
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+  // Drops what is not written yet: the file is given up.
+  ~WriteBehind() {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.clear();
+      stop_ = true;
     }
+    changed_.notify_all();
+    thread_.join();
   }
-  ByteSink* part_at(std::uint64_t offset) override {
-    if (part_ || at_ || !out_.writes_at_offsets()) return nullptr;
-    part_ = std::make_unique<BlockSink>(out_, offset);
-    return part_.get();
+
+  // Queues `full` and returns an empty block, waiting while `in_flight`
+  // blocks are already under way.
+  std::unique_ptr<char[]> swap(Block full) {
+    std::unique_lock lock(mutex_);
+    if (failure_) std::rethrow_exception(failure_);
+    queue_.push_back(std::move(full));
+    changed_.notify_all();
+    if (made_ < in_flight) {
+      ++made_;
+      lock.unlock();
+      return new_block();
+    }
+    changed_.wait(lock, [&] { return !empty_.empty() || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+    auto block = std::move(empty_.back());
+    empty_.pop_back();
+    return block;
   }
-  void flush() {
-    flush_block();
-    if (part_) part_->flush();
+
+  // Waits for every queued block to be written.
+  void drain() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return (queue_.empty() && !writing_) || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
   }
 
  private:
-  void flush_block() {
-    if (!block_.empty()) put(block_);
-    block_.clear();
+  static constexpr int in_flight = 4;
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      Block block = std::move(queue_.front());
+      queue_.pop_front();
+      writing_ = true;
+      lock.unlock();
+      std::exception_ptr failure;
+      try {
+        write_block_to(out_, block);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      writing_ = false;
+      if (failure) {
+        failure_ = failure;
+        queue_.clear();
+      }
+      empty_.push_back(std::move(block.bytes));
+      changed_.notify_all();
+    }
   }
-  void put(std::string_view bytes) {
+
+  OutputFile& out_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Block> queue_;
+  std::vector<std::unique_ptr<char[]>> empty_;
+  int made_ = 0;  // blocks made for the encoder beyond its first
+  bool writing_ = false;
+  bool stop_ = false;
+  std::exception_ptr failure_;
+  std::thread thread_;  // last: it starts once the rest is there
+};
+
+// Collects the encoders' bytes into blocks for the temporary file, and
+// gives encoders that make their bytes in place room in the block itself;
+// the blocks of a part go to their place in it. Past the first blocks of a
+// large file the blocks are written behind (WriteBehind), where the file
+// says that pays.
+class BlockSink : public ByteSink {
+ public:
+  explicit BlockSink(OutputFile& out, std::optional<std::uint64_t> at = std::nullopt,
+                     BlockSink* owner = nullptr)
+      : out_(out), at_(at), owner_(owner), block_(new_block()) {}
+  BlockSink(const BlockSink&) = delete;
+  BlockSink& operator=(const BlockSink&) = delete;
+  ~BlockSink() override = default;
+
+  void append(std::string_view bytes) override {
+    if (used_ + bytes.size() > write_block) flush_block();
+    if (bytes.size() >= write_block) {
+      // Too large to gather: written at once, after every block before it.
+      if (WriteBehind* behind = root().behind_.get()) behind->drain();
+      put_now(bytes);
+      return;
+    }
+    std::copy(bytes.begin(), bytes.end(), block_.get() + used_);
+    used_ += bytes.size();
+  }
+  std::span<char> room(std::size_t at_least) override {
+    if (at_least > write_block) return {};
+    if (write_block - used_ < at_least) flush_block();
+    return {block_.get() + used_, write_block - used_};
+  }
+  void advance(std::size_t bytes) override { used_ += bytes; }
+  ByteSink* part_at(std::uint64_t offset) override {
+    if (part_ || owner_ || !out_.writes_at_offsets()) return nullptr;
+    part_ = std::make_unique<BlockSink>(out_, offset, this);
+    return part_.get();
+  }
+  // Everything handed over is in the file.
+  void flush() {
+    flush_block();
+    if (part_) part_->flush();
+    if (behind_) behind_->drain();
+  }
+
+ private:
+  // Blocks written in place before a file counts as large.
+  static constexpr int blocks_before_behind = 8;
+
+  BlockSink& root() { return owner_ ? *owner_ : *this; }
+
+  void flush_block() {
+    if (used_ == 0) return;
+    BlockSink& root = this->root();
+    if (!root.behind_ && ++root.blocks_ > blocks_before_behind && out_.writes_behind()) {
+      root.behind_ = std::make_unique<WriteBehind>(out_);
+    }
+    if (root.behind_) {
+      block_ = root.behind_->swap({std::move(block_), used_, at_});
+      if (at_) *at_ += used_;
+    } else {
+      put_now({block_.get(), used_});
+    }
+    used_ = 0;
+  }
+  void put_now(std::string_view bytes) {
     if (!at_) return out_.write(bytes);
     out_.write_at(*at_, bytes);
     *at_ += bytes.size();
@@ -134,8 +278,12 @@ class BlockSink : public ByteSink {
 
   OutputFile& out_;
   std::optional<std::uint64_t> at_;  // where a part's next bytes go
-  std::string block_;
+  BlockSink* owner_;                 // the sink of the whole file, for a part
+  std::unique_ptr<char[]> block_;
+  std::size_t used_ = 0;
+  int blocks_ = 0;  // of the whole file, handed over in place
   std::unique_ptr<BlockSink> part_;
+  std::unique_ptr<WriteBehind> behind_;  // last: its thread ends before the rest goes
 };
 
 const char* refusal_of(FileKind kind) {
@@ -182,7 +330,11 @@ void FileSet::remove_temporaries(std::size_t from_step) {
   steps_.resize(std::min(from_step, steps_.size()));
 }
 
-void FileSet::add(const std::vector<FileToWrite>& files) {
+void FileSet::add(const std::vector<FileToWrite>& files) { add(files, false); }
+
+void FileSet::add_to_last_step(const std::vector<FileToWrite>& files) { add(files, !steps_.empty()); }
+
+void FileSet::add(const std::vector<FileToWrite>& files, bool to_last_step) {
   std::vector<Piece> step;
   std::set<std::string> named = paths_;
   std::set<std::string> new_folders;
@@ -203,16 +355,18 @@ void FileSet::add(const std::vector<FileToWrite>& files) {
     }
   }
 
-  steps_.push_back(std::move(step));
+  if (!to_last_step) steps_.emplace_back();
   auto& pieces = steps_.back();
-  std::size_t current = 0;
+  const std::size_t first = pieces.size();
+  for (auto& piece : step) pieces.push_back(std::move(piece));
+  std::size_t current = first;
   try {
     for (; current < pieces.size(); ++current) {
       auto& piece = pieces[current];
       piece.temporary = piece.folder->create_temporary(piece.name);
       piece.temporary_name = piece.temporary->name();
       BlockSink sink(*piece.temporary);
-      files[current].write(sink);
+      files[current - first].write(sink);
       sink.flush();
       if (flush_ == Flush::yes) piece.temporary->start_flush();
     }

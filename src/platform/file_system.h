@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -86,6 +87,11 @@ class OutputFile {
     (void)bytes;
     throw std::logic_error("write_at on a file written in order");
   }
+  // Whether the blocks of a large file are best written from a thread of
+  // their own while the next ones are made, where handing bytes to the
+  // system costs about as much as making them. write() and write_at() are
+  // then called from that thread, one call at a time.
+  virtual bool writes_behind() const { return false; }
   // Starts writing the bytes back to the device without waiting for it, so
   // the flushes of a set of files overlap.
   virtual void start_flush() = 0;
@@ -195,12 +201,26 @@ class FileSystem {
   LockWaiting waiting_;
 };
 
+// Bytes are handed to a temporary file in blocks of this size; the room a
+// file's sink gives is at most this.
+inline constexpr std::size_t write_block = std::size_t{256} << 10;
+
 // Where an encoder puts a file's bytes, chunk by chunk as it makes them, so a
 // large file never has to stand whole in memory.
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void append(std::string_view bytes) = 0;
+  // Room for at least `at_least` bytes inside the sink's own buffer, for an
+  // encoder that makes its bytes in place instead of handing them over to be
+  // copied; advance(n) then takes the first n of them. The room holds until
+  // the next call on the sink. Empty when the sink has no such buffer (or
+  // `at_least` is above write_block), and the caller then uses append().
+  virtual std::span<char> room(std::size_t at_least) {
+    (void)at_least;
+    return {};
+  }
+  virtual void advance(std::size_t bytes) { (void)bytes; }
   // For a file made in two parts at once: the sink for its bytes from
   // `offset` on (counted from its first byte), after which this sink takes
   // exactly the bytes before `offset`. nullptr when the bytes can only come
@@ -227,9 +247,6 @@ struct FileToWrite {
   std::string path;
   std::function<void(ByteSink&)> write;
 };
-
-// Bytes are handed to a temporary file in blocks of this size.
-inline constexpr std::size_t write_block = std::size_t{256} << 10;
 
 // Whether the files of a set are flushed to the device. Flush::no is for
 // files the run reads back and deletes itself moments later (the generator's
@@ -263,11 +280,15 @@ class FileSet {
   FileSet& operator=(const FileSet&) = delete;
 
   void add(const std::vector<FileToWrite>& files);
+  // The same, the files joining the last step: they reach their names with
+  // it, all or none, and a failure here drops that whole step.
+  void add_to_last_step(const std::vector<FileToWrite>& files);
   void commit();
   bool empty() const { return steps_.empty(); }
 
  private:
   struct Piece;
+  void add(const std::vector<FileToWrite>& files, bool to_last_step);
   void remove_temporaries(std::size_t from_step);
 
   FileSystem& fs_;

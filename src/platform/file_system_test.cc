@@ -330,6 +330,49 @@ INSTANTIATE_TEST_SUITE_P(
         StepFault{"flush_folder", Op::flush_folder, 1, "/d", {"/d/a.txt", "/d/b.txt", "/d/c.txt"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The same set with its second step joined to the first (the tool's plan,
+// made while the rest is compiled, and the other two files): the three are
+// one step, so a failure before the renames leaves all three old.
+TEST(FileSet, FilesJoinedToTheLastStepReachTheirNamesWithItOrNone) {
+  const struct {
+    const char* name;
+    Op operation;
+    int occurrence;
+    const char* named;
+    std::vector<std::string> new_files;
+  } faults[] = {
+      {"create of a joined file", Op::create, 2, "/d/b.txt", {}},
+      {"write of a joined file", Op::write, 3, "/d/c.txt", {}},
+      {"flush of the first file", Op::flush, 1, "/d/a.txt", {}},
+      {"flush of a joined file", Op::flush, 3, "/d/c.txt", {}},
+      {"rename of a joined file", Op::rename, 2, "/d/b.txt", {"/d/a.txt"}},
+      {"nothing", Op::flush_folder, 99, "", {"/d/a.txt", "/d/b.txt", "/d/c.txt"}},
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    MemoryFileSystem fs;
+    const Files old = {{"/d/a.txt", "old a"}, {"/d/b.txt", "old b"}, {"/d/c.txt", "old c"}};
+    fs.files() = old;
+    fs.fail(fault.operation, fault.occurrence, "No space left on device");
+    std::string named;
+    try {
+      FileSet set(fs);
+      set.add({text("/d/a.txt", "new a")});
+      set.add_to_last_step({text("/d/b.txt", "new b"), text("/d/c.txt", "new c")});
+      set.commit();
+    } catch (const FileError& error) {
+      named = error.path();
+    }
+    EXPECT_EQ(named, fault.named);
+    EXPECT_EQ(temporaries_in(fs), std::vector<std::string>{});
+    std::vector<std::string> renewed;
+    for (const auto& [path, bytes] : old) {
+      if (fs.files().at(path) != bytes) renewed.push_back(path);
+    }
+    EXPECT_EQ(renewed, fault.new_files);
+  }
+}
+
 TEST(LockFolder, TheFirstLockRemovesLeftOverTemporariesAndNothingElse) {
   MemoryFileSystem fs;
   fs.files() = {{"/d/.scenario-Ab3dEf7hIj0L.tmp", "killed run"},

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -110,6 +111,7 @@ class PosixOutputFile : public OutputFile {
   }
 
   bool writes_at_offsets() const override { return true; }
+  bool writes_behind() const override { return true; }
 
   void write_at(std::uint64_t offset, std::string_view bytes) override {
     if (!part_) part_ = Part{offset, offset};
@@ -169,6 +171,21 @@ class PosixOutputFile : public OutputFile {
   };
   std::optional<Part> part_;
 };
+
+// A block of many megabytes is asked for the system's large pages where it
+// has them: reading a plan of 20 MB into small ones costs a fault for every
+// 4 KiB, more than the read itself.
+void ask_for_large_pages(std::string& block) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t large_page = std::uintptr_t{2} << 20;
+  if (block.capacity() < 2 * large_page) return;
+  const auto start = (reinterpret_cast<std::uintptr_t>(block.data()) + large_page - 1) & ~(large_page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(block.data()) + block.capacity()) & ~(large_page - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)block;
+#endif
+}
 
 }  // namespace
 
@@ -355,6 +372,7 @@ std::optional<std::string> PosixFileSystem::read_descriptor(int fd, const std::s
     if (blocks.empty() || blocks.back().size() == blocks.back().capacity()) {
       blocks.emplace_back().reserve(blocks.size() == 1 && sized ? static_cast<std::size_t>(info.st_size) + 1
                                                                 : stream_block);
+      ask_for_large_pages(blocks.back());
     }
     std::string& block = blocks.back();
     const std::size_t at = block.size();

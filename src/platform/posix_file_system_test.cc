@@ -1,6 +1,7 @@
 #include "platform/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -72,19 +73,53 @@ TEST_F(PosixFileSystemTest, ALargeFileInTwoPartsAndAnUnflushedOneAreReplacedWhol
   std::string prima(3 << 20, '\0'), dopo(5 << 20, '\0');
   for (std::size_t i = 0; i < prima.size(); ++i) prima[i] = static_cast<char>(i * 7);
   for (std::size_t i = 0; i < dopo.size(); ++i) dopo[i] = static_cast<char>(i * 13 + 1);
+  // The part is made in place, in the room the sink gives, as the plan's
+  // encoder makes its rows; the rest is handed over in pieces.
   replace_files(fs_, {{path("piano.dat"), [&](ByteSink& out) {
                          ByteSink* parte = out.part_at(prima.size());
                          ASSERT_NE(parte, nullptr);
                          constexpr std::size_t pezzo = 100000;
                          for (std::size_t i = 0; i < dopo.size(); i += pezzo) {
                            if (i < prima.size()) out.append(std::string_view(prima).substr(i, pezzo));
-                           parte->append(std::string_view(dopo).substr(i, pezzo));
+                           const auto resto = std::string_view(dopo).substr(i, pezzo);
+                           const std::span<char> posto = parte->room(resto.size());
+                           ASSERT_GE(posto.size(), resto.size());
+                           std::copy(resto.begin(), resto.end(), posto.begin());
+                           parte->advance(resto.size());
                          }
                        }}});
   EXPECT_TRUE(read("piano.dat") == prima + dopo);
   replace_files(fs_, {{path("linea.txt"), [](ByteSink& out) { out.append("testo"); }}}, Flush::no);
   EXPECT_EQ(read("linea.txt"), "testo");
   EXPECT_EQ(names(), (std::vector<std::string>{"linea.txt", "piano.dat"}));
+}
+
+// A large file's blocks are written from a thread of their own: a write
+// that fails there (here past the process's file size limit) still reaches
+// the caller as the file's failure, and leaves the old file and no
+// temporary.
+TEST_F(PosixFileSystemTest, AFailedWriteOfALargeFileLeavesTheOldOne) {
+  write("piano.dat", "old");
+  const auto ignorato = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit prima{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &prima), 0);
+  rlimit limite = prima;
+  limite.rlim_cur = 5 << 20;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+  try {
+    replace_files(fs_, {{path("piano.dat"), [](ByteSink& out) {
+                           const std::string pezzo(100000, 'x');
+                           for (int i = 0; i < 100; ++i) out.append(pezzo);
+                         }}});
+    ADD_FAILURE() << "10 MB written past a limit of 5 MiB";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.path(), path("piano.dat"));
+    EXPECT_EQ(error.operation(), "write");
+  }
+  ::setrlimit(RLIMIT_FSIZE, &prima);
+  std::signal(SIGXFSZ, ignorato);
+  EXPECT_EQ(read("piano.dat"), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"piano.dat"});
 }
 
 TEST_F(PosixFileSystemTest, UnwritableFolderNamesTheFile) {

@@ -3,8 +3,13 @@
 // author may not have meant. `controlla` writes nothing; `compila` writes the
 // compiled files as the generator would. The author's files are read once
 // (from a pipe as well) and never touched again.
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -92,6 +97,125 @@ std::string scelta_avvisi(const OpzioniCompila& o, SceltaAvvisi& scelta, std::ve
   return "";
 }
 
+// The plan's file made while the compile makes the plan, as the first step
+// of the set the compiled files are replaced as: from its first points the
+// plan's stretches are handed, a few at a time, to a thread that makes
+// their points and writes them (model::PianoInCorso), so that the route
+// text's and the service text's compile run while its 20 MB go to the
+// file system. It assumes what a route text read to its end gives, points
+// up to E - 2; a plan that comes out otherwise (a route text that stops
+// early, a plan sized anew) is given up, and its file made at the end as
+// before.
+class PianoInFlusso final : public compile::OsservatorePiano {
+ public:
+  PianoInFlusso(platform::FileSystem& fs, std::string percorso) : fs_(fs), percorso_(std::move(percorso)) {}
+  PianoInFlusso(const PianoInFlusso&) = delete;
+  PianoInFlusso& operator=(const PianoInFlusso&) = delete;
+  ~PianoInFlusso() override { ferma(); }
+
+  void azzerato() override {
+    if (filo_.joinable()) lascia();
+  }
+  void primi_punti(std::int32_t ultimo_metro) override {
+    if (filo_.joinable()) return lascia();  // a second start: given up
+    set_ = std::make_unique<platform::FileSet>(fs_);
+    try {
+      filo_ = std::thread([this, ultimo_metro] { scrivi(ultimo_metro); });
+    } catch (const std::system_error&) {
+      set_.reset();  // no thread to be had: the file is made at the end
+    }
+  }
+  void tratto(std::int32_t ultimo, double k, bool in_curva) override {
+    if (!filo_.joinable()) return;
+    da_dare_.push_back({ultimo, k, in_curva});
+    if (da_dare_.size() == tratti_per_volta) dai();
+  }
+  void completo() override {
+    if (!filo_.joinable()) return;
+    dai();
+    std::lock_guard lock(mutex_);
+    completo_ = true;
+    cambiato_.notify_all();
+  }
+
+  const std::string& percorso() const { return percorso_; }
+  // The set with the plan's file in it, once made; nullptr when the plan was
+  // given up (or never started). A file system's failure is thrown here.
+  platform::FileSet* set() {
+    ferma();
+    if (guasto_) std::rethrow_exception(guasto_);
+    return fatto_ ? set_.get() : nullptr;
+  }
+
+ private:
+  struct Tratto {
+    std::int32_t ultimo;
+    double k;
+    bool in_curva;
+  };
+  struct Lasciato {};
+  static constexpr std::size_t tratti_per_volta = 32;
+
+  // On the thread: the plan's file, as one step of the set.
+  void scrivi(std::int32_t ultimo_metro) {
+    const auto piano = [&](platform::ByteSink& out) {
+      auto in_corso = model::PianoInCorso::apri(ultimo_metro, ultimo_metro - 1, out);
+      if (!in_corso) throw Lasciato{};
+      std::vector<Tratto> presi;
+      for (bool fine = false; !fine;) {
+        {
+          std::unique_lock lock(mutex_);
+          cambiato_.wait(lock, [&] { return !coda_.empty() || completo_ || lasciato_; });
+          if (lasciato_) throw Lasciato{};
+          presi.swap(coda_);
+          fine = completo_;
+        }
+        for (const auto& t : presi) in_corso->tratto(t.ultimo, t.k, t.in_curva);
+        presi.clear();
+      }
+      if (!in_corso->concludi()) throw Lasciato{};
+    };
+    try {
+      set_->add({{percorso_, piano}});
+      fatto_ = true;
+    } catch (const Lasciato&) {
+    } catch (...) {
+      guasto_ = std::current_exception();
+    }
+  }
+  void dai() {
+    if (da_dare_.empty()) return;
+    std::lock_guard lock(mutex_);
+    coda_.insert(coda_.end(), da_dare_.begin(), da_dare_.end());
+    da_dare_.clear();
+    cambiato_.notify_all();
+  }
+  void lascia() {
+    std::lock_guard lock(mutex_);
+    lasciato_ = true;
+    cambiato_.notify_all();
+  }
+  // The thread ended: given up unless the plan was told whole.
+  void ferma() {
+    if (!filo_.joinable()) return;
+    if (!completo_) lascia();
+    filo_.join();
+  }
+
+  platform::FileSystem& fs_;
+  std::string percorso_;
+  std::unique_ptr<platform::FileSet> set_;
+  std::vector<Tratto> da_dare_;  // on the compile's thread, not yet handed over
+  std::mutex mutex_;
+  std::condition_variable cambiato_;
+  std::vector<Tratto> coda_;
+  bool completo_ = false;
+  bool lasciato_ = false;
+  bool fatto_ = false;
+  std::exception_ptr guasto_;
+  std::thread filo_;
+};
+
 class Compilatore {
  public:
   Compilatore(const OpzioniCompila& opzioni, Contesto& contesto, const char* comando)
@@ -175,6 +299,11 @@ class Compilatore {
     const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
       if (opzioni_.scrivi && convertiti) scrivi(file);
     };
+    // Only into a folder that is there: a compile that writes nothing
+    // creates none.
+    if (opzioni_.scrivi && !opzioni_.senza_piano && cartella_uscita() == platform::FileKind::folder) {
+      flusso_ = std::make_unique<PianoInFlusso>(fs_, percorso_uscita(model::nome_file_piano(nomi_.nome)));
+    }
     OpzioniControllo o;
     o.j = opzioni_.senza_piano ? 0 : 1;
     o.nome = nomi_.nome;
@@ -183,7 +312,9 @@ class Compilatore {
     o.sostituiti_servizio = sostituiti_servizio_;
     // The remedies are only in JSON and SARIF: only there are they checked.
     o.verifica_correzioni = verifica_correzioni_;
-    controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file);
+    controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file, flusso_.get());
+    // A compile that wrote no file drops the plan made for it.
+    flusso_.reset();
     const int stato = stato_della_compilazione();
     stampa_diagnostiche(controllo_->raccolta, stato);
     if (formato_ == Formato::testo) {
@@ -241,11 +372,29 @@ class Compilatore {
     }
   }
 
+  platform::FileKind cartella_uscita() {
+    try {
+      return fs_.kind(opzioni_.uscita);
+    } catch (const platform::FileError&) {
+      return platform::FileKind::missing;  // told, if it matters, when the files are written
+    }
+  }
+
   void scrivi(const std::vector<model::FileCompilato>& file) {
-    fs_.make_folder(opzioni_.uscita);
     std::vector<platform::FileToWrite> da_scrivere;
     for (const auto& f : file) da_scrivere.push_back({percorso_uscita(f.nome), f.codifica});
-    platform::replace_files(fs_, da_scrivere);
+    platform::FileSet* set = nullptr;
+    if (flusso_ && !da_scrivere.empty() && da_scrivere.front().path == flusso_->percorso())
+      set = flusso_->set();
+    if (set) {
+      // The plan, first of the set, is made: the others join its step.
+      set->add_to_last_step({da_scrivere.begin() + 1, da_scrivere.end()});
+      set->commit();
+    } else {
+      flusso_.reset();  // and the folder it held
+      fs_.make_folder(opzioni_.uscita);
+      platform::replace_files(fs_, da_scrivere);
+    }
     for (const auto& f : da_scrivere) scritti_.push_back(f.path);
   }
 
@@ -263,6 +412,7 @@ class Compilatore {
   TestoAutore linea_;
   TestoAutore servizio_;
   std::unique_ptr<Controllo> controllo_;
+  std::unique_ptr<PianoInFlusso> flusso_;
   std::vector<std::string> scritti_;
 };
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -294,6 +295,43 @@ TEST_F(Compila, RefusalsNameFileLineAndCodeAndLeaveTheAuthorsFilesAlone) {
     EXPECT_TRUE(prima == dopo);
     EXPECT_EQ(file_in(cartella_.percorso().string()).size(),
               (caso.linea ? 1u : 0u) + (caso.servizio ? 1u : 0u) + (caso.file_scritti ? 1u : 0u));
+  }
+}
+
+// Into a folder that is there, the plan's file is made while the texts are
+// compiled, from the plan's first points; a plan that does not come out as
+// the route text read to its end gives is given up and made at the end.
+// Either way the outcome is the one of a compile into a folder it creates:
+// the same files, bytes, report and status, and no temporary left.
+TEST_F(Compila, IntoAFolderThatIsThereTheOutcomeIsTheSame) {
+  const std::string curve =
+      righe({"[generale]", "lunghezza percorso, 40000", "[oggetti]", "curva, 1000, 3, d, 400",
+             "curva, 2000, 6, s, 900", "curva, 5000, 1, d, 200"});
+  const std::string curve_poi_rifiuto = righe({"[generale]", "lunghezza percorso, 40000", "[oggetti]",
+                                               "curva, 1000, 3, d, 400", "cartello_indicatore, 10750, (A)",
+                                               "cartello_indicatore, 10750, (B)", "curva, 20000, 2, s, 300"});
+  std::vector<std::pair<std::string, std::string>> testi = {
+      {testing::testo_linea_predefinito(), testing::testo_servizio_predefinito()},
+      {curve, servizio_vuoto},
+      {curve_poi_rifiuto, servizio_vuoto},
+  };
+  for (const auto& caso : casi) {
+    if (caso.linea && caso.servizio) testi.emplace_back(caso.linea, caso.servizio);
+  }
+  for (const auto& [linea, servizio] : testi) {
+    SCOPED_TRACE(linea.substr(0, 80));
+    std::filesystem::remove_all(uscita());
+    const auto creata = compila(linea.c_str(), servizio.c_str());
+    std::map<std::string, std::string> file;
+    for (const auto& nome : file_in(uscita())) file[nome] = cartella_.leggi("uscita/" + nome);
+    std::filesystem::remove_all(uscita());
+    std::filesystem::create_directory(uscita());
+    const auto esito = compila(linea.c_str(), servizio.c_str());
+    EXPECT_EQ(esito.stato, creata.stato);
+    EXPECT_EQ(esito.out, creata.out);
+    EXPECT_EQ(esito.err, creata.err);
+    ASSERT_EQ(file_in(uscita()).size(), file.size()) << "a file missing, or a temporary left";
+    for (const auto& [nome, bytes] : file) EXPECT_TRUE(cartella_.leggi("uscita/" + nome) == bytes) << nome;
   }
 }
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdlib>
 #include <limits>
 #include <set>
+
+#include <fmt/format.h>
 
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
@@ -104,6 +107,77 @@ TEST(Mostra, JsonKeepsValuesJsonHasNoNumberForAndEveryTextByte) {
   stazioni[3].terna_b3 = -1;
   const std::string bytes_stazioni = model::codifica_stazioni(stazioni);
   EXPECT_TRUE(ricodifica(cartella, "x.sim", bytes_stazioni) == bytes_stazioni);
+}
+
+// A plan's points are laid out as JSON numbers always were here (a point
+// and a digit after it for whole values, an exponent of two digits or more
+// from 10^15 and below 10^-4) with the shortest digits that read back to
+// the point, the nearest of them where several are as short. The JSON
+// library's own digits were now and then one longer (1,468 of the largest
+// plan's 2,013,994 points) or, as short, further off.
+TEST(Mostra, JsonPointsHaveTheShortestDigitsThatReadBack) {
+  const std::pair<double, const char*> casi[] = {
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {123.0, "123.0"},
+      {0.5, "0.5"},
+      {-12.25, "-12.25"},
+      {1e-4, "0.0001"},
+      {1.5e-5, "1.5e-05"},
+      {1e14, "100000000000000.0"},
+      {1e15, "1e+15"},
+      {123456789012345.6, "123456789012345.6"},
+      {9007199254740993.0, "9.007199254740992e+15"},
+      {5e-324, "5e-324"},
+      {-std::numeric_limits<double>::max(), "-1.7976931348623157e+308"},
+      {1e100, "1e+100"},
+      {2.9298735872657242, "2.929873587265724"},           // the library's had 17 digits
+      {-12138.130348559709, "-12138.13034855971"},         // likewise
+      {1.3164367751946823e+15, "1.3164367751946822e+15"},  // as short, and nearer
+  };
+  model::PianoDecodificato piano;
+  for (auto& riga : piano.righe) {
+    for (const auto& [v, _] : casi) riga.push_back({5, v});
+  }
+  CartellaTemporanea cartella;
+  cartella.scrivi("x_linea.dat", model::codifica_piano(piano));
+  const auto esito = scenario({"mostra", "--json", cartella / "x_linea.dat"});
+  ASSERT_EQ(esito.stato, 0) << esito.err;
+  std::string attesa;
+  for (std::size_t i = 0; i < std::size(casi); ++i) {
+    attesa += fmt::format("   {}{}\n", casi[i].second, i + 1 < std::size(casi) ? "," : "");
+  }
+  EXPECT_EQ(
+      esito.out,
+      fmt::format(
+          "{{\n \"tipo\": \"piano\",\n \"metri\": {},\n \"righe\": [\n  [\n{}  ],\n  [\n{}  ]\n ]\n}}\n",
+          std::size(casi), attesa, attesa));
+  for (const auto& [v, testo] : casi)
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(std::strtod(testo, nullptr)), std::bit_cast<std::uint64_t>(v))
+        << testo;
+}
+
+// A plan this long is made into JSON in pieces on several threads and
+// written in order: every element comes back, in its row, in its place.
+TEST(Mostra, JsonOfALongPlanEncodesBackToTheSameBytes) {
+  model::PianoDecodificato piano;
+  for (int r = 0; r < 2; ++r) {
+    auto& riga = piano.righe[r];
+    riga.push_back({2, 0});
+    riga.push_back({2, static_cast<double>(r)});
+    for (int m = 2; m < 140'000; ++m) riga.push_back({5, (r + 1) * m * 0.1 + 1.0 / m});
+    riga.push_back({0, 0});
+  }
+  piano.righe[1][16384] = {5, std::numeric_limits<double>::quiet_NaN()};  // the first of a piece
+  CartellaTemporanea cartella;
+  const std::string bytes = model::codifica_piano(piano);
+  cartella.scrivi("lungo_linea.dat", bytes);
+  const auto esito = scenario({"mostra", "--json", cartella / "lungo_linea.dat"});
+  ASSERT_EQ(esito.stato, 0) << esito.err;
+  cartella.scrivi("lungo.json", esito.out);
+  ASSERT_EQ(
+      scenario({"codifica", cartella / "lungo.json", "--uscita", cartella / "di_nuovo_linea.dat"}).stato, 0);
+  EXPECT_TRUE(cartella.leggi("di_nuovo_linea.dat") == bytes);
 }
 
 // What scripts read: each record's kind, each cell's first metre and its
