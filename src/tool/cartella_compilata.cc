@@ -11,8 +11,8 @@ namespace {
 // Reads one compiled file, no more than its kind allows, and decodes it;
 // nullopt after telling why it cannot.
 template <typename T>
-std::optional<T> carica(Contesto& contesto, const char* comando, const std::string& percorso, model::TipoFile tipo,
-                        model::Decodifica<T> (*decodifica)(std::string_view),
+std::optional<T> carica(Contesto& contesto, const char* comando, const std::string& percorso,
+                        model::TipoFile tipo, model::Decodifica<T> (*decodifica)(std::string_view),
                         std::optional<std::string>& bytes) {
   bytes = contesto.piattaforma.file_system().read_at_most(percorso, model::byte_massimi(tipo));
   if (!bytes) {
@@ -45,18 +45,29 @@ std::vector<FileDelComando> file_letti(const ScenarioCompilato& s) {
 
 int leggi_scenario_compilato(Contesto& contesto, const char* comando, ScenarioCompilato& s) {
   std::optional<std::string> bytes;
-  auto celle = carica(contesto, comando, s.file_celle, model::TipoFile::celle, model::decodifica_celle, bytes);
+  auto celle =
+      carica(contesto, comando, s.file_celle, model::TipoFile::celle, model::decodifica_celle, bytes);
   if (!celle) return platform::exit_refused;
   s.celle = std::move(*celle);
-  const auto stazioni =
-      carica(contesto, comando, s.file_stazioni, model::TipoFile::stazioni, model::decodifica_stazioni, bytes);
+  const auto stazioni = carica(contesto, comando, s.file_stazioni, model::TipoFile::stazioni,
+                               model::decodifica_stazioni, bytes);
   if (!stazioni) return platform::exit_refused;
   s.stazioni = *stazioni;
-  if (contesto.piattaforma.file_system().file_exists(s.file_piano)) {
-    // The plan's bytes stay only while its points are taken.
-    const auto piano = carica(contesto, comando, s.file_piano, model::TipoFile::piano, model::vista_piano, bytes);
-    if (!piano) return platform::exit_refused;
-    s.piano = punti_del_piano(*piano);
+  auto& fs = contesto.piattaforma.file_system();
+  if (fs.file_exists(s.file_piano)) {
+    // The plan is read a piece at a time as the picture walks it.
+    auto file = fs.open_input(s.file_piano, model::byte_massimi(model::TipoFile::piano));
+    if (!file) {
+      contesto.err << "scenario " << comando << ": " << s.file_piano << ": "
+                   << model::troppo_grande(model::TipoFile::piano) << "\n";
+      return platform::exit_refused;
+    }
+    auto piano = model::PianoAPezzi::apri(std::move(*file));
+    if (!piano.valore) {
+      contesto.err << "scenario " << comando << ": " << s.file_piano << ": " << piano.errore << "\n";
+      return platform::exit_refused;
+    }
+    s.piano = piano_a_pezzi(std::move(*piano.valore));
   }
   return platform::exit_ok;
 }

@@ -176,9 +176,12 @@ class Disegnatore {
                     margine_sinistro, cima, destra_grafico - margine_sinistro, altezza);
     std::vector<std::pair<double, double>> punti;  // (along, lateral) every 10 m
     if (s_.piano) {
-      for (std::size_t m = 0; m < s_.piano->size(); m += 10) {
-        punti.emplace_back((*s_.piano)[m].lungo, (*s_.piano)[m].laterale);
-      }
+      std::size_t m = 0;
+      s_.piano->percorri([&](const PuntoPiano* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i, ++m) {
+          if (m % 10 == 0) punti.emplace_back(p[i].lungo, p[i].laterale);
+        }
+      });
     }
     if (punti.size() < 2) {
       const std::string nota = s_.piano ? "Il piano della linea non ha punti da disegnare."

@@ -75,7 +75,7 @@ TEST_F(Disegna, NoTwoTextsOfTheBuiltInPageOverlap) {
   s.celle = *model::decodifica_celle(file("Vela_Colle Ombra_40318.dat")).valore;
   s.stazioni = *model::decodifica_stazioni(file("Vela_Colle Ombra_40318.sim")).valore;
   const std::string piano = file("Vela_Colle Ombra_linea.dat");
-  s.piano = punti_del_piano(*model::vista_piano(piano).valore);
+  s.piano = piano_della_vista(*model::vista_piano(piano).valore);
   const auto pagina = disegna_pagina(s);
   ASSERT_GT(pagina.scritte.size(), 60u);
   for (std::size_t i = 0; i < pagina.scritte.size(); ++i) {

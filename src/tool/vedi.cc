@@ -26,28 +26,11 @@ struct OpzioniVedi {
 };
 
 // Whether the texts compile to the very tables of the folder; the lines the
-// page names for the objects are those of the texts' compile.
-bool stessi_file(const ScenarioCompilato& s, const Controllo& controllo) {
+// page names for the objects are those of the texts' compile. The plan is
+// compared as the page's walk goes through it.
+bool stesse_tabelle(const ScenarioCompilato& s, const Controllo& controllo) {
   const auto& dati = controllo.dati;
-  if (dati.celle_percorso.celle() != s.celle || dati.tabella_stazioni != s.stazioni) return false;
-  if (!s.piano) return true;
-  const auto& piano = dati.profilo_linea;
-  const auto& punti = *s.piano;
-  if (!piano.dimensionato() || static_cast<std::size_t>(piano.metri_pieni()) != punti.size()) return false;
-  const auto uguale = [&](std::size_t m, double laterale, double lungo) {
-    return laterale == punti[m].laterale && lungo == punti[m].lungo;
-  };
-  for (std::size_t m = 0; m < std::min<std::size_t>(2, punti.size()); ++m) {
-    const auto p = piano.punto(static_cast<std::int32_t>(m));
-    if (!uguale(m, p.riga0, p.riga1)) return false;
-  }
-  // The compile's points, made again from its stretches.
-  bool uguali = true;
-  std::size_t m = 2;
-  piano.ripercorri([&](const double* riga0, const double* riga1, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i, ++m) uguali = uguali && uguale(m, riga0[i], riga1[i]);
-  });
-  return uguali;
+  return dati.celle_percorso.celle() == s.celle && dati.tabella_stazioni == s.stazioni;
 }
 
 // An author's text, no larger than a compile takes; false after telling
@@ -89,7 +72,19 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
     OpzioniControllo opzioni{s.piano ? 1 : 0, o.nomi.nome, o.nomi.treno};
     opzioni.registra_campi = true;  // the values every line read, for the hover
     controllo = controlla_testi(linea, servizio, opzioni);
-    if (!stessi_file(s, *controllo)) {
+  }
+  std::optional<PianoVisto> visto;
+  bool piano_uguale = true;
+  if (s.piano) {
+    visto = guarda_piano(
+        [&](const PianoLetto::Blocco& blocco) {
+          if (!controllo) return s.piano->percorri(blocco);
+          piano_uguale = percorri_confrontando(*s.piano, controllo->dati.profilo_linea, blocco);
+        },
+        controllo == nullptr);
+  }
+  if (controllo) {
+    if (!stesse_tabelle(s, *controllo) || !piano_uguale) {
       const std::string avviso = fmt::format(
           "i testi non si compilano nei file di {}: le righe indicate per gli oggetti sono quelle della "
           "compilazione dei testi (ricompilare con 'scenario compila'?)",
@@ -99,7 +94,8 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
     }
   }
 
-  const std::string pagina = pagina_html(dati_pagina(s, controllo.get(), note));
+  const std::string pagina = pagina_html(testo_dati(s, controllo.get(), note, visto ? &*visto : nullptr),
+                                         s.nome_scenario, s.numero_treno);
   if (su_uscita_standard) {
     contesto.out << pagina;
     return platform::exit_ok;

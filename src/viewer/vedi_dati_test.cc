@@ -9,12 +9,11 @@
 
 #include "model/file_compilati.h"
 #include "testing/compila_testi.h"
-#include "viewer/vedi_prova.h"
 #include "viewer/pagina/risorse.h"
+#include "viewer/vedi_prova.h"
 
 namespace scenario::tool {
 namespace {
-
 
 using json = nlohmann::ordered_json;
 
@@ -31,7 +30,8 @@ struct Compilato {
     s.celle = *model::decodifica_celle(file("Vela_Colle Ombra_40318.dat")).valore;
     s.stazioni = *model::decodifica_stazioni(file("Vela_Colle Ombra_40318.sim")).valore;
     const std::string piano = file("Vela_Colle Ombra_linea.dat");
-    s.piano = punti_del_piano(*model::vista_piano(piano).valore);
+    punti = punti_del_piano(*model::vista_piano(piano).valore);
+    s.piano = piano_di_punti(punti);
     OpzioniControllo opzioni;
     opzioni.registra_campi = true;
     controllo = controlla_testi(linea, servizio, opzioni);
@@ -40,6 +40,7 @@ struct Compilato {
   json senza_testi() const { return dati_pagina(s, nullptr, {}); }
 
   TestoAutore linea, servizio;
+  std::vector<PuntoPiano> punti;
   ScenarioCompilato s;
   std::unique_ptr<Controllo> controllo;
 };
@@ -155,6 +156,18 @@ TEST(VediDati, ProfilesAreRunsThatGiveBackEveryCellAndTheLineOfEachRun) {
   EXPECT_EQ(dati["sorgenti"][pendenza["sorgenti"][run].get<std::size_t>()]["riga"], 39);
 }
 
+// The numbers of a text of numbers between commas.
+std::vector<std::int64_t> numeri(const json& testo) {
+  std::vector<std::int64_t> n;
+  const std::string t = testo.get<std::string>();
+  for (std::size_t at = 0; !t.empty() && at <= t.size();) {
+    const auto virgola = std::min(t.find(',', at), t.size());
+    n.push_back(std::stoll(t.substr(at, virgola - at)));
+    at = virgola + 1;
+  }
+  return n;
+}
+
 // The distance of p from the line through a and b.
 double distanza(const PuntoPiano& p, const PuntoPiano& a, const PuntoPiano& b) {
   const double dl = b.laterale - a.laterale, dv = b.lungo - a.lungo;
@@ -178,7 +191,7 @@ void dentro_la_tolleranza(const std::vector<PuntoPiano>& punti, const LivelloPia
 }
 
 TEST(LivelliPiano, EachLevelKeepsTheRouteWithinItsToleranceWithFewerPointsTheCoarserItIs) {
-  const auto& punti = *predefinito().s.piano;
+  const auto& punti = predefinito().punti;
   ASSERT_EQ(punti.size(), 46999u);
   const auto livelli = livelli_piano(punti);
   ASSERT_EQ(livelli.size(), std::size(tolleranze_livelli));
@@ -196,7 +209,7 @@ TEST(LivelliPiano, EachLevelKeepsTheRouteWithinItsToleranceWithFewerPointsTheCoa
 
 TEST(LivelliPiano, ThePageHoldsEachLevelAsCentimetresFromThePointBefore) {
   const auto& c = predefinito();
-  const auto& punti = *c.s.piano;
+  const auto& punti = c.punti;
   const json piano = c.senza_testi()["piano"];
   EXPECT_EQ(piano["metri"], punti.size());
   const auto livelli = livelli_piano(punti);
@@ -204,12 +217,15 @@ TEST(LivelliPiano, ThePageHoldsEachLevelAsCentimetresFromThePointBefore) {
   for (std::size_t k = 0; k < livelli.size(); ++k) {
     const auto& l = piano["livelli"][k];
     EXPECT_EQ(l["tolleranza"], livelli[k].tolleranza);
-    ASSERT_EQ(l["m"].size(), livelli[k].metri.size());
+    const auto dm = numeri(l["m"]), dx = numeri(l["lungo"]), dy = numeri(l["laterale"]);
+    ASSERT_EQ(dm.size(), livelli[k].metri.size());
+    ASSERT_EQ(dx.size(), dm.size());
+    ASSERT_EQ(dy.size(), dm.size());
     std::int64_t m = 0, x = 0, y = 0;
-    for (std::size_t i = 0; i < l["m"].size(); ++i) {
-      m += l["m"][i].get<std::int64_t>();
-      x += l["lungo"][i].get<std::int64_t>();
-      y += l["laterale"][i].get<std::int64_t>();
+    for (std::size_t i = 0; i < dm.size(); ++i) {
+      m += dm[i];
+      x += dx[i];
+      y += dy[i];
       const auto& p = punti[livelli[k].metri[i]];
       ASSERT_EQ(m, static_cast<std::int64_t>(livelli[k].metri[i]));
       ASSERT_NEAR(static_cast<double>(x) / 100, p.lungo, 0.005) << "level " << k << ", metre " << m;
@@ -246,7 +262,7 @@ TEST(CurveViste, ThePlanShowsTheCurvesTheTextsWrite) {
   const auto& c = predefinito();
   const auto dai_testi = curve_dai_testi(c.controllo->raccolta);
   bool troncate = true;
-  const auto dal_piano = curve_dal_piano(*c.s.piano, curve_massime, troncate);
+  const auto dal_piano = curve_dal_piano(c.punti, curve_massime, troncate);
   EXPECT_FALSE(troncate);
   ASSERT_EQ(dai_testi.size(), 26u);
   EXPECT_EQ(tratti(dal_piano), tratti(dai_testi));
@@ -255,7 +271,7 @@ TEST(CurveViste, ThePlanShowsTheCurvesTheTextsWrite) {
   ASSERT_NE(dai_testi.front().sorgente, nullptr);
   for (const auto& curva : dal_piano) EXPECT_EQ(curva.sorgente, nullptr);
 
-  EXPECT_EQ(tratti(curve_dal_piano(*c.s.piano, 3, troncate)).size(), 3u);
+  EXPECT_EQ(tratti(curve_dal_piano(c.punti, 3, troncate)).size(), 3u);
   EXPECT_TRUE(troncate);
 }
 
@@ -267,7 +283,7 @@ TEST(CurveViste, AnOverlappingCurveIsTwoStretchesInTheTextsAndTheBendItMadeInThe
   EXPECT_EQ(dai_testi[0], std::make_tuple(500, 800, 2, false));
   EXPECT_EQ(dai_testi[1], std::make_tuple(600, 1500, 3, true));
   bool troncate = false;
-  const auto dal_piano = tratti(curve_dal_piano(*c.s.piano, curve_massime, troncate));
+  const auto dal_piano = tratti(curve_dal_piano(c.punti, curve_massime, troncate));
   EXPECT_EQ(dal_piano[0], std::make_tuple(500, 800, 2, false));
   EXPECT_EQ(dal_piano[1], std::make_tuple(800, 1500, 3, true));
   // The texts' page carries the overlap as a warning at the second curve.

@@ -26,7 +26,8 @@ inline std::string sostituito(std::string testo, const std::string& da, const st
   return testo;
 }
 
-inline const nlohmann::ordered_json& oggetto_nella_cella(const nlohmann::ordered_json& dati, std::size_t cella) {
+inline const nlohmann::ordered_json& oggetto_nella_cella(const nlohmann::ordered_json& dati,
+                                                         std::size_t cella) {
   for (const auto& o : dati["oggetti"]) {
     if (o["cella"] == cella) return o;
   }

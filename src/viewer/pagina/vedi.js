@@ -55,17 +55,33 @@
     paesaggio: runs(D.profili.paesaggio),
   };
 
+  // Numbers between commas, read in one pass without making a string of
+  // each: the plan's levels come so, being most of the data.
+  function numeri(testo) {
+    let n = testo.length === 0 ? 0 : 1;
+    for (let i = 0; i < testo.length; i++) if (testo.charCodeAt(i) === 44) n++;
+    const fuori = new Float64Array(n);
+    let k = 0, valore = 0, negativo = false;
+    for (let i = 0; i <= testo.length; i++) {
+      const c = i < testo.length ? testo.charCodeAt(i) : 44;
+      if (c === 44) { fuori[k++] = negativo ? -valore : valore; valore = 0; negativo = false; }
+      else if (c === 45) negativo = true;
+      else valore = valore * 10 + (c - 48);
+    }
+    return fuori;
+  }
   const livelli = [];
   if (D.piano) {
     for (const l of D.piano.livelli) {
-      const n = l.m.length;
+      const dm = numeri(l.m), dx = numeri(l.lungo), dy = numeri(l.laterale);
+      const n = dm.length;
       const livello = { tolleranza: l.tolleranza, m: new Float64Array(n), x: new Float64Array(n), y: new Float64Array(n) };
       // Each point is given from the one before, in centimetres.
       let m = 0, x = 0, y = 0;
       for (let i = 0; i < n; i++) {
-        m += l.m[i];
-        x += l.lungo[i];
-        y += l.laterale[i];
+        m += dm[i];
+        x += dx[i];
+        y += dy[i];
         livello.m[i] = m;
         livello.x[i] = x / 100;
         livello.y[i] = y / 100;
