@@ -9,6 +9,7 @@
 
 #include "json/formato_json.h"
 #include "model/descrizioni_membri.h"
+#include "model/orario.h"
 #include "route/profilo.h"
 #include "route/righe_linea.h"
 #include "service/righe_servizio.h"
@@ -348,6 +349,8 @@ class Costruttore {
     emetti("ripetizioni", ripetizioni());
     emetti("stazioni", stazioni());
     emetti("rallentamenti", tratti_rallentamento());
+    emetti("indicatori", indicatori());
+    emetti("orario", orario());
     emetti("curve", std::move(curve_viste));
     emetti("diagnostiche", diagnostiche());
     emetti("testi", testi());
@@ -367,6 +370,9 @@ class Costruttore {
     j["lunghezza"] = lunghezza;
     j["fine_estesa"] = std::int64_t{lunghezza} + 7000;
     j["celle"] = celle;
+    // The files leave the profiles of the last three cells at 0: the data
+    // ends before them.
+    j["fine_dati"] = std::max<std::int64_t>(celle - 3, 0) * 50;
     j["fine_asse"] = std::max<std::int64_t>(fine, 1000);
     j["file"] = {s_.file_celle, s_.file_stazioni, s_.file_piano};
     j["con_testi"] = controllo_ != nullptr;
@@ -534,8 +540,10 @@ class Costruttore {
       o["tipo"] = c.tipo_cella;
       o["metro"] = metro_cella(i, c.tipo_cella);
       o["valori"] = valori_cella(c);
-      if (c.tipo_cella == model::cella_cartello) o["testo"] = testo_record(s_.stazioni, c.valore_1);
-      if (c.tipo_cella == model::cella_fermata) o["testo"] = testo_record(s_.stazioni, c.valore_1);
+      if (c.tipo_cella == model::cella_cartello || c.tipo_cella == model::cella_fermata) {
+        o["testo"] = testo_record(s_.stazioni, c.valore_1);
+        if (sembra_utf8(c.valore_1)) o["utf8"] = true;
+      }
       const auto riga = sorgente(scrittore(i, model::membro::tipo_cella));
       if (riga >= 0) o["sorgente"] = riga;
       lista.push_back(std::move(o));
@@ -549,8 +557,14 @@ class Costruttore {
       const auto codice = s_.celle[i].ripetizione;
       if (codice == 0) continue;
       json r{{"cella", i}, {"codice", codice}};
-      const auto riga = sorgente(scrittore(i, model::membro::ripetizione));
+      const auto* chi = scrittore(i, model::membro::ripetizione);
+      const auto riga = sorgente(chi);
       if (riga >= 0) r["sorgente"] = riga;
+      // A station's approach codes are 81 to 84; a signal's end in 1 to 4
+      // after its pair code. The line that wrote them tells, when known.
+      const bool da_stazione =
+          chi ? tipo_del_luogo(*chi) == &service::tipo::stazione : codice >= 81 && codice <= 84;
+      r["scrittore"] = da_stazione ? "stazione" : "segnale";
       lista.push_back(std::move(r));
     }
     return lista;
@@ -569,11 +583,67 @@ class Costruttore {
         }
       });
       json s{{"record", r}, {"valori", valori}};
+      const auto orario = model::orario_stazione(s_.stazioni, r);
+      s["arrivo"] = orario.arrivo;
+      s["partenza"] = orario.partenza;
+      if (sembra_utf8(r)) s["utf8"] = true;
       if (controllo_) {
         const auto riga = sorgente(controllo_->raccolta.scrittore_record(r, "posizione_stazione"));
         if (riga >= 0) s["sorgente"] = riga;
       }
       lista.push_back(std::move(s));
+    }
+    return lista;
+  }
+
+  bool sembra_utf8(std::int64_t record) const {
+    return record >= 0 && record < static_cast<std::int64_t>(s_.stazioni.size()) &&
+           textio::sembra_utf8(s_.stazioni[static_cast<std::size_t>(record)].nome_stazione);
+  }
+
+  // The kind of the line at a place, when the collector read one there.
+  const model::TipoRiga* tipo_del_luogo(const model::Sorgente& riga) const {
+    const auto trovato = indice_luogo_.find({riga.testo, riga.chiave.inizio});
+    if (trovato == indice_luogo_.end() || campi_per_luogo_[trovato->second].empty()) return nullptr;
+    return campi_per_luogo_[trovato->second].front()->tipo;
+  }
+
+  // The timetable's stretches between the stations, in record order.
+  json orario() const {
+    json lista = json::array();
+    for (const auto& t : model::tratti_orario(s_.stazioni, record_stazioni(s_.stazioni), s_.celle)) {
+      lista.push_back({{"da", t.da.record},
+                       {"a", t.a.record},
+                       {"metri", t.metri},
+                       {"secondi", t.secondi},
+                       {"chiesta", t.velocita_chiesta},
+                       {"consentita", t.velocita_consentita},
+                       {"indietro", t.indietro},
+                       {"troppo_veloce", t.troppo_veloce}});
+    }
+    return lista;
+  }
+
+  // What each speed board announces, category by category, left and right,
+  // beside the limit in force in its cell.
+  json indicatori() const {
+    json lista = json::array();
+    for (std::size_t i = 0; i < s_.celle.size(); ++i) {
+      const auto& c = s_.celle[i];
+      if (c.tipo_cella != model::cella_indicatore_velocita) continue;
+      json velocita = json::array();
+      bool concorda = false;
+      const int limite = c.limite_velocita * 5;
+      for (const int v : {c.valore_1, c.valore_2, c.valore_3}) {
+        const int sinistra = v / 100 * 5, destra = v % 100 * 5;
+        velocita.push_back({sinistra, destra});
+        concorda = concorda || sinistra == limite;
+      }
+      lista.push_back({{"cella", i},
+                       {"metro", metro_cella(i, c.tipo_cella)},
+                       {"velocita", std::move(velocita)},
+                       {"limite", limite},
+                       {"concorda", concorda}});
     }
     return lista;
   }
