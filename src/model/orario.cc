@@ -44,11 +44,11 @@ std::vector<TrattoOrario> tratti_orario(const TabellaStazioni& stazioni, const s
     t.secondi = t.a.arrivo - t.da.partenza;
     const std::int64_t distanza = std::abs(t.metri);
     t.indietro = t.secondi < 0 || (t.secondi == 0 && distanza > 0);
-    if (t.secondi > 0) t.velocita_chiesta = static_cast<double>(distanza) / static_cast<double>(t.secondi) * 3.6;
+    if (t.secondi > 0)
+      t.velocita_chiesta = static_cast<double>(distanza) / static_cast<double>(t.secondi) * 3.6;
     const double minimo = tempo_minimo(t.da.posizione, t.a.posizione, celle);
     if (minimo > 0) t.velocita_consentita = static_cast<double>(distanza) / minimo * 3.6;
-    t.troppo_veloce =
-        distanza > 0 && (t.indietro || minimo < 0 || static_cast<double>(t.secondi) < minimo);
+    t.troppo_veloce = distanza > 0 && (t.indietro || minimo < 0 || static_cast<double>(t.secondi) < minimo);
     tratti.push_back(t);
   }
   return tratti;

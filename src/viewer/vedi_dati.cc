@@ -858,7 +858,7 @@ std::string pagina_html(const json& dati) {
 }
 
 std::string pagina_html(std::string_view testo_dati, std::string_view nome, std::string_view treno,
-                        bool dal_vivo) {
+                        int versione_dal_vivo) {
   const std::string titolo = html(fmt::format("{} – treno {}", nome, treno));
   const std::string_view parti[][2] = {{"@TITOLO@", titolo},
                                        {"@STILE@", vedi::stile_css},
@@ -876,8 +876,12 @@ std::string pagina_html(std::string_view testo_dati, std::string_view nome, std:
   }
   pagina.append(resto);
   // The live page asks its own server for the data of each new compile.
-  if (dal_vivo)
+  if (versione_dal_vivo > 0) {
     pagina = sostituisci(std::move(pagina), "default-src 'none';", "default-src 'none'; connect-src 'self';");
+    pagina = sostituisci(
+        std::move(pagina), "<html lang=\"it\">",
+        fmt::format("<html lang=\"it\" data-dal-vivo=\"1\" data-versione=\"{}\">", versione_dal_vivo));
+  }
   return pagina;
 }
 

@@ -156,9 +156,10 @@ std::string testo_dati(const ScenarioCompilato& scenario, const Controllo* contr
                        const std::vector<std::string>& note, PianoVisto* visto = nullptr);
 
 // The page: the template with its style, its script and the data. The live
-// page (`dal_vivo`) may also ask the server it came from for new data.
+// page (a version above 0: the compile its data comes from) may also ask
+// the server it came from for new data.
 std::string pagina_html(std::string_view testo_dati, std::string_view nome, std::string_view treno,
-                        bool dal_vivo = false);
+                        int versione_dal_vivo = 0);
 std::string pagina_html(const nlohmann::ordered_json& dati);
 
 }  // namespace scenario::tool

@@ -100,7 +100,7 @@ prova("the built-in page loads with no console error and no request", async ({ p
   await predefinita.pagina.screenshot({ path: path.join(artefatti, "vedi-predefinito.png"), fullPage: true });
 });
 
-prova("hovering a signal shows its members and its source line", async ({ predefinita }) => {
+prova("hovering a signal tells its line first, its members folded below; a click pins them", async ({ predefinita }) => {
   const p = predefinita.pagina;
   await p.click("#adatta");
   await vista(p);
@@ -108,12 +108,24 @@ prova("hovering a signal shows its members and its source line", async ({ predef
   await p.mouse.move(punto.x, punto.y);
   const testo = await suggerimento(p);
   assert.ok(testo, "a tooltip is shown");
-  for (const atteso of ["Segnale", "cella 305", "km 15,200", "tipo_cella\t1\t\tcella_segnale", "valore_1\t32",
-    "valore_4\t8", "tempo_segnale\t230", "ripetizione\t0", "limite_velocita\t21\t5 km/h\t= 105 km/h",
-    "Vela_Colle Ombra_40318-.txt:37", "segnale,   15200,   2, 3, 1,  1, 0,    2,  2,1,1, 230", "tempo\t230"]) {
-    assert.ok(testo.includes(atteso), `the tooltip holds "${atteso}":\n${testo}`);
+  const ordine = ["Segnale", "cella 305", "km 15,200", "È un segnale.", "riga «segnale»", "Vela_Colle Ombra_40318-.txt:37",
+    "segnale,   15200,   2, 3, 1,  1, 0,    2,  2,1,1, 230", "tempo\t230", "membri della cella nel file: 11"];
+  let dove = -1;
+  for (const atteso of ordine) {
+    const qui = testo.indexOf(atteso, dove + 1);
+    assert.ok(qui > dove, `the tooltip holds "${atteso}" after what comes before it:\n${testo}`);
+    dove = qui;
   }
+  assert.ok(!testo.includes("tempo_segnale\t230"), "the packed members stay folded in the hover:\n" + testo);
   await p.screenshot({ path: path.join(artefatti, "vedi-segnale.png") });
+
+  await p.mouse.click(punto.x, punto.y);
+  await p.click("#dettaglio details.membri summary");
+  const dettaglio = await p.$eval("#dettaglio", (e) => e.innerText);
+  for (const atteso of ["tipo_cella\t1\t\tcella_segnale", "valore_1\t32", "valore_4\t8", "tempo_segnale\t230", "ripetizione\t0",
+    "limite_velocita\t21\t5 km/h\t= 105 km/h"]) {
+    assert.ok(dettaglio.includes(atteso), `the pinned detail holds "${atteso}" once unfolded:\n${dettaglio}`);
+  }
 });
 
 prova("wheel, drag and keys change the kilometres shown, in every view at once", async ({ predefinita }) => {
