@@ -41,29 +41,29 @@ class CursoreRighe : public PianoLetto::Cursore {
   bool fermo_ = false;
 };
 
-class PianoDiPunti : public PianoLetto {
+class CursoreDiPunti : public PianoLetto::Cursore {
  public:
-  explicit PianoDiPunti(std::vector<PuntoPiano> punti) : punti_(std::move(punti)) {}
-  std::unique_ptr<Cursore> apri() const override {
-    class Scorre : public Cursore {
-     public:
-      explicit Scorre(const std::vector<PuntoPiano>& punti) : punti_(punti) {}
-      std::size_t prossimi(PuntoPiano* punti, std::size_t massimi) override {
-        const auto n = std::min(massimi, punti_.size() - at_);
-        std::copy_n(punti_.begin() + static_cast<std::ptrdiff_t>(at_), n, punti);
-        at_ += n;
-        return n;
-      }
-
-     private:
-      const std::vector<PuntoPiano>& punti_;
-      std::size_t at_ = 0;
-    };
-    return std::make_unique<Scorre>(punti_);
+  explicit CursoreDiPunti(std::shared_ptr<const std::vector<PuntoPiano>> punti) : punti_(std::move(punti)) {}
+  std::size_t prossimi(PuntoPiano* punti, std::size_t massimi) override {
+    const auto n = std::min(massimi, punti_->size() - at_);
+    std::copy_n(punti_->begin() + static_cast<std::ptrdiff_t>(at_), n, punti);
+    at_ += n;
+    return n;
   }
 
  private:
-  std::vector<PuntoPiano> punti_;
+  std::shared_ptr<const std::vector<PuntoPiano>> punti_;
+  std::size_t at_ = 0;
+};
+
+class PianoDiPunti : public PianoLetto {
+ public:
+  explicit PianoDiPunti(std::vector<PuntoPiano> punti)
+      : punti_(std::make_shared<const std::vector<PuntoPiano>>(std::move(punti))) {}
+  std::unique_ptr<Cursore> apri() const override { return std::make_unique<CursoreDiPunti>(punti_); }
+
+ private:
+  std::shared_ptr<const std::vector<PuntoPiano>> punti_;
 };
 
 class PianoAPezziLetto : public PianoLetto {
@@ -77,7 +77,65 @@ class PianoAPezziLetto : public PianoLetto {
   model::PianoAPezzi piano_;
 };
 
+// The compile's own points, made again from its stretches as its encoder
+// makes them, up to the first that is not finite.
+class PianoDelProfilo : public PianoLetto {
+ public:
+  explicit PianoDelProfilo(const model::ProfiloLinea& profilo) : profilo_(profilo) {}
+  void percorri(const Blocco& blocco) const override {
+    std::vector<PuntoPiano> punti;
+    punti.reserve(model::ProfiloLinea::punti_per_blocco);
+    bool fermo = false;
+    const auto aggiungi = [&](double laterale, double lungo) {
+      fermo = fermo || !std::isfinite(laterale) || !std::isfinite(lungo);
+      if (!fermo) punti.push_back({laterale, lungo});
+    };
+    const auto primi = std::min<std::int32_t>(2, profilo_.metri_pieni());
+    for (std::int32_t m = 0; m < primi; ++m) {
+      const auto p = profilo_.punto(m);
+      aggiungi(p.riga0, p.riga1);
+    }
+    if (!punti.empty()) blocco(punti.data(), punti.size());
+    if (profilo_.metri_pieni() <= 2) return;
+    profilo_.ripercorri([&](const double* riga0, const double* riga1, std::size_t n) {
+      punti.clear();
+      for (std::size_t i = 0; i < n; ++i) aggiungi(riga0[i], riga1[i]);
+      if (!punti.empty()) blocco(punti.data(), punti.size());
+    });
+  }
+  // Only a walk from the start is asked of a compile's plan: a step at a
+  // time it is walked whole first.
+  std::unique_ptr<Cursore> apri() const override {
+    std::vector<PuntoPiano> tutti;
+    percorri([&](const PuntoPiano* p, std::size_t n) { tutti.insert(tutti.end(), p, p + n); });
+    return std::make_unique<CursoreDiPunti>(
+        std::make_shared<const std::vector<PuntoPiano>>(std::move(tutti)));
+  }
+
+ private:
+  const model::ProfiloLinea& profilo_;
+};
+
 }  // namespace
+
+std::shared_ptr<const PianoLetto> piano_del_profilo(const model::ProfiloLinea& profilo) {
+  return std::make_shared<PianoDelProfilo>(profilo);
+}
+
+ScenarioCompilato scenario_della_compilazione(const model::DatiScenario& dati) {
+  ScenarioCompilato s;
+  s.nome_scenario = dati.nome_scenario;
+  s.numero_treno = dati.numero_treno;
+  s.celle = dati.celle_percorso.celle();
+  s.stazioni = dati.tabella_stazioni;
+  if (dati.profilo_linea.dimensionato() && dati.profilo_linea.metri_pieni() > 0) {
+    s.piano = piano_del_profilo(dati.profilo_linea);
+  }
+  s.file_celle = model::nome_file_celle(dati.nome_scenario, dati.numero_treno);
+  s.file_stazioni = model::nome_file_stazioni(dati.nome_scenario, dati.numero_treno);
+  s.file_piano = model::nome_file_piano(dati.nome_scenario);
+  return s;
+}
 
 void PianoLetto::percorri(const Blocco& blocco) const {
   const auto cursore = apri();

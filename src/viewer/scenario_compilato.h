@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/dati_scenario.h"
 #include "model/file_compilati.h"
 #include "model/tabelle.h"
 
@@ -40,7 +41,7 @@ class PianoLetto {
   virtual std::unique_ptr<Cursore> apri() const = 0;
 
   using Blocco = std::function<void(const PuntoPiano* punti, std::size_t n)>;
-  void percorri(const Blocco& blocco) const;
+  virtual void percorri(const Blocco& blocco) const;
 };
 
 // Walks `piano` as percorri does and tells whether its points are the ones
@@ -52,6 +53,9 @@ bool percorri_confrontando(const PianoLetto& piano, const model::ProfiloLinea& p
 std::shared_ptr<const PianoLetto> piano_di_punti(std::vector<PuntoPiano> punti);
 // A plan file read a piece at a time as it is walked.
 std::shared_ptr<const PianoLetto> piano_a_pezzi(model::PianoAPezzi piano);
+// The plan a compile made, walked from its stretches (the compile's own
+// tables must outlive it).
+std::shared_ptr<const PianoLetto> piano_del_profilo(const model::ProfiloLinea& profilo);
 // Every point of a plan, for tests.
 std::vector<PuntoPiano> tutti_i_punti(const PianoLetto& piano);
 
@@ -68,6 +72,10 @@ struct ScenarioCompilato {
   std::string file_stazioni;
   std::string file_piano;
 };
+
+// What the pictures take from a compile in memory, named as its files would
+// be: its tables, and its plan when it made one.
+ScenarioCompilato scenario_della_compilazione(const model::DatiScenario& dati);
 
 // The points of a plan: metre 0 up to the first metre where a row is empty
 // or not finite.
