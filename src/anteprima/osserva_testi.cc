@@ -19,7 +19,8 @@ namespace {
 // Ctrl-C and SIGTERM write a byte here; the wait reads it. One watcher at
 // a time owns the handlers.
 int tubo_interruzione[2] = {-1, -1};
-struct sigaction prima_int {}, prima_term {};
+struct sigaction prima_int {
+}, prima_term{};
 
 extern "C" void interrompi(int) {
   const int errno_prima = errno;

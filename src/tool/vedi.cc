@@ -172,7 +172,8 @@ int segui(const OpzioniVedi& o, Contesto& contesto) {
     auto c = compila_dal_vivo(o, contesto, versione == 0);
     if (!c) return versione > 0;
     ++versione;
-    server->pubblica(versione, pagina_html(c->dati, o.nomi.nome, o.nomi.treno, versione), std::move(c->dati));
+    std::string pagina = pagina_html(c->dati, o.nomi.nome, o.nomi.treno, versione);
+    server->pubblica(versione, std::move(pagina), std::move(c->dati));
     const auto ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inizio).count();
     contesto.out << fmt::format("compilazione {}: {} ({:.0f} ms)", versione, c->riassunto, ms) << std::endl;
