@@ -3,9 +3,8 @@
 // kilometre axis with zoom, pan, search and a hover that tells every member
 // of an object. Given the author's texts, the page also holds their
 // diagnostics and the line behind every object, from the one check of the
-// texts every command runs. With --segui it compiles the texts in memory
-// and serves the page to a browser on this machine, updating it in place at
-// every save of a text.
+// texts every command runs. With --segui the page is served live by
+// scenario-anteprima (src/anteprima), which it becomes.
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -14,8 +13,10 @@
 #include <fmt/format.h>
 
 #if SCENARIO_ANTEPRIMA
-#include "anteprima/osserva_testi.h"
-#include "anteprima/server_anteprima.h"
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 #include "diagnostics/controllo.h"
 #include "tool/cartella_compilata.h"
@@ -104,8 +105,7 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
     }
   }
 
-  const std::string pagina = pagina_html(testo_dati(s, controllo.get(), note, visto ? &*visto : nullptr),
-                                         s.nome_scenario, s.numero_treno);
+  const std::string pagina = pagina_vedi(s, controllo.get(), note, visto ? &*visto : nullptr);
   if (su_uscita_standard) {
     contesto.out << pagina;
     return platform::exit_ok;
@@ -117,74 +117,32 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
 
 #if SCENARIO_ANTEPRIMA
 
-// A save is told once the texts' folders have been quiet this long: an
-// editor's save is a few events within a few milliseconds.
-constexpr std::chrono::milliseconds quiete_dopo_salvataggio{25};
-
-// One compile of the texts in memory, as the page's data; nullopt after
-// telling why a text could not be read.
-struct Compilazione {
-  std::string dati;
-  std::string riassunto;
-};
-// The first compile lets a text that cannot be read end the command; a
-// later one waits for the next save (an editor may be between writing and
-// renaming).
-std::optional<Compilazione> compila_dal_vivo(const OpzioniVedi& o, Contesto& contesto, bool primo) {
-  TestoAutore linea, servizio;
-  try {
-    if (!leggi_testo(contesto, o.linea, linea) || !leggi_testo(contesto, o.servizio, servizio))
-      return std::nullopt;
-  } catch (const platform::FileError& errore) {
-    if (primo) throw;
-    contesto.err << "scenario vedi: " << platform::describe(errore) << "\n";
-    return std::nullopt;
-  }
-  OpzioniControllo opzioni{1, o.nomi.nome, o.nomi.treno};
-  opzioni.registra_campi = true;
-  const auto controllo = controlla_testi(linea, servizio, opzioni);
-  const auto s = scenario_della_compilazione(controllo->dati);
-  std::vector<std::string> note{"Anteprima dal vivo dei testi " + o.linea + " e " + o.servizio +
-                                ": nessun file è scritto; la pagina segue ogni salvataggio."};
-  std::size_t avvisi = 0, rifiuti = 0;
-  for (const auto& d : controllo->raccolta.diagnostiche()) {
-    avvisi += d.gravita == Gravita::avviso;
-    rifiuti += d.gravita == Gravita::errore;
-  }
-  return Compilazione{testo_dati(s, controllo.get(), note),
-                      fmt::format("{} {}, codice_errore {}", avvisi, avvisi == 1 ? "avviso" : "avvisi",
-                                  controllo->dati.codice_errore) +
-                          (rifiuti ? " (rifiuto)" : "")};
-}
-
+// The live preview is a program of its own beside this one, so that the
+// HTTP library and what it loads (TLS, compression) weigh on no other
+// command: the texts are read once here, so that what cannot be read is told
+// the same way as everywhere, and the process becomes the preview.
 int segui(const OpzioniVedi& o, Contesto& contesto) {
-  std::unique_ptr<anteprima::ServerAnteprima> server;
-  try {
-    server = std::make_unique<anteprima::ServerAnteprima>(o.porta);
-  } catch (const anteprima::ErrorePorta& errore) {
-    contesto.err << "scenario vedi: " << errore.what() << "\n";
-    return platform::exit_file_failure;
+  TestoAutore linea, servizio;
+  if (!leggi_testo(contesto, o.linea, linea) || !leggi_testo(contesto, o.servizio, servizio)) {
+    return platform::exit_refused;
   }
-  anteprima::OsservaTesti osserva({o.linea, o.servizio});
-  int versione = 0;
-  const auto pubblica = [&] {
-    const auto inizio = std::chrono::steady_clock::now();
-    auto c = compila_dal_vivo(o, contesto, versione == 0);
-    if (!c) return versione > 0;
-    ++versione;
-    std::string pagina = pagina_html(c->dati, o.nomi.nome, o.nomi.treno, versione);
-    server->pubblica(versione, std::move(pagina), std::move(c->dati));
-    const auto ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inizio).count();
-    contesto.out << fmt::format("compilazione {}: {} ({:.0f} ms)", versione, c->riassunto, ms) << std::endl;
-    return true;
-  };
-  if (!pubblica()) return platform::exit_refused;
-  contesto.out << "anteprima: " << server->indirizzo() << "\n"
-               << "solo da questa macchina; Ctrl-C per finire" << std::endl;
-  while (osserva.aspetta(quiete_dopo_salvataggio) == anteprima::OsservaTesti::Evento::salvato) pubblica();
-  contesto.out << "anteprima finita" << std::endl;
-  return platform::exit_ok;
+  auto& piattaforma = contesto.piattaforma;
+  const std::string qui = piattaforma.program_folder();
+  std::string programma = piattaforma.join(qui, "scenario-anteprima");
+  if (!piattaforma.file_system().file_exists(programma)) {
+    programma = piattaforma.join(piattaforma.join(qui, SCENARIO_CARTELLA_ANTEPRIMA), "scenario-anteprima");
+  }
+  std::vector<std::string> argomenti = {programma,   o.linea,      o.servizio,
+                                        o.nomi.nome, o.nomi.treno, std::to_string(o.porta)};
+  std::vector<char*> argv;
+  for (auto& a : argomenti) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  contesto.out.flush();
+  contesto.err.flush();
+  ::execv(programma.c_str(), argv.data());
+  contesto.err << "scenario vedi: " << programma << ": " << std::strerror(errno)
+               << " (l'anteprima è un programma installato accanto a scenario)\n";
+  return platform::exit_file_failure;
 }
 
 #endif

@@ -839,16 +839,72 @@ json dati_pagina(const ScenarioCompilato& scenario, const Controllo* controllo,
   return d;
 }
 
+namespace {
+
+// The data as JSON text, written at the end of `fuori` a member at a time.
+void scrivi_dati(std::string& fuori, const ScenarioCompilato& scenario, const Controllo* controllo,
+                 const std::vector<std::string>& note, PianoVisto* visto) {
+  fuori += '{';
+  bool primo = true;
+  costruisci(scenario, controllo, note, visto, [&](const char* nome, const json& valore) {
+    if (!primo) fuori += ',';
+    primo = false;
+    aggiungi_json(fuori, nome);
+    fuori += ':';
+    aggiungi_json(fuori, valore);
+  });
+  fuori += '}';
+}
+
+// The template with its markers filled, each once and in order; what is
+// put in is never searched. `dati(pagina)` writes the data in its place.
+template <typename F>
+std::string componi(std::string_view nome, std::string_view treno, int versione_dal_vivo, std::size_t stima,
+                    F&& dati) {
+  std::string modello(vedi::modello_html);
+  // The live page asks its own server for the data of each new compile.
+  if (versione_dal_vivo > 0) {
+    modello =
+        sostituisci(std::move(modello), "default-src 'none';", "default-src 'none'; connect-src 'self';");
+    modello = sostituisci(
+        std::move(modello), "<html lang=\"it\">",
+        fmt::format("<html lang=\"it\" data-dal-vivo=\"1\" data-versione=\"{}\">", versione_dal_vivo));
+  }
+  const std::string titolo = html(fmt::format("{} – treno {}", nome, treno));
+  std::string pagina;
+  pagina.reserve(modello.size() + vedi::stile_css.size() + vedi::script_js.size() + stima);
+  std::string_view resto = modello;
+  for (const std::string_view segno : {"@TITOLO@", "@STILE@", "@DATI@", "@SCRIPT@"}) {
+    const auto at = resto.find(segno);
+    if (at == std::string_view::npos) continue;
+    pagina.append(resto.substr(0, at));
+    if (segno == "@TITOLO@") pagina += titolo;
+    if (segno == "@STILE@") pagina += vedi::stile_css;
+    if (segno == "@DATI@") dati(pagina);
+    if (segno == "@SCRIPT@") pagina += vedi::script_js;
+    resto.remove_prefix(at + segno.size());
+  }
+  return pagina.append(resto);
+}
+
+}  // namespace
+
+// Room for the data of the largest scenario's page, so that it is never
+// copied as it grows: what the data does not fill is never touched.
+constexpr std::size_t stima_dati = std::size_t{8} << 20;
+
 std::string testo_dati(const ScenarioCompilato& scenario, const Controllo* controllo,
                        const std::vector<std::string>& note, PianoVisto* visto) {
-  std::string testo = "{";
-  costruisci(scenario, controllo, note, visto, [&](const char* nome, const json& valore) {
-    if (testo.size() > 1) testo += ',';
-    aggiungi_json(testo, nome);
-    testo += ':';
-    aggiungi_json(testo, valore);
-  });
-  return testo += '}';
+  std::string testo;
+  testo.reserve(stima_dati);
+  scrivi_dati(testo, scenario, controllo, note, visto);
+  return testo;
+}
+
+std::string pagina_vedi(const ScenarioCompilato& scenario, const Controllo* controllo,
+                        const std::vector<std::string>& note, PianoVisto* visto) {
+  return componi(scenario.nome_scenario, scenario.numero_treno, 0, stima_dati,
+                 [&](std::string& pagina) { scrivi_dati(pagina, scenario, controllo, note, visto); });
 }
 
 std::string pagina_html(const json& dati) {
@@ -859,30 +915,8 @@ std::string pagina_html(const json& dati) {
 
 std::string pagina_html(std::string_view testo_dati, std::string_view nome, std::string_view treno,
                         int versione_dal_vivo) {
-  const std::string titolo = html(fmt::format("{} – treno {}", nome, treno));
-  const std::string_view parti[][2] = {{"@TITOLO@", titolo},
-                                       {"@STILE@", vedi::stile_css},
-                                       {"@DATI@", testo_dati},
-                                       {"@SCRIPT@", vedi::script_js}};
-  std::string_view resto = vedi::modello_html;
-  std::string pagina;
-  pagina.reserve(resto.size() + vedi::stile_css.size() + testo_dati.size() + vedi::script_js.size() + 4096);
-  // Each marker once, in this order; what is put in is never searched.
-  for (const auto& [segno, valore] : parti) {
-    const auto at = resto.find(segno);
-    if (at == std::string_view::npos) continue;
-    pagina.append(resto.substr(0, at)).append(valore);
-    resto.remove_prefix(at + segno.size());
-  }
-  pagina.append(resto);
-  // The live page asks its own server for the data of each new compile.
-  if (versione_dal_vivo > 0) {
-    pagina = sostituisci(std::move(pagina), "default-src 'none';", "default-src 'none'; connect-src 'self';");
-    pagina = sostituisci(
-        std::move(pagina), "<html lang=\"it\">",
-        fmt::format("<html lang=\"it\" data-dal-vivo=\"1\" data-versione=\"{}\">", versione_dal_vivo));
-  }
-  return pagina;
+  return componi(nome, treno, versione_dal_vivo, testo_dati.size(),
+                 [&](std::string& pagina) { pagina += testo_dati; });
 }
 
 }  // namespace scenario::tool

@@ -161,5 +161,8 @@ std::string testo_dati(const ScenarioCompilato& scenario, const Controllo* contr
 std::string pagina_html(std::string_view testo_dati, std::string_view nome, std::string_view treno,
                         int versione_dal_vivo = 0);
 std::string pagina_html(const nlohmann::ordered_json& dati);
+// The page of testo_dati, its data written in its place.
+std::string pagina_vedi(const ScenarioCompilato& scenario, const Controllo* controllo,
+                        const std::vector<std::string>& note, PianoVisto* visto = nullptr);
 
 }  // namespace scenario::tool
