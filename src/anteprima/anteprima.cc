@@ -25,7 +25,8 @@ struct Compilazione {
 
 enum class Lettura { letto, troppo_grande };
 
-Lettura leggi(platform::FileSystem& fs, const std::string& percorso, tool::TestoAutore& testo, std::ostream& err) {
+Lettura leggi(platform::FileSystem& fs, const std::string& percorso, tool::TestoAutore& testo,
+              std::ostream& err) {
   testo.percorso = percorso;
   testo.contenuto = fs.read_at_most(percorso, platform::largest_text);
   if (testo.contenuto) return Lettura::letto;
@@ -41,7 +42,8 @@ std::optional<Compilazione> compila(const OpzioniAnteprima& o, platform::FileSys
                                     bool prima) {
   tool::TestoAutore linea, servizio;
   try {
-    if (leggi(fs, o.linea, linea, err) != Lettura::letto || leggi(fs, o.servizio, servizio, err) != Lettura::letto) {
+    if (leggi(fs, o.linea, linea, err) != Lettura::letto ||
+        leggi(fs, o.servizio, servizio, err) != Lettura::letto) {
       return std::nullopt;
     }
   } catch (const platform::FileError& errore) {
@@ -86,7 +88,8 @@ int segui(const OpzioniAnteprima& o, std::ostream& out, std::ostream& err, platf
     ++versione;
     std::string pagina = tool::pagina_html(c->dati, o.nome, o.treno, versione);
     server->pubblica(versione, std::move(pagina), std::move(c->dati));
-    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inizio).count();
+    const auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inizio).count();
     out << fmt::format("compilazione {}: {} ({:.0f} ms)", versione, c->riassunto, ms) << std::endl;
     return true;
   };

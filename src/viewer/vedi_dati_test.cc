@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <regex>
 
 #include <fmt/format.h>
@@ -307,6 +308,58 @@ TEST(CurveViste, ABandOfMoreCurvesThanThePageShowsSaysSo) {
   const json dati = c.con_testi();
   EXPECT_EQ(dati["curve"]["elenco"].size(), curve_massime);
   EXPECT_NE(dati["note"].dump().find("più di 20000 curve"), std::string::npos) << dati["note"].dump();
+}
+
+// What the driver meets and what the timetable asks, from the built-in
+// texts with a station timed too soon and one named in UTF-8.
+TEST(VediDati, BoardsTellTheirSpeedsBesideTheLimitAndTheTimetableItsStretches) {
+  std::string servizio =
+      sostituito(testing::testo_servizio_predefinito(), "10,10, 0, Tarsio", "10, 7,30, Tarsio");
+  servizio = sostituito(servizio, "Valle Scura", "Citt\xC3\xA0 Scura");
+  const Compilato c(testing::testo_linea_predefinito(), servizio);
+  const json d = c.con_testi();
+
+  ASSERT_EQ(d["indicatori"].size(), 6u) << d["indicatori"].dump();
+  const auto& primo = d["indicatori"][0];
+  EXPECT_EQ(primo["cella"], 97);
+  EXPECT_EQ(primo["metro"], 4800);
+  EXPECT_EQ(primo["velocita"], json::parse("[[65,0],[70,0],[75,0]]"));
+  EXPECT_EQ(primo["limite"], 70);
+  EXPECT_TRUE(primo["concorda"]) << "category b announces the limit in force";
+
+  const auto& orario = d["orario"];
+  ASSERT_EQ(orario.size(), 7u);
+  // Vela Ponentale leaves at 9:55:00; Vela Gallesana, 2700 m on, is
+  // reached at 10:02:00 (10:02:30 less its 30 s stop).
+  EXPECT_EQ(orario[0]["da"], 1);
+  EXPECT_EQ(orario[0]["a"], 2);
+  EXPECT_EQ(orario[0]["metri"], 2700);
+  EXPECT_EQ(orario[0]["secondi"], 420);
+  EXPECT_FALSE(orario[0]["troppo_veloce"]);
+  EXPECT_EQ(d["stazioni"][1]["arrivo"], 36120);
+  EXPECT_EQ(d["stazioni"][1]["partenza"], 36150);
+  // Tarsio now leaves at 10:07:30 and so is reached before Borgo Tavella
+  // is left (10:07:00): the times go backwards.
+  EXPECT_TRUE(orario[2]["indietro"]);
+  EXPECT_TRUE(orario[2]["troppo_veloce"]);
+  for (std::size_t i = 0; i < orario.size(); ++i) {
+    if (i != 2 && i != 3) {
+      EXPECT_FALSE(orario[i]["troppo_veloce"]) << i;
+    }
+  }
+
+  std::size_t utf8 = 0;
+  for (const auto& s : d["stazioni"]) utf8 += s.value("utf8", false);
+  EXPECT_EQ(utf8, 1u);
+  EXPECT_TRUE(d["stazioni"][6].value("utf8", false));
+
+  // The four approach codes before each stopping station are the station's;
+  // a signal's repeat cells are the signal's.
+  std::map<std::string, std::size_t> scrittori;
+  for (const auto& r : d["ripetizioni"]) ++scrittori[r["scrittore"].get<std::string>()];
+  EXPECT_EQ(scrittori["stazione"], 4u * 4u);
+  EXPECT_GT(scrittori["segnale"], 20u);
+  EXPECT_EQ(d["scenario"]["fine_dati"], (d["scenario"]["celle"].get<std::int64_t>() - 3) * 50);
 }
 
 TEST(VediDati, EachDiagnosticCarriesTheMetreAndTheLineItIsAbout) {
