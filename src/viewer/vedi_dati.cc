@@ -273,6 +273,29 @@ PianoVisto guarda_piano(const std::function<void(const PianoLetto::Blocco&)>& ca
 
 namespace {
 
+// A member of the data already written as JSON text.
+struct Grezzo {
+  std::string testo;
+};
+
+// A JSON string of UTF-8 text; a '<' as \\u003c, so that no text ends or
+// bends the script element the data stands in.
+void stringa_json(std::string& fuori, std::string_view utf8) {
+  fuori += '"';
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      fuori += '\\';
+      fuori += c;
+    } else if (u < 0x20 || c == '<') {
+      fmt::format_to(std::back_inserter(fuori), "\\u{:04x}", u);
+    } else {
+      fuori += c;
+    }
+  }
+  fuori += '"';
+}
+
 // Line starts of a text, so that the line of an offset is a binary search.
 class IndiceRighe {
  public:
@@ -355,7 +378,7 @@ class Costruttore {
     emetti("diagnostiche", diagnostiche());
     emetti("testi", testi());
     emetti("tipi_riga", tipi_riga());
-    emetti("sorgenti", std::move(sorgenti_));
+    emetti("sorgenti", Grezzo{"[" + sorgenti_ + "]"});
   }
 
  private:
@@ -428,29 +451,39 @@ class Costruttore {
     // copy of a line's place.
     const auto trovato = indice_luogo_.find({riga->testo, riga->chiave.inizio});
     if (trovato == indice_luogo_.end()) return -1;
-    const auto [gia, nuovo] = sorgenti_usate_.try_emplace(trovato->second, sorgenti_.size());
+    const auto [gia, nuovo] = sorgenti_usate_.try_emplace(trovato->second, sorgenti_usate_.size());
     if (!nuovo) return static_cast<std::int64_t>(gia->second);
     const auto& indice = indici_.at(riga->testo);
-    const auto numero = indice.numero(riga->chiave.inizio);
-    json j;
-    j["testo"] = riga->testo == Testo::servizio ? 1 : 0;
-    j["riga"] = numero;
-    j["linea"] = indice.riga(riga->chiave.inizio);
+    // Thousands of lines on a long route: each is written as JSON text at
+    // once, never held as a tree.
+    auto& t = sorgenti_;
+    t += sorgenti_usate_.size() == 1 ? "{" : ",{";
+    fmt::format_to(std::back_inserter(t),
+                   "\"testo\":{},\"riga\":{},\"linea\":", riga->testo == Testo::servizio ? 1 : 0,
+                   indice.numero(riga->chiave.inizio));
+    stringa_json(t, indice.riga(riga->chiave.inizio));
     const auto& campi = campi_per_luogo_[trovato->second];
     if (!campi.empty()) {
       const auto* tipo = campi.front()->tipo;
-      j["tipo"] = indice_tipo_.at(tipo);
-      json valori(tipo->campi.size(), nullptr);
+      std::vector<const Raccolta::CampoLetto*> valori(tipo->campi.size(), nullptr);
       for (const auto* c : campi) {
-        if (c->tipo != tipo || c->indice >= tipo->campi.size()) continue;
-        valori[c->indice] = tipo->campi[c->indice].formato == model::Formato::testo
-                                ? json(textio::from_cp1252(c->valore))
-                                : json(c->numero);
+        if (c->tipo == tipo && c->indice < tipo->campi.size()) valori[c->indice] = c;
       }
-      j["valori"] = std::move(valori);
+      fmt::format_to(std::back_inserter(t), ",\"tipo\":{},\"valori\":[", indice_tipo_.at(tipo));
+      for (std::size_t k = 0; k < valori.size(); ++k) {
+        if (k > 0) t += ',';
+        if (!valori[k]) {
+          t += "null";
+        } else if (tipo->campi[k].formato == model::Formato::testo) {
+          stringa_json(t, textio::from_cp1252(valori[k]->valore));
+        } else {
+          fmt::format_to(std::back_inserter(t), "{}", valori[k]->numero);
+        }
+      }
+      t += ']';
     }
-    sorgenti_.push_back(std::move(j));
-    return static_cast<std::int64_t>(sorgenti_.size() - 1);
+    t += '}';
+    return static_cast<std::int64_t>(gia->second);
   }
 
   const model::Sorgente* scrittore(std::size_t cella, std::uint16_t membro) const {
@@ -492,18 +525,19 @@ class Costruttore {
     return j;
   }
 
-  json piano() const {
-    if (!visto_) return nullptr;
-    json livelli = json::array();
-    // Whole centimetres, each from the point before: finer than any
-    // tolerance, and short numbers, written as one text of numbers
-    // between commas that the page reads in one pass. A file's wildest values are held to a
-    // billion kilometres, which the page still adds up exactly.
+  // Whole centimetres, each from the point before: finer than any
+  // tolerance, and short numbers, written as one text of numbers between
+  // commas that the page reads in one pass. A file's wildest values are held
+  // to a billion kilometres, which the page still adds up exactly.
+  Grezzo piano() const {
+    if (!visto_) return {"null"};
     const auto cm = [](double metri) {
       constexpr double limite = 1e12;
       return static_cast<std::int64_t>(std::llround(std::clamp(metri, -limite, limite) * 100));
     };
-    for (const auto& livello : visto_->livelli) {
+    std::string t = fmt::format("{{\"metri\":{},\"livelli\":[", visto_->metri);
+    for (std::size_t l = 0; l < visto_->livelli.size(); ++l) {
+      const auto& livello = visto_->livelli[l];
       std::string m, lungo, laterale;
       std::int64_t metro = 0, x = 0, y = 0;
       for (std::size_t k = 0; k < livello.metri.size(); ++k) {
@@ -518,10 +552,11 @@ class Costruttore {
         }
         metro = metro_i, x = x_i, y = y_i;
       }
-      livelli.push_back(
-          {{"tolleranza", livello.tolleranza}, {"m", m}, {"lungo", lungo}, {"laterale", laterale}});
+      fmt::format_to(std::back_inserter(t),
+                     "{}{{\"tolleranza\":{},\"m\":\"{}\",\"lungo\":\"{}\",\"laterale\":\"{}\"}}",
+                     l == 0 ? "" : ",", livello.tolleranza, m, lungo, laterale);
     }
-    return {{"metri", visto_->metri}, {"livelli", livelli}};
+    return {t + "]}"};
   }
 
   static json valori_cella(const model::Cella& c) {
@@ -774,7 +809,7 @@ class Costruttore {
   std::vector<std::vector<const Raccolta::CampoLetto*>> campi_per_luogo_;
   std::map<const model::TipoRiga*, std::size_t> indice_tipo_;
   std::unordered_map<std::size_t, std::size_t> sorgenti_usate_;
-  json sorgenti_ = json::array();
+  std::string sorgenti_;  // the lines named so far, as JSON objects between commas
 };
 
 // Replaces every `segno` of `testo` by `valore`.
@@ -834,8 +869,13 @@ void aggiungi_json(std::string& fuori, const json& valore) {
 json dati_pagina(const ScenarioCompilato& scenario, const Controllo* controllo,
                  const std::vector<std::string>& note, PianoVisto* visto) {
   json d;
-  costruisci(scenario, controllo, note, visto,
-             [&](const char* nome, json valore) { d[nome] = std::move(valore); });
+  costruisci(scenario, controllo, note, visto, [&](const char* nome, auto&& valore) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(valore)>, Grezzo>) {
+      d[nome] = json::parse(valore.testo);
+    } else {
+      d[nome] = json(std::move(valore));
+    }
+  });
   return d;
 }
 
@@ -846,12 +886,16 @@ void scrivi_dati(std::string& fuori, const ScenarioCompilato& scenario, const Co
                  const std::vector<std::string>& note, PianoVisto* visto) {
   fuori += '{';
   bool primo = true;
-  costruisci(scenario, controllo, note, visto, [&](const char* nome, const json& valore) {
+  costruisci(scenario, controllo, note, visto, [&](const char* nome, const auto& valore) {
     if (!primo) fuori += ',';
     primo = false;
     aggiungi_json(fuori, nome);
     fuori += ':';
-    aggiungi_json(fuori, valore);
+    if constexpr (std::is_same_v<std::decay_t<decltype(valore)>, Grezzo>) {
+      fuori += valore.testo;
+    } else {
+      aggiungi_json(fuori, valore);
+    }
   });
   fuori += '}';
 }
