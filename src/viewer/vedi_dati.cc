@@ -526,9 +526,9 @@ class Costruttore {
   }
 
   // Whole centimetres, each from the point before: finer than any
-  // tolerance, and short numbers, written as one text of numbers between
-  // commas that the page reads in one pass. A file's wildest values are held
-  // to a billion kilometres, which the page still adds up exactly.
+  // tolerance, and short numbers, written as JSON text as they are made. A
+  // file's wildest values are held to a billion kilometres, which the page
+  // still adds up exactly.
   Grezzo piano() const {
     if (!visto_) return {"null"};
     const auto cm = [](double metri) {
@@ -553,8 +553,8 @@ class Costruttore {
         metro = metro_i, x = x_i, y = y_i;
       }
       fmt::format_to(std::back_inserter(t),
-                     "{}{{\"tolleranza\":{},\"m\":\"{}\",\"lungo\":\"{}\",\"laterale\":\"{}\"}}",
-                     l == 0 ? "" : ",", livello.tolleranza, m, lungo, laterale);
+                     "{}{{\"tolleranza\":{},\"m\":[{}],\"lungo\":[{}],\"laterale\":[{}]}}", l == 0 ? "" : ",",
+                     livello.tolleranza, m, lungo, laterale);
     }
     return {t + "]}"};
   }

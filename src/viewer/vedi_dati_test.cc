@@ -157,18 +157,6 @@ TEST(VediDati, ProfilesAreRunsThatGiveBackEveryCellAndTheLineOfEachRun) {
   EXPECT_EQ(dati["sorgenti"][pendenza["sorgenti"][run].get<std::size_t>()]["riga"], 39);
 }
 
-// The numbers of a text of numbers between commas.
-std::vector<std::int64_t> numeri(const json& testo) {
-  std::vector<std::int64_t> n;
-  const std::string t = testo.get<std::string>();
-  for (std::size_t at = 0; !t.empty() && at <= t.size();) {
-    const auto virgola = std::min(t.find(',', at), t.size());
-    n.push_back(std::stoll(t.substr(at, virgola - at)));
-    at = virgola + 1;
-  }
-  return n;
-}
-
 // The distance of p from the line through a and b.
 double distanza(const PuntoPiano& p, const PuntoPiano& a, const PuntoPiano& b) {
   const double dl = b.laterale - a.laterale, dv = b.lungo - a.lungo;
@@ -218,7 +206,8 @@ TEST(LivelliPiano, ThePageHoldsEachLevelAsCentimetresFromThePointBefore) {
   for (std::size_t k = 0; k < livelli.size(); ++k) {
     const auto& l = piano["livelli"][k];
     EXPECT_EQ(l["tolleranza"], livelli[k].tolleranza);
-    const auto dm = numeri(l["m"]), dx = numeri(l["lungo"]), dy = numeri(l["laterale"]);
+    const auto dm = l["m"].get<std::vector<std::int64_t>>(), dx = l["lungo"].get<std::vector<std::int64_t>>(),
+               dy = l["laterale"].get<std::vector<std::int64_t>>();
     ASSERT_EQ(dm.size(), livelli[k].metri.size());
     ASSERT_EQ(dx.size(), dm.size());
     ASSERT_EQ(dy.size(), dm.size());

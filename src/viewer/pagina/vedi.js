@@ -39,21 +39,6 @@
     if (testo !== undefined && testo !== null) e.textContent = String(testo);
     return e;
   }
-  // Numbers between commas, read in one pass without making a string of
-  // each: the plan's levels come so, being most of the data.
-  function numeri(testo) {
-    let n = testo.length === 0 ? 0 : 1;
-    for (let i = 0; i < testo.length; i++) if (testo.charCodeAt(i) === 44) n++;
-    const fuori = new Float64Array(n);
-    let k = 0, valore = 0, negativo = false;
-    for (let i = 0; i <= testo.length; i++) {
-      const c = i < testo.length ? testo.charCodeAt(i) : 44;
-      if (c === 44) { fuori[k++] = negativo ? -valore : valore; valore = 0; negativo = false; }
-      else if (c === 45) negativo = true;
-      else valore = valore * 10 + (c - 48);
-    }
-    return fuori;
-  }
   // The first index of a sorted array whose value is at least v.
   function primoAlmeno(a, v) {
     let basso = 0, alto = a.length;
@@ -153,25 +138,9 @@
       scalaProfili[nome] = { minimo: minimo, massimo: massimo };
     }
 
-    livelli = [];
-    if (D.piano) {
-      for (const l of D.piano.livelli) {
-        const dm = numeri(l.m), dx = numeri(l.lungo), dy = numeri(l.laterale);
-        const n = dm.length;
-        const livello = { tolleranza: l.tolleranza, m: new Float64Array(n), x: new Float64Array(n), y: new Float64Array(n) };
-        // Each point is given from the one before, in centimetres.
-        let m = 0, x = 0, y = 0;
-        for (let i = 0; i < n; i++) {
-          m += dm[i];
-          x += dx[i];
-          y += dy[i];
-          livello.m[i] = m;
-          livello.x[i] = x / 100;
-          livello.y[i] = y / 100;
-        }
-        livelli.push(livello);
-      }
-    }
+    // A level is made ready to draw the first time a zoom asks for it: the
+    // finest, most of the data, only when the view comes close.
+    livelli = D.piano ? D.piano.livelli.map((l) => ({ tolleranza: l.tolleranza, grezzo: l, m: null, x: null, y: null })) : [];
     metriPiano = D.piano ? D.piano.metri : 0;
 
     elementi = {};
@@ -492,7 +461,27 @@
   function livelloPer(metriPerPunto) {
     let scelto = livelli[0];
     for (const l of livelli) if (l.tolleranza <= metriPerPunto / 2) scelto = l;
-    return scelto;
+    return pronto(scelto);
+  }
+  // Each point is given from the one before, in centimetres.
+  function pronto(livello) {
+    if (livello.m) return livello;
+    const { m: dm, lungo: dx, laterale: dy } = livello.grezzo;
+    const n = dm.length;
+    livello.m = new Float64Array(n);
+    livello.x = new Float64Array(n);
+    livello.y = new Float64Array(n);
+    let m = 0, x = 0, y = 0;
+    for (let i = 0; i < n; i++) {
+      m += dm[i];
+      x += dx[i];
+      y += dy[i];
+      livello.m[i] = m;
+      livello.x[i] = x / 100;
+      livello.y[i] = y / 100;
+    }
+    livello.grezzo = null;
+    return livello;
   }
   let pianoCorrente = null;  // how the plan was last drawn, for the hover
   function disegnaPiano(v) {
@@ -632,7 +621,7 @@
     ctx.stroke();
   }
   function panoramica(ctx, x, y, w, h, da, a) {
-    const livello = livelli[livelli.length - 1];
+    const livello = pronto(livelli[livelli.length - 1]);
     const box = scatola(livello, 0, metriPiano - 1);
     const scala = Math.min((w - 8) / Math.max(box.x1 - box.x0, 1), (h - 8) / Math.max(box.y1 - box.y0, 1));
     const x0 = x + (w - (box.x1 - box.x0) * scala) / 2 - box.x0 * scala;
