@@ -1,6 +1,7 @@
 // The decoders of the three compiled files on arbitrary bytes. Whatever
 // decodes must encode back to the very same bytes, so what `scenario mostra`
 // shows is exactly what the file holds.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,7 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pezzi.valore) {
     for (int r = 0; r < 2; ++r) {
       auto riga = pezzi.valore->riga(r);
-      for (const auto& e : piano.valore->righe[r]) richiedi(!riga.finito() && riga.prossimo() == e);
+      for (const auto& e : piano.valore->righe[r]) {
+        richiedi(!riga.finito());
+        const auto letto = riga.prossimo();
+        // Bit for bit: a NaN read is the same NaN.
+        richiedi(letto.tag == e.tag &&
+                 std::bit_cast<std::uint64_t>(letto.valore) == std::bit_cast<std::uint64_t>(e.valore));
+      }
       richiedi(riga.finito());
     }
   }
