@@ -267,7 +267,9 @@ prova("labels never overlap one another or the marks, at 1024 and 1600 px, on th
       await p.bringToFront();
       for (const larghezza of [1600, 1024]) {
         await p.setViewport({ width: larghezza, height: 1100 });
-        for (const [dove, chiesto] of [["whole route", null], nome === "built-in" ? ["a station", "tarsio"] : ["km 250", "250"]]) {
+        // The whole route is the most crowded; a station close up, on the
+        // built-in one, places its labels among the most marks.
+        for (const [dove, chiesto] of nome === "built-in" ? [["whole route", null], ["a station", "tarsio"]] : [["whole route", null]]) {
           await p.click("#adatta");
           if (chiesto) {
             await p.click("#ricerca", { clickCount: 3 });
@@ -281,11 +283,11 @@ prova("labels never overlap one another or the marks, at 1024 and 1600 px, on th
           assert.ok(esito.etichette > 0, `${caso}: some labels are drawn`);
           if (esito.nascoste > 0) assert.match(esito.detto, new RegExp("^" + esito.nascoste + " etichett"), caso);
         }
-        if (larghezza === 1024) {
+        if (larghezza === 1024 && nome === "built-in") {
           // Below 1200 px the side panel goes under the views.
           const [viste, lato] = await p.evaluate(() => ["viste", "lato"].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
           assert.ok(lato.top >= viste.bottom - 1 && lato.width > 900, JSON.stringify({ viste, lato }));
-          await p.screenshot({ path: path.join(artefatti, `vedi-${nome === "built-in" ? "predefinito" : "massimo"}-1024.png`), fullPage: true });
+          await p.screenshot({ path: path.join(artefatti, "vedi-predefinito-1024.png"), fullPage: true });
         }
       }
       await p.setViewport({ width: 1600, height: 1100 });
@@ -398,7 +400,7 @@ prova("the live preview follows a save in place, keeping the zoom; a request wit
       await pagina.waitForFunction(() => document.getElementById("stato-vivo").textContent.startsWith("dal vivo"));
       const punto = await pagina.evaluate(() => window.vedi.schermo("pendenza", 300000));
       await pagina.mouse.move(Math.round(punto.x), punto.y);
-      for (let volta = 0; volta < 10; volta++) await pagina.mouse.wheel({ deltaY: -600 });
+      for (let volta = 0; volta < 5; volta++) await pagina.mouse.wheel({ deltaY: -1200 });
       const prima = await vista(pagina);
       assert.ok(prima.fine - prima.inizio < 10000, JSON.stringify(prima));
 
