@@ -43,7 +43,7 @@ TEST_F(Vedi, WritesOnePageWithTheTextsDiagnosticsAndSources) {
   EXPECT_TRUE(d["scenario"]["con_testi"]);
   EXPECT_EQ(d["testi"], json({cartella_ / "linea.txt", cartella_ / "servizio.txt"}));
   EXPECT_EQ(d["note"], json::array());
-  EXPECT_EQ(d["sorgenti"][oggetto_nella_cella(d, 305)["sorgente"].get<std::size_t>()]["riga"], 37);
+  EXPECT_EQ(sorgente_nei_dati(d, oggetto_nella_cella(d, 305)["sorgente"].get<std::size_t>())["riga"], 37);
 }
 
 TEST_F(Vedi, TextsThatGiveOtherFilesAreToldOnTheErrorStreamAndOnThePage) {

@@ -455,11 +455,11 @@ class Costruttore {
     if (!nuovo) return static_cast<std::int64_t>(gia->second);
     const auto& indice = indici_.at(riga->testo);
     // Thousands of lines on a long route: each is written as JSON text at
-    // once, never held as a tree.
+    // once, never held as a tree, and as an array, its members by place:
+    // [text (0 route, 1 service), line number, line, kind, values read].
     auto& t = sorgenti_;
-    t += sorgenti_usate_.size() == 1 ? "{" : ",{";
-    fmt::format_to(std::back_inserter(t),
-                   "\"testo\":{},\"riga\":{},\"linea\":", riga->testo == Testo::servizio ? 1 : 0,
+    t += sorgenti_usate_.size() == 1 ? "[" : ",[";
+    fmt::format_to(std::back_inserter(t), "{},{},", riga->testo == Testo::servizio ? 1 : 0,
                    indice.numero(riga->chiave.inizio));
     stringa_json(t, indice.riga(riga->chiave.inizio));
     const auto& campi = campi_per_luogo_[trovato->second];
@@ -469,7 +469,7 @@ class Costruttore {
       for (const auto* c : campi) {
         if (c->tipo == tipo && c->indice < tipo->campi.size()) valori[c->indice] = c;
       }
-      fmt::format_to(std::back_inserter(t), ",\"tipo\":{},\"valori\":[", indice_tipo_.at(tipo));
+      fmt::format_to(std::back_inserter(t), ",{},[", indice_tipo_.at(tipo));
       for (std::size_t k = 0; k < valori.size(); ++k) {
         if (k > 0) t += ',';
         if (!valori[k]) {
@@ -482,7 +482,7 @@ class Costruttore {
       }
       t += ']';
     }
-    t += '}';
+    t += ']';
     return static_cast<std::int64_t>(gia->second);
   }
 
@@ -809,7 +809,7 @@ class Costruttore {
   std::vector<std::vector<const Raccolta::CampoLetto*>> campi_per_luogo_;
   std::map<const model::TipoRiga*, std::size_t> indice_tipo_;
   std::unordered_map<std::size_t, std::size_t> sorgenti_usate_;
-  std::string sorgenti_;  // the lines named so far, as JSON objects between commas
+  std::string sorgenti_;  // the lines named so far, as JSON arrays between commas
 };
 
 // Replaces every `segno` of `testo` by `valore`.

@@ -90,10 +90,10 @@ TEST(VediDati, EveryOccupiedCellIsOneObjectWithAllItsMembersAndTheMetreItsKindSt
 TEST(VediDati, WithTheTextsEveryObjectNamesTheLineThatPlacedItAndWhatItsFieldsRead) {
   const auto& c = predefinito();
   const json dati = c.con_testi();
-  const auto sorgente = [&](const json& o) -> const json& {
-    return dati["sorgenti"][o["sorgente"].get<std::size_t>()];
+  const auto sorgente = [&](const json& o) {
+    return sorgente_nei_dati(dati, o["sorgente"].get<std::size_t>());
   };
-  const json& segnale = sorgente(oggetto_nella_cella(dati, 305));
+  const json segnale = sorgente(oggetto_nella_cella(dati, 305));
   EXPECT_EQ(dati["testi"][segnale["testo"].get<std::size_t>()], "autore/servizio.txt");
   EXPECT_EQ(segnale["riga"], 37);
   EXPECT_EQ(segnale["linea"], "segnale,   15200,   2, 3, 1,  1, 0,    2,  2,1,1, 230");
@@ -103,7 +103,7 @@ TEST(VediDati, WithTheTextsEveryObjectNamesTheLineThatPlacedItAndWhatItsFieldsRe
   EXPECT_EQ(tipo["campi"][0]["unita"], "m");
   EXPECT_EQ(segnale["valori"], json({15200, 2, 3, 1, 1, 0, 2, 2, 1, 1, 230}));
 
-  const json& cartello = sorgente(oggetto_nella_cella(dati, 220));
+  const json cartello = sorgente(oggetto_nella_cella(dati, 220));
   EXPECT_EQ(dati["testi"][cartello["testo"].get<std::size_t>()], "autore/linea.txt");
   EXPECT_EQ(cartello["riga"], 61);
   EXPECT_EQ(cartello["valori"], json({10950, "(VELA SMISTAMENTO)"}));
@@ -154,7 +154,7 @@ TEST(VediDati, ProfilesAreRunsThatGiveBackEveryCellAndTheLineOfEachRun) {
   ASSERT_LT(static_cast<std::size_t>(run), pendenza["celle"].size());
   EXPECT_EQ(pendenza["valori"][run], 5);
   EXPECT_EQ(pendenza["celle"][run + 1], 118);
-  EXPECT_EQ(dati["sorgenti"][pendenza["sorgenti"][run].get<std::size_t>()]["riga"], 39);
+  EXPECT_EQ(sorgente_nei_dati(dati, pendenza["sorgenti"][run].get<std::size_t>())["riga"], 39);
 }
 
 // The distance of p from the line through a and b.

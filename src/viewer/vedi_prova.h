@@ -26,6 +26,15 @@ inline std::string sostituito(std::string testo, const std::string& da, const st
   return testo;
 }
 
+// A line the page names, by its number in "sorgenti", with its members by
+// name: the page holds each as an array.
+inline nlohmann::ordered_json sorgente_nei_dati(const nlohmann::ordered_json& dati, std::size_t indice) {
+  const auto& s = dati["sorgenti"][indice];
+  nlohmann::ordered_json o{{"testo", s[0]}, {"riga", s[1]}, {"linea", s[2]}};
+  if (s.size() > 3) o["tipo"] = s[3], o["valori"] = s[4];
+  return o;
+}
+
 inline const nlohmann::ordered_json& oggetto_nella_cella(const nlohmann::ordered_json& dati,
                                                          std::size_t cella) {
   for (const auto& o : dati["oggetti"]) {

@@ -1369,18 +1369,16 @@
         "Senza i testi (--linea e --servizio) la pagina non sa da quale riga viene."));
       return div;
     }
-    const s = D.sorgenti[indice];
-    if (s.tipo !== undefined) {
-      const tipo = D.tipi_riga[s.tipo];
-      div.appendChild(el("div", "parole", "riga «" + tipo.nome + "»: " + tipo.descrizione));
-    }
-    div.appendChild(el("div", "file", D.testi[s.testo] + ":" + s.riga));
-    div.appendChild(el("pre", "", s.linea));
-    if (s.tipo !== undefined) {
-      const tipo = D.tipi_riga[s.tipo];
+    // Each line the page names is [text, line number, line, kind, values].
+    const [testo, numero, linea, indiceTipo, valori] = D.sorgenti[indice];
+    const tipo = indiceTipo === undefined ? null : D.tipi_riga[indiceTipo];
+    if (tipo) div.appendChild(el("div", "parole", "riga «" + tipo.nome + "»: " + tipo.descrizione));
+    div.appendChild(el("div", "file", D.testi[testo] + ":" + numero));
+    div.appendChild(el("pre", "", linea));
+    if (tipo) {
       const righe = [];
       tipo.campi.forEach((campo, i) => {
-        const valore = s.valori[i];
+        const valore = valori[i];
         if (valore === null || valore === undefined) return;
         righe.push([campo.nome, valore, campo.unita, campo.descrizione]);
       });
