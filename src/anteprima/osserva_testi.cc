@@ -98,7 +98,12 @@ OsservaTesti::Evento OsservaTesti::aspetta(std::chrono::milliseconds quiete) {
       if (errno == EINTR) continue;
       throw errore("watch", osservati_.empty() ? "" : osservati_.front().nome);
     }
-    if (attese[1].revents & POLLIN) return Evento::interrotto;
+    if (attese[1].revents & POLLIN) {
+      char c;
+      while (::read(tubo_interruzione[0], &c, 1) > 0) {
+      }
+      return Evento::interrotto;
+    }
     if (pronti == 0) return Evento::salvato;  // quiet since the last event about a text
     if (leggi_eventi()) salvato = true;
   }

@@ -1,6 +1,7 @@
 #include "anteprima/server_anteprima.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -58,6 +59,13 @@ ServerAnteprima::ServerAnteprima(int porta)
   // connection, so that no idle connection holds a thread or the stop.
   server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
   server_->set_keep_alive_max_count(1);
+  // The library would share the port with any other socket that asks
+  // (SO_REUSEPORT): a port held by another program, or another preview, is
+  // refused instead. A port a closed run left waiting is taken again.
+  server_->set_socket_options([](socket_t presa) {
+    int si = 1;
+    ::setsockopt(presa, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
+  });
   instrada();
   if (porta == 0) {
     porta_ = server_->bind_to_any_port("127.0.0.1");
