@@ -2,6 +2,7 @@
 // it has checked its options and read the texts.
 //
 //   scenario-anteprima LINEA SERVIZIO NOME TRENO PORTA
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -9,6 +10,9 @@
 #include "platform/native_platform.h"
 
 int main(int argc, char** argv) {
+  // Started by the language server, its standard output is closed once
+  // the address is read: what it says later is lost, not fatal.
+  std::signal(SIGPIPE, SIG_IGN);
   if (argc != 6) {
     std::cerr << "scenario-anteprima: si avvia con 'scenario vedi --segui --linea TESTO --servizio TESTO'\n";
     return scenario::platform::exit_usage;

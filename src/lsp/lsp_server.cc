@@ -166,8 +166,8 @@ struct ServerLsp::Analisi {
   }
 };
 
-ServerLsp::ServerLsp(Disco& disco, Invia invia, OpzioniServer opzioni)
-    : disco_(disco), invia_(std::move(invia)), opzioni_(opzioni) {}
+ServerLsp::ServerLsp(Disco& disco, Invia invia, OpzioniServer opzioni, Anteprime* anteprime)
+    : disco_(disco), invia_(std::move(invia)), opzioni_(opzioni), anteprime_(anteprime) {}
 
 ServerLsp::~ServerLsp() = default;
 
@@ -191,7 +191,9 @@ void ServerLsp::ricevi(const Letto& letto, Istante ora) {
     return;
   }
   switch (m.messaggio->tipo) {
-    case Messaggio::Tipo::risposta: return;  // the server asks nothing that needs an answer
+    // The server's only request, window/showDocument, needs nothing of its
+    // answer.
+    case Messaggio::Tipo::risposta: return;
     case Messaggio::Tipo::notifica: notifica_ricevuta(*m.messaggio, ora); return;
     case Messaggio::Tipo::richiesta: richiesta(*m.messaggio, ora); return;
   }
@@ -228,6 +230,8 @@ void ServerLsp::richiesta(const Messaggio& m, Istante ora) {
       invia_(risposta(m.id, simboli(p)));
     } else if (m.metodo == "textDocument/completion") {
       invia_(risposta(m.id, completamento(p)));
+    } else if (m.metodo == "workspace/executeCommand" && mostra_documenti_) {
+      invia_(risposta(m.id, esegui_comando(p)));
     } else {
       invia_(risposta_errore(m.id, errore_rpc::method_not_found,
                              fmt::format("metodo sconosciuto: {}", m.metodo)));
@@ -266,7 +270,7 @@ void ServerLsp::notifica_ricevuta(const Messaggio& m, Istante ora) {
   }
 }
 
-json ServerLsp::inizializza(const json& /*parametri*/) {
+json ServerLsp::inizializza(const json& parametri) {
   json capacita = {
       {"positionEncoding", "utf-16"},
       {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
@@ -274,7 +278,41 @@ json ServerLsp::inizializza(const json& /*parametri*/) {
       {"documentSymbolProvider", true},
       {"completionProvider", {{"triggerCharacters", {"["}}, {"resolveProvider", false}}},
   };
+  // The preview is offered to a client that can open its page.
+  const json* cliente =
+      parametri.is_object() && parametri.contains("capabilities") ? &parametri["capabilities"] : nullptr;
+  mostra_documenti_ = anteprime_ && cliente && cliente->is_object() &&
+                      cliente->value("/window/showDocument/support"_json_pointer, false) == true;
+  if (mostra_documenti_) capacita["executeCommandProvider"] = {{"commands", {comando_anteprima}}};
   return {{"capabilities", std::move(capacita)}, {"serverInfo", {{"name", "scenario"}}}};
+}
+
+// The preview of the pair of texts of the document given: started, shown by
+// the client in the browser, and its address answered.
+json ServerLsp::esegui_comando(const json& p) {
+  if (stringa(p, "command") != comando_anteprima) {
+    throw ParametriNonValidi(fmt::format("comando sconosciuto: {}", stringa(p, "command")));
+  }
+  const json& argomenti = membro(p, "arguments");
+  if (!argomenti.is_array() || argomenti.empty() || !argomenti[0].is_string()) {
+    throw ParametriNonValidi("il comando vuole l'URI di un testo aperto");
+  }
+  const auto trovato = documenti_.find(argomenti[0].get<std::string>());
+  if (trovato == documenti_.end())
+    throw ParametriNonValidi("il testo non è aperto: " + argomenti[0].get<std::string>());
+  const Coppia c = coppia_di(*trovato->second);
+  if (c.linea.empty() || c.servizio.empty()) {
+    throw ParametriNonValidi(
+        "l'anteprima vuole un testo della linea e un testo del servizio dello stesso scenario");
+  }
+  std::string errore;
+  const auto indirizzo = anteprime_->avvia(c.linea, c.servizio, c.scenario, c.treno, errore);
+  if (!indirizzo) throw std::runtime_error("l'anteprima non è partita: " + errore);
+  invia_({{"jsonrpc", "2.0"},
+          {"id", fmt::format("anteprima-{}", ++richieste_)},
+          {"method", "window/showDocument"},
+          {"params", {{"uri", *indirizzo}, {"external", true}}}});
+  return {{"uri", *indirizzo}};
 }
 
 void ServerLsp::programma(Istante quando, bool rinvia) {

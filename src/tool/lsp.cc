@@ -9,6 +9,17 @@
 #include <mutex>
 #include <thread>
 
+#if SCENARIO_ANTEPRIMA
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
 #include "platform/standard_streams.h"
 #include "tool/sottocomandi.h"
 
@@ -91,8 +102,85 @@ std::vector<std::string> DiscoNativo::nomi(const std::string& cartella) {
   return nomi;
 }
 
+AnteprimeNative::~AnteprimeNative() {
+#if SCENARIO_ANTEPRIMA
+  for (const auto& [coppia, a] : avviate_) {
+    ::kill(a.processo, SIGTERM);
+    ::waitpid(a.processo, nullptr, 0);
+  }
+#endif
+}
+
+std::optional<std::string> AnteprimeNative::avvia(const std::string& linea, const std::string& servizio,
+                                                  const std::string& scenario, const std::string& treno,
+                                                  std::string& errore) {
+#if SCENARIO_ANTEPRIMA
+  const auto chiave = std::pair{linea, servizio};
+  if (const auto it = avviate_.find(chiave); it != avviate_.end()) {
+    if (::waitpid(it->second.processo, nullptr, WNOHANG) == 0) return it->second.indirizzo;
+    avviate_.erase(it);  // it has ended: started again
+  }
+  // Everything the child needs is made before it exists: after fork it
+  // only rewires its streams and becomes the preview.
+  std::vector<std::string> argomenti{programma_, linea, servizio, scenario, treno, "0"};
+  std::vector<char*> argv;
+  for (auto& a : argomenti) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int tubo[2];
+  if (::pipe2(tubo, O_CLOEXEC) != 0) {
+    errore = std::strerror(errno);
+    return std::nullopt;
+  }
+  const pid_t processo = ::fork();
+  if (processo < 0) {
+    errore = std::strerror(errno);
+    ::close(tubo[0]);
+    ::close(tubo[1]);
+    return std::nullopt;
+  }
+  if (processo == 0) {
+    const int nulla = ::open("/dev/null", O_RDONLY);
+    ::dup2(nulla, 0);
+    ::dup2(tubo[1], 1);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(tubo[1]);
+  // Its first lines say the address; what it says later goes nowhere.
+  std::string detto;
+  const auto fino = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::optional<std::string> indirizzo;
+  while (!indirizzo) {
+    const auto resta =
+        std::chrono::duration_cast<std::chrono::milliseconds>(fino - std::chrono::steady_clock::now());
+    pollfd attesa{tubo[0], POLLIN, 0};
+    if (resta.count() <= 0 || ::poll(&attesa, 1, static_cast<int>(resta.count())) <= 0) break;
+    char pezzo[4096];
+    const ssize_t letti = ::read(tubo[0], pezzo, sizeof pezzo);
+    if (letti <= 0) break;
+    detto.append(pezzo, static_cast<std::size_t>(letti));
+    const auto at = detto.find("anteprima: ");
+    const auto fine = at == std::string::npos ? std::string::npos : detto.find('\n', at);
+    if (fine != std::string::npos) indirizzo = detto.substr(at + 11, fine - at - 11);
+  }
+  ::close(tubo[0]);
+  if (!indirizzo) {
+    ::kill(processo, SIGTERM);
+    ::waitpid(processo, nullptr, 0);
+    errore = detto.empty() ? programma_ + " non ha detto il suo indirizzo" : detto;
+    return std::nullopt;
+  }
+  avviate_[chiave] = {processo, *indirizzo};
+  return indirizzo;
+#else
+  (void)linea, (void)servizio, (void)scenario, (void)treno;
+  errore = "l'anteprima non è disponibile su questo sistema";
+  return std::nullopt;
+#endif
+}
+
 int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const OpzioniServer& opzioni,
-          bool attendi_ingresso) {
+          bool attendi_ingresso, Anteprime* anteprime) {
   auto condiviso = std::make_shared<Condiviso>(*ingresso.rdbuf());
   std::thread lettore([condiviso] {
     try {
@@ -115,7 +203,7 @@ int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const Opzi
     uscita.flush();
     uscita_chiusa = !uscita;
   };
-  ServerLsp server(disco, invia, opzioni);
+  ServerLsp server(disco, invia, opzioni, anteprime);
   while (!server.finito() && !uscita_chiusa) {
     std::optional<Letto> letto = condiviso->coda.prendi(server.scadenza());
     const Istante ora = std::chrono::steady_clock::now();
@@ -172,7 +260,8 @@ Azione registra_lsp(CLI::App& comando) {
       "hover "
       "su ogni campo (il tipo di riga, il valore con l'unità, la cella che la riga occupa e chi altro ci ha "
       "scritto), simboli del documento (sezioni e righe), completamento di parole chiave e intestazioni di "
-      "sezione.");
+      "sezione; a un client che apre documenti (window/showDocument), il comando scenario.anteprima apre nel "
+      "browser l'anteprima dal vivo della coppia di testi, come 'vedi --segui'.");
   return [opzioni](Contesto& contesto) {
     platform::standard_streams_as_channel();
     std::cin.tie(nullptr);
@@ -180,7 +269,12 @@ Azione registra_lsp(CLI::App& comando) {
     lsp::OpzioniServer server;
     server.attesa = std::chrono::milliseconds(opzioni->attesa);
     server.j = opzioni->senza_piano ? 0 : 1;
+#if SCENARIO_ANTEPRIMA
+    lsp::AnteprimeNative anteprime(programma_anteprima(contesto.piattaforma));
+    return lsp::servi(std::cin, contesto.out, disco, server, false, &anteprime);
+#else
     return lsp::servi(std::cin, contesto.out, disco, server, false);
+#endif
   };
 }
 

@@ -117,6 +117,17 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
 
 #if SCENARIO_ANTEPRIMA
 
+}  // namespace
+
+std::string programma_anteprima(platform::Platform& piattaforma) {
+  const std::string qui = piattaforma.program_folder();
+  const std::string accanto = piattaforma.join(qui, "scenario-anteprima");
+  if (piattaforma.file_system().file_exists(accanto)) return accanto;
+  return piattaforma.join(piattaforma.join(qui, SCENARIO_CARTELLA_ANTEPRIMA), "scenario-anteprima");
+}
+
+namespace {
+
 // The live preview is a program of its own beside this one, so that the
 // HTTP library and what it loads (TLS, compression) weigh on no other
 // command: the texts are read once here, so that what cannot be read is told
@@ -126,12 +137,7 @@ int segui(const OpzioniVedi& o, Contesto& contesto) {
   if (!leggi_testo(contesto, o.linea, linea) || !leggi_testo(contesto, o.servizio, servizio)) {
     return platform::exit_refused;
   }
-  auto& piattaforma = contesto.piattaforma;
-  const std::string qui = piattaforma.program_folder();
-  std::string programma = piattaforma.join(qui, "scenario-anteprima");
-  if (!piattaforma.file_system().file_exists(programma)) {
-    programma = piattaforma.join(piattaforma.join(qui, SCENARIO_CARTELLA_ANTEPRIMA), "scenario-anteprima");
-  }
+  const std::string programma = programma_anteprima(contesto.piattaforma);
   std::vector<std::string> argomenti = {programma,   o.linea,      o.servizio,
                                         o.nomi.nome, o.nomi.treno, std::to_string(o.porta)};
   std::vector<char*> argv;
