@@ -20,7 +20,8 @@
 #include "model/file_compilati.h"
 #include "model/memorizza_percorso.h"
 #include "model/nomi_predefiniti.h"
-#include "platform/memory_file_system.h"
+#include "model/testi_descrizione.h"
+#include "platform/file_system.h"
 #ifdef SCENARIO_FUZZ_DIAGNOSTICHE
 #include "diagnostics/controllo.h"
 #include "diagnostics/diagnostica.h"
@@ -30,8 +31,6 @@ namespace {
 
 using namespace scenario;
 
-constexpr const char* percorso_linea = "/t/linea.txt";
-constexpr const char* percorso_servizio = "/t/servizio.txt";
 constexpr std::string_view nome_scenario = model::nome_scenario_predefinito;
 constexpr std::string_view numero_treno = model::numero_treno_predefinito;
 
@@ -44,16 +43,15 @@ struct Esito {
   model::EsitoMemorizza esito{};
   std::vector<std::string> errori_finali;
   std::map<std::string, std::string> file_scritti;
-  platform::MemoryFileSystem fs;
+  model::TestiInMemoria testi;
 };
 
 // The generator's wiring, with the files collected instead of written.
 void compila(std::string_view linea, std::string_view servizio, std::int32_t j, Esito& e) {
-  e.fs.files()[percorso_linea] = std::string(linea);
-  e.fs.files()[percorso_servizio] = std::string(servizio);
+  e.testi.linea = std::string(linea);
+  e.testi.servizio = std::string(servizio);
   e.dati.nome_scenario = nome_scenario;
   e.dati.numero_treno = numero_treno;
-  const model::TestiDescrizione testi{&e.fs, percorso_linea, percorso_servizio};
   const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
     for (const auto& f : file) {
       platform::StringSink sink;
@@ -62,7 +60,7 @@ void compila(std::string_view linea, std::string_view servizio, std::int32_t j, 
     }
   };
   const auto errore = [&](std::string_view numero) { e.errori_finali.emplace_back(numero); };
-  e.esito = compile::compila_scenario(e.dati, testi, j, scrivi_file, errore);
+  e.esito = compile::compila_scenario(e.dati, e.testi, j, scrivi_file, errore);
 }
 
 void controlla_celle(const Esito& e) {
@@ -180,7 +178,7 @@ void controlla(std::string_view linea, std::string_view servizio, std::int32_t j
   controlla_diagnostiche(linea, servizio, j, e);
 #endif
   // Every path through the route half deletes the route text.
-  richiedi(e.fs.files().count(percorso_linea) == 0);
+  richiedi(!e.testi.linea);
   if (e.dati.codice_errore != 0) {
     richiedi(model::significato_codice(e.dati.codice_errore) != nullptr);
     richiedi(!model::descrivi_rifiuto(e.dati).empty());

@@ -1,6 +1,8 @@
 #include "cli/command.h"
 
 #include <algorithm>
+#include <map>
+#include <stdexcept>
 
 #include "cli/help_formatter.h"
 #include "cli/usage_errors.h"
@@ -11,8 +13,9 @@ namespace scenario::cli {
 
 Command::Command(std::string name, std::string description, std::vector<ExitStatus> exit_statuses)
     : Command(std::move(name), std::move(description), std::move(exit_statuses), nullptr) {
-  set_help_flag("-h,--help", "Mostra questo aiuto ed esce");
-  set_version_flag("--version", version_text(get_name()), "Mostra la versione ed esce");
+  set_help_flag("-h,--help", testo("Mostra questo aiuto ed esce", "Shows this help and exits"));
+  set_version_flag("--version", version_text(get_name()),
+                   testo("Mostra la versione ed esce", "Shows the version and exits"));
   formatter(std::make_shared<HelpFormatter>());
 }
 
@@ -27,6 +30,34 @@ Command* Command::add_command(std::string name, std::string description,
   Command* added = sub.get();
   add_subcommand(std::move(sub));
   return added;
+}
+
+void Command::suggest(const CLI::Option* option, std::vector<Suggestion> values) {
+  suggestions_.emplace_back(option, std::move(values));
+}
+
+const std::vector<Suggestion>* Command::suggestions(const CLI::Option& option) const {
+  for (const auto& [suggested, values] : suggestions_) {
+    if (suggested == &option) return &values;
+  }
+  return nullptr;
+}
+
+void suggest(CLI::App& command, const CLI::Option* option, std::vector<Suggestion> values) {
+  auto* own = dynamic_cast<Command*>(&command);
+  if (own == nullptr) throw std::logic_error("suggest: " + command.get_name() + " is no cli::Command");
+  own->suggest(option, std::move(values));
+}
+
+std::vector<Suggestion> offered_values(const CLI::App& app, const CLI::Option& option) {
+  std::vector<Suggestion> offered;
+  for (auto& value : allowed_values(option)) offered.push_back({std::move(value), ""});
+  if (const auto* command = dynamic_cast<const Command*>(&app)) {
+    if (const auto* suggested = command->suggestions(option)) {
+      offered.insert(offered.end(), suggested->begin(), suggested->end());
+    }
+  }
+  return offered;
 }
 
 const std::vector<ExitStatus>& exit_statuses_of(const CLI::App& app) {
@@ -114,7 +145,25 @@ std::vector<std::string> allowed_values(const CLI::Option& option) {
 
 bool takes_value(const CLI::Option& option) { return option.get_items_expected_max() != 0; }
 
-std::string value_placeholder(const CLI::Option& option) {
+std::string placeholder_in(const std::string& word, Language language) {
+  if (language == Language::italian) return word;
+  static const std::map<std::string, std::string> english = {
+      {"TESTO", "TEXT"}, {"NUMERO", "NUMBER"},        {"SÌ", "YES"},         {"CARTELLA", "FOLDER"},
+      {"NOME", "NAME"},  {"SOTTOCOMANDO", "COMMAND"}, {"OPZIONI", "OPTIONS"}};
+  std::string translated;
+  std::size_t start = 0;
+  while (start <= word.size()) {
+    const auto end = std::min(word.find('|', start), word.size());
+    const std::string part = word.substr(start, end - start);
+    const auto found = english.find(part);
+    translated += (start == 0 ? "" : "|") + (found == english.end() ? part : found->second);
+    start = end + 1;
+  }
+  return translated;
+}
+
+std::string value_placeholder(const CLI::Option& option, Language language) {
+  if (language != Language::italian) return placeholder_in(value_placeholder(option), language);
   if (option.get_positional()) return option.get_name();
   if (!takes_value(option)) return "";
   if (!option.get_option_text().empty()) return option.get_option_text();
@@ -132,7 +181,8 @@ std::string value_placeholder(const CLI::Option& option) {
   return type;
 }
 
-std::string usage(const CLI::App& app, const std::string& path) {
+std::string usage(const CLI::App& app, const std::string& path, Language language) {
+  const auto word_in = [&](const std::string& word) { return placeholder_in(word, language); };
   std::string line = path;
   bool optional_options = false;
   for (const CLI::Option* option : visible_options(app)) {
@@ -142,18 +192,19 @@ std::string usage(const CLI::App& app, const std::string& path) {
       continue;
     }
     line += " " + option_name_list(*option).back();
-    const std::string value = value_placeholder(*option);
+    const std::string value = value_placeholder(*option, language);
     if (!value.empty()) line += " " + value;
   }
-  if (optional_options) line += " [OPZIONI]";
+  if (optional_options) line += " [" + word_in("OPZIONI") + "]";
   for (const CLI::Option* option : visible_options(app)) {
     if (!option->get_positional()) continue;
-    std::string word = option->get_name();
+    std::string word = word_in(option->get_name());
     if (option->get_items_expected_max() > 1) word += "...";
     line += " " + (option->get_required() ? word : "[" + word + "]");
   }
   if (!visible_subcommands(app).empty()) {
-    line += app.get_require_subcommand_min() > 0 ? " SOTTOCOMANDO" : " [SOTTOCOMANDO]";
+    const std::string word = word_in("SOTTOCOMANDO");
+    line += app.get_require_subcommand_min() > 0 ? " " + word : " [" + word + "]";
   }
   return line;
 }

@@ -12,11 +12,19 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/english.h"
+
 namespace scenario::cli {
 
 // One exit status of a command and what it means, in Italian.
 struct ExitStatus {
   int code;
+  std::string meaning;
+};
+
+// A value the completion offers, and what it means (may be empty).
+struct Suggestion {
+  std::string value;
   std::string meaning;
 };
 
@@ -31,10 +39,17 @@ class Command : public CLI::App {
 
   const std::vector<ExitStatus>& exit_statuses() const { return exit_statuses_; }
 
+  // Values the shells offer for `option`, one of this command's, that its
+  // check does not restrict it to: names the program knows (a warning's,
+  // a code's) among others it still answers.
+  void suggest(const CLI::Option* option, std::vector<Suggestion> values);
+  const std::vector<Suggestion>* suggestions(const CLI::Option& option) const;
+
  private:
   Command(std::string name, std::string description, std::vector<ExitStatus> exit_statuses, Command* parent);
 
   std::vector<ExitStatus> exit_statuses_;
+  std::vector<std::pair<const CLI::Option*, std::vector<Suggestion>>> suggestions_;
 };
 
 // The exit statuses of `app` when it is a Command, or none.
@@ -67,14 +82,24 @@ bool takes_value(const CLI::Option& option);
 
 // What an option's value looks like in the help: "FILE", "celle|stazioni|piano";
 // empty for a flag. A positional argument is its name.
-std::string value_placeholder(const CLI::Option& option);
+std::string value_placeholder(const CLI::Option& option, Language language = Language::italian);
+
+// A word the reader fills in ("CARTELLA", "NOME|TESTO") in `language`.
+std::string placeholder_in(const std::string& word, Language language);
 
 // The values an option allows when a check restricts them to a set
 // (CLI::IsMember), in the set's order; empty otherwise.
 std::vector<std::string> allowed_values(const CLI::Option& option);
 
+// What the shells offer for an option's value: the values of its set check,
+// or those suggested to its command; empty when neither.
+std::vector<Suggestion> offered_values(const CLI::App& app, const CLI::Option& option);
+
+// Suggests `values` for `option` of `command`, which must be a Command.
+void suggest(CLI::App& command, const CLI::Option* option, std::vector<Suggestion> values);
+
 // The usage line without its "Uso: " label: "scenario mostra [OPZIONI] FILE".
-std::string usage(const CLI::App& app, const std::string& path);
+std::string usage(const CLI::App& app, const std::string& path, Language language = Language::italian);
 
 // "scenario compila": the names from the root down to `app`.
 std::string command_path(const CLI::App& app);

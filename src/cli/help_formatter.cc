@@ -1,5 +1,6 @@
 #include "cli/help_formatter.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -108,18 +109,21 @@ std::string wrap(std::string_view text, std::size_t indent, std::size_t width, s
   return joined;
 }
 
-std::string group_label(const std::string& group) {
-  if (group == "Options" || group == "OPTIONS") return "Opzioni";
-  if (group == "Positionals") return "Argomenti";
-  if (group == "Subcommands" || group == "SUBCOMMANDS") return "Sottocomandi";
-  return group;
+std::string group_label(const std::string& group, Language language) {
+  const bool english = language == Language::english;
+  if (group == "Options" || group == "OPTIONS") return english ? "Options" : "Opzioni";
+  if (group == "Positionals") return english ? "Arguments" : "Argomenti";
+  if (group == "Subcommands" || group == "SUBCOMMANDS") return english ? "Commands" : "Sottocomandi";
+  return in_language(group, language);
 }
 
-std::string option_description(const CLI::Option& option) {
-  std::string description = option.get_description();
-  if (!option.get_positional() && option.get_required()) description += " (obbligatoria)";
+std::string option_description(const CLI::Option& option, Language language) {
+  const bool english = language == Language::english;
+  std::string description = in_language(option.get_description(), language);
+  if (!option.get_positional() && option.get_required())
+    description += english ? " (required)" : " (obbligatoria)";
   if (takes_value(option) && !option.get_default_str().empty()) {
-    description += fmt::format(" (predefinito: \"{}\")", option.get_default_str());
+    description += (english ? " (default: \"" : " (predefinito: \"") + option.get_default_str() + "\")";
   }
   const auto names = [](const std::set<CLI::Option*>& options) {
     std::string joined;
@@ -127,8 +131,10 @@ std::string option_description(const CLI::Option& option) {
       joined += (joined.empty() ? "" : ", ") + option_name_list(*other).back();
     return joined;
   };
-  if (!option.get_needs().empty()) description += " (vuole anche " + names(option.get_needs()) + ")";
-  if (!option.get_excludes().empty()) description += " (non insieme a " + names(option.get_excludes()) + ")";
+  if (!option.get_needs().empty())
+    description += (english ? " (needs " : " (vuole anche ") + names(option.get_needs()) + ")";
+  if (!option.get_excludes().empty())
+    description += (english ? " (not with " : " (non insieme a ") + names(option.get_excludes()) + ")";
   return description;
 }
 
@@ -173,9 +179,11 @@ std::string HelpFormatter::make_help(const CLI::App* app, std::string path, CLI:
 
   if (!app->get_footer().empty()) text += "\n" + wrap(app->get_footer(), 0, line_width);
   if (!subcommands.empty()) {
-    text +=
-        "\n" + wrap("Le opzioni e gli stati d'uscita di un sottocomando: " + path + " SOTTOCOMANDO --help", 0,
-                    line_width);
+    const bool con_help = std::any_of(subcommands.begin(), subcommands.end(),
+                                      [](const CLI::App* sub) { return sub->get_name() == "help"; });
+    text += "\n" + wrap("Le opzioni e gli stati d'uscita di un sottocomando: " + path +
+                            " SOTTOCOMANDO --help" + (con_help ? ", o " + path + " help SOTTOCOMANDO" : ""),
+                        0, line_width);
   }
   const auto& statuses = exit_statuses_of(*app);
   if (!statuses.empty()) {

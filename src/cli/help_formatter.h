@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/english.h"
+
 namespace scenario::cli {
 
 class HelpFormatter : public CLI::Formatter {
@@ -18,11 +20,11 @@ class HelpFormatter : public CLI::Formatter {
 
 // The Italian name of an option group or subcommand group: CLI11's default
 // groups are translated, a group the program named keeps its name.
-std::string group_label(const std::string& group);
+std::string group_label(const std::string& group, Language language = Language::italian);
 
 // The description of an option as the help shows it: with "(obbligatoria)"
 // for a required option and the default value, if any.
-std::string option_description(const CLI::Option& option);
+std::string option_description(const CLI::Option& option, Language language = Language::italian);
 
 // `text` broken into lines of at most `width` characters; every line but
 // the first starts with `indent` blanks, and every line ends in '\n'.

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "cli/programma_di_prova.h"
-#include "testing/prima_riga_diversa.h"
+#include "testing/testo_atteso.h"
 
 namespace scenario::cli {
 namespace {
@@ -19,94 +19,21 @@ std::string aiuto(std::vector<std::string> args) {
   return out.str();
 }
 
+// Each command's help is a file of testdata/ (SCENARIO_AGGIORNA=1 rewrites
+// them).
 TEST(HelpFormatter, EveryCommandsHelpIsExact) {
   const struct {
     std::vector<std::string> comando;
-    const char* atteso;
+    const char* file;
   } casi[] = {
-      {{},
-       "Un programma di prova, con una descrizione lunga abbastanza da andare a capo\n"
-       "sulla seconda riga.\n"
-       "\n"
-       "Uso: prova [OPZIONI] SOTTOCOMANDO\n"
-       "\n"
-       "Opzioni:\n"
-       "  -h, --help            Mostra questo aiuto ed esce\n"
-       "  --version             Mostra la versione ed esce\n"
-       "\n"
-       "Sottocomandi:\n"
-       "  leggi                 Legge un file\n"
-       "  gruppo                Comandi annidati\n"
-       "\n"
-       "Le opzioni e gli stati d'uscita di un sottocomando: prova SOTTOCOMANDO --help\n"
-       "\n"
-       "Stato d'uscita:\n"
-       "  0   riuscito\n"
-       "  64  uso errato\n"},
-      {{"leggi"},
-       "Legge un file\n"
-       "\n"
-       "Uso: prova leggi [OPZIONI] FILE\n"
-       "\n"
-       "Argomenti:\n"
-       "  FILE                  Il file da leggere\n"
-       "\n"
-       "Opzioni:\n"
-       "  -h, --help            Mostra questo aiuto ed esce\n"
-       "  --json                Scrive in JSON\n"
-       "  --tipo celle|stazioni|piano\n"
-       "                        Il tipo del file\n"
-       "  -n, --numero NUMERO   Quante volte (predefinito: \"3\")\n"
-       "  --nome TESTO          Un nome senza barre\n"
-       "\n"
-       "Uscita:\n"
-       "  --cartella CARTELLA   Dove scrivere\n"
-       "  --primo               Il primo (non insieme a --secondo)\n"
-       "  --secondo             Il secondo (non insieme a --primo)\n"
-       "  --terzo               Il terzo (vuole anche --primo)\n"
-       "\n"
-       "Una nota sul comando.\n"
-       "\n"
-       "E un secondo paragrafo.\n"
-       "\n"
-       "Stato d'uscita:\n"
-       "  0   letto\n"
-       "  1   rifiutato, con il messaggio \" Errore n. 1250\" che non va mai a capo per\n"
-       "      quanto lunga sia la riga\n"
-       "  64  uso errato\n"},
-      {{"gruppo"},
-       "Comandi annidati\n"
-       "\n"
-       "Uso: prova gruppo [OPZIONI] [SOTTOCOMANDO]\n"
-       "\n"
-       "Opzioni:\n"
-       "  -h, --help            Mostra questo aiuto ed esce\n"
-       "\n"
-       "Sottocomandi:\n"
-       "  dentro                Il comando più interno\n"
-       "\n"
-       "Le opzioni e gli stati d'uscita di un sottocomando: prova gruppo SOTTOCOMANDO\n"
-       "--help\n"
-       "\n"
-       "Stato d'uscita:\n"
-       "  0   fatto\n"
-       "  64  uso errato\n"},
-      {{"gruppo", "dentro"},
-       "Il comando più interno\n"
-       "\n"
-       "Uso: prova gruppo dentro --dove CARTELLA [OPZIONI]\n"
-       "\n"
-       "Opzioni:\n"
-       "  -h, --help            Mostra questo aiuto ed esce\n"
-       "  --dove CARTELLA       La cartella (obbligatoria)\n"
-       "\n"
-       "Stato d'uscita:\n"
-       "  0   fatto\n"
-       "  64  uso errato\n"},
+      {{}, "prova.txt"},
+      {{"leggi"}, "prova_leggi.txt"},
+      {{"gruppo"}, "prova_gruppo.txt"},
+      {{"gruppo", "dentro"}, "prova_gruppo_dentro.txt"},
   };
   for (const auto& c : casi) {
-    const std::string ottenuto = aiuto(c.comando);
-    EXPECT_EQ(testing::prima_riga_diversa(c.atteso, ottenuto), "") << ottenuto;
+    EXPECT_EQ(testing::confronta_con_file(TESTDATA_DIR "/aiuto/" + std::string(c.file), aiuto(c.comando)),
+              "");
   }
 }
 

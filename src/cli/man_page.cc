@@ -72,22 +72,22 @@ std::string roff_usage(const std::string& usage, std::size_t literal_words) {
   return out + "\n";
 }
 
-std::string options_list(const std::vector<const CLI::Option*>& options) {
+std::string options_list(const std::vector<const CLI::Option*>& options, Language language) {
   std::string out;
   for (const CLI::Option* option : options) {
     out += ".TP\n";
     if (option->get_positional()) {
-      out += "\\fI" + roff_text(option->get_name()) + "\\fR\n";
+      out += "\\fI" + roff_text(placeholder_in(option->get_name(), language)) + "\\fR\n";
     } else {
       std::string tag;
       for (const auto& name : option_name_list(*option)) {
         tag += (tag.empty() ? "" : ", ") + std::string("\\fB") + roff_text(name) + "\\fR";
       }
-      const std::string value = value_placeholder(*option);
+      const std::string value = value_placeholder(*option, language);
       if (!value.empty()) tag += " \\fI" + roff_text(value) + "\\fR";
       out += tag + "\n";
     }
-    out += roff_text(option_description(*option)) + "\n";
+    out += roff_text(option_description(*option, language)) + "\n";
   }
   return out;
 }
@@ -121,36 +121,65 @@ std::size_t words_in(const std::string& path) {
   return words;
 }
 
-void synopsis(const CLI::App& app, const std::string& path, std::string& out) {
+void synopsis(const CLI::App& app, const std::string& path, Language language, std::string& out) {
   if (!out.empty()) out += ".br\n";
-  out += roff_usage(usage(app, path), words_in(path));
-  for (const CLI::App* sub : visible_subcommands(app)) synopsis(*sub, path + " " + sub->get_name(), out);
+  out += roff_usage(usage(app, path, language), words_in(path));
+  for (const CLI::App* sub : visible_subcommands(app))
+    synopsis(*sub, path + " " + sub->get_name(), language, out);
 }
 
-void subcommands(const CLI::App& app, const std::string& path, std::string& out) {
+void subcommands(const CLI::App& app, const std::string& path, Language language, std::string& out) {
   for (const CLI::App* sub : visible_subcommands(app)) {
     const std::string sub_path = path + " " + sub->get_name();
     out += ".SS \"" + roff_text(sub_path) + "\"\n";
-    out += roff_paragraphs(sub->get_description());
+    out += roff_paragraphs(in_language(sub->get_description(), language));
     const auto arguments = positionals(*sub, true);
-    if (!arguments.empty()) out += ".PP\nArgomenti:\n" + options_list(arguments);
+    if (!arguments.empty()) {
+      out += ".PP\n" + roff_text(group_label("Positionals", language)) + ":\n" +
+             options_list(arguments, language);
+    }
     for (const auto& [group, options] : groups(*sub))
-      out += ".PP\n" + roff_text(group_label(group)) + ":\n" + options_list(options);
-    if (!sub->get_footer().empty()) out += ".PP\n" + roff_paragraphs(sub->get_footer());
-    subcommands(*sub, sub_path, out);
+      out += ".PP\n" + roff_text(group_label(group, language)) + ":\n" + options_list(options, language);
+    if (!sub->get_footer().empty())
+      out += ".PP\n" + roff_paragraphs(in_language(sub->get_footer(), language));
+    subcommands(*sub, sub_path, language, out);
   }
 }
 
-void statuses(const CLI::App& app, const std::string& path, bool heading, std::string& out) {
+void statuses(const CLI::App& app, const std::string& path, bool heading, Language language,
+              std::string& out) {
   const auto& list = exit_statuses_of(app);
   if (!list.empty()) {
     if (heading) out += ".SS \"" + roff_text(path) + "\"\n";
     for (const auto& status : list) {
-      out += fmt::format(".TP\n.B {}\n{}\n", status.code, roff_text(status.meaning));
+      out += fmt::format(".TP\n.B {}\n{}\n", status.code, roff_text(in_language(status.meaning, language)));
     }
   }
   for (const CLI::App* sub : visible_subcommands(app))
-    statuses(*sub, path + " " + sub->get_name(), true, out);
+    statuses(*sub, path + " " + sub->get_name(), true, language, out);
+}
+
+// The page's headings in each language.
+struct Headings {
+  const char* manual;
+  const char* name;
+  const char* synopsis;
+  const char* description;
+  const char* arguments;
+  const char* options;
+  const char* commands;
+  const char* exit_status;
+  const char* see_also;
+};
+
+const Headings& headings(Language language) {
+  static const Headings italian{"Comandi generali", "NOME",    "SINOSSI",      "DESCRIZIONE",
+                                "ARGOMENTI",        "OPZIONI", "SOTTOCOMANDI", "\"STATO D'USCITA\"",
+                                "\"VEDERE ANCHE\""};
+  static const Headings english{
+      "General Commands Manual", "NAME",        "SYNOPSIS", "DESCRIPTION", "ARGUMENTS", "OPTIONS", "COMMANDS",
+      "\"EXIT STATUS\"",         "\"SEE ALSO\""};
+  return language == Language::english ? english : italian;
 }
 
 std::string upper(std::string text) {
@@ -191,40 +220,46 @@ std::string roff_text(const std::string& text) {
 }
 
 std::string man_page(const CLI::App& program, const ManPage& page) {
+  const Language language = page.language;
+  const Headings& heading = headings(language);
   const std::string name = program.get_name();
+  const std::string description = in_language(program.get_description(), language);
   std::string out = ".\\\" Made by the build from the command line of " + name + "; edit that, not this.\n";
-  out += fmt::format(".TH {} 1 \"\" \"{} {}\" \"Comandi generali\"\n", roff_text(upper(name)),
-                     roff_text(name), roff_text(page.version));
+  out += fmt::format(".TH {} 1 \"\" \"{} {}\" \"{}\"\n", roff_text(upper(name)), roff_text(name),
+                     roff_text(page.version), heading.manual);
   // No hyphenation: option names and quoted messages must read as typed.
   out += ".nh\n";
-  out += ".SH NOME\n" + roff_text(name) + " \\- " + roff_text(program.get_description()) + "\n";
+  out += fmt::format(".SH {}\n", heading.name) + roff_text(name) + " \\- " + roff_text(description) + "\n";
 
   std::string synopsis_lines;
-  synopsis(program, name, synopsis_lines);
-  out += ".SH SINOSSI\n" + synopsis_lines;
+  synopsis(program, name, language, synopsis_lines);
+  out += fmt::format(".SH {}\n", heading.synopsis) + synopsis_lines;
 
-  out += ".SH DESCRIZIONE\n" + roff_paragraphs(program.get_description());
-  if (!program.get_footer().empty()) out += ".PP\n" + roff_paragraphs(program.get_footer());
+  out += fmt::format(".SH {}\n", heading.description) + roff_paragraphs(description);
+  if (!program.get_footer().empty())
+    out += ".PP\n" + roff_paragraphs(in_language(program.get_footer(), language));
 
   const auto arguments = positionals(program, true);
-  if (!arguments.empty()) out += ".SH ARGOMENTI\n" + options_list(arguments);
+  if (!arguments.empty())
+    out += fmt::format(".SH {}\n", heading.arguments) + options_list(arguments, language);
   const auto program_groups = groups(program);
   for (std::size_t i = 0; i < program_groups.size(); ++i) {
     // The first group is the section; any other is a subsection of it.
-    out += i == 0 ? ".SH OPZIONI\n" : ".SS \"" + roff_text(group_label(program_groups[i].first)) + "\"\n";
-    out += options_list(program_groups[i].second);
+    out += i == 0 ? fmt::format(".SH {}\n", heading.options)
+                  : ".SS \"" + roff_text(group_label(program_groups[i].first, language)) + "\"\n";
+    out += options_list(program_groups[i].second, language);
   }
 
   if (!visible_subcommands(program).empty()) {
-    out += ".SH SOTTOCOMANDI\n";
-    subcommands(program, name, out);
+    out += fmt::format(".SH {}\n", heading.commands);
+    subcommands(program, name, language, out);
   }
 
-  out += ".SH \"STATO D'USCITA\"\n";
-  statuses(program, name, false, out);
+  out += fmt::format(".SH {}\n", heading.exit_status);
+  statuses(program, name, false, language, out);
 
   if (!page.see_also.empty()) {
-    out += ".SH \"VEDERE ANCHE\"\n";
+    out += fmt::format(".SH {}\n", heading.see_also);
     for (std::size_t i = 0; i < page.see_also.size(); ++i) {
       const std::string& reference = page.see_also[i];
       const auto open = reference.find('(');

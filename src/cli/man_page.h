@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/english.h"
+
 namespace scenario::cli {
 
 struct ManPage {
@@ -14,9 +16,12 @@ struct ManPage {
   std::string version;
   // Pages to read next: "genera_scenario(1)".
   std::vector<std::string> see_also;
+  // Italian as the help, or its English translation (cli/english.h).
+  Language language = Language::italian;
 };
 
-// The page in man(7) form, ASCII only (other characters as \[uXXXX]).
+// The page in man(7) form, ASCII only (other characters as \[uXXXX]). An
+// English page throws NoEnglish for a text of the tree that has none.
 std::string man_page(const CLI::App& program, const ManPage& page);
 
 // `text` made safe for a roff text line: backslashes, dashes, a leading dot

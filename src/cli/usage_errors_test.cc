@@ -6,6 +6,7 @@
 
 #include "cli/programma_di_prova.h"
 #include "cli/version.h"
+#include "testing/testo_atteso.h"
 
 namespace scenario::cli {
 namespace {
@@ -23,81 +24,71 @@ Esito analizza(const std::vector<std::string>& args) {
   return {stato, out.str(), err.str()};
 }
 
+// Every fault and what is said of it, one command line after another, is
+// testdata/errori_uso.txt (SCENARIO_AGGIORNA=1 rewrites it).
 TEST(UsageErrors, EveryFaultIsToldInItalianWithWhereToReadTheUsage) {
+  const std::vector<std::string> casi[] = {
+      {},
+      {"legi"},
+      {"lgegi", "f"},
+      {"grup"},
+      {"xyz"},
+      // A hidden subcommand is never suggested.
+      {"nascost"},
+      {"--versione"},
+      {"--", "leggi"},
+      {"leggi", "f", "--jsn"},
+      {"leggi", "f", "-json"},
+      {"leggi", "f", "--nmero=3"},
+      // A mistyped option is named before the required argument it left out.
+      {"leggi", "--tpo", "celle"},
+      {"leggi", "f", "--segret"},
+      // An option of the program, given after a subcommand.
+      {"leggi", "f", "--version"},
+      {"gruppo", "dentro", "--version"},
+      {"leggi"},
+      {"leggi", "f", "g"},
+      {"leggi", "f", "--", "g"},
+      {"leggi", "f", "--tipo"},
+      {"leggi", "f", "-n"},
+      {"leggi", "f", "--tipo", "celle", "--tipo", "piano"},
+      {"leggi", "f", "--tipo", "altro"},
+      {"leggi", "f", "--tipo=Celle"},
+      {"leggi", "f", "--numero", "tre"},
+      {"leggi", "f", "--json=forse"},
+      {"leggi", "f", "--nome", "a/b"},
+      {"leggi", "f", "--primo", "--secondo"},
+      {"leggi", "f", "--terzo"},
+      {"gruppo", "dentro"},
+      {"gruppo", "dentro", "--dve", "x"},
+  };
+  std::string trascrizione;
+  for (const auto& args : casi) {
+    const auto esito = analizza(args);
+    const std::string riga = testing::come_digitato("prova", args);
+    EXPECT_EQ(esito.stato, 64) << riga;
+    EXPECT_EQ(esito.out, "") << riga;
+    trascrizione += "$ " + riga + "\n" + esito.err + "\n";
+  }
+  EXPECT_EQ(testing::confronta_con_file(TESTDATA_DIR "/errori_uso.txt", trascrizione), "");
+}
+
+// A word of any length is quoted by its beginning, and never slows the
+// search for a near one.
+TEST(UsageErrors, AWordOfAnyLengthIsQuotedByItsBeginning) {
   const struct {
     std::vector<std::string> args;
     std::string atteso;
   } casi[] = {
-      {{}, "prova: manca il sottocomando (leggi, gruppo)\nPer l'uso: prova --help\n"},
-      {{"legi"}, "prova: sottocomando sconosciuto \"legi\": forse \"leggi\"?\nPer l'uso: prova --help\n"},
-      {{"lgegi", "f"},
-       "prova: sottocomando sconosciuto \"lgegi\": forse \"leggi\"?\nPer l'uso: prova --help\n"},
-      {{"grup"}, "prova: sottocomando sconosciuto \"grup\": forse \"gruppo\"?\nPer l'uso: prova --help\n"},
-      {{"xyz"}, "prova: sottocomando sconosciuto \"xyz\"\nPer l'uso: prova --help\n"},
-      // A hidden subcommand is never suggested.
-      {{"nascost"}, "prova: sottocomando sconosciuto \"nascost\"\nPer l'uso: prova --help\n"},
-      {{"--versione"},
-       "prova: opzione sconosciuta \"--versione\": forse \"--version\"?\nPer l'uso: prova --help\n"},
-      {{"--", "leggi"}, "prova: argomento inatteso \"--\"\nPer l'uso: prova --help\n"},
-      {{"leggi", "f", "--jsn"},
-       "prova leggi: opzione sconosciuta \"--jsn\": forse \"--json\"?\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "-json"},
-       "prova leggi: opzione sconosciuta \"-json\": forse \"--json\"?\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--nmero=3"},
-       "prova leggi: opzione sconosciuta \"--nmero\": forse \"--numero\"?\nPer l'uso: prova leggi --help\n"},
-      // A mistyped option is named before the required argument it left out.
-      {{"leggi", "--tpo", "celle"},
-       "prova leggi: opzione sconosciuta \"--tpo\": forse \"--tipo\"?\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--segret"},
-       "prova leggi: opzione sconosciuta \"--segret\"\nPer l'uso: prova leggi --help\n"},
-      // An option of the program, given after a subcommand.
-      {{"leggi", "f", "--version"},
-       "prova leggi: opzione sconosciuta \"--version\": forse \"prova --version\"?\n"
-       "Per l'uso: prova leggi --help\n"},
-      {{"gruppo", "dentro", "--version"},
-       "prova gruppo dentro: opzione sconosciuta \"--version\": forse \"prova --version\"?\n"
-       "Per l'uso: prova gruppo dentro --help\n"},
-      // A word of any length is quoted by its beginning, and never slows the
-      // search for a near one.
       {{std::string(1 << 20, 'x')},
        "prova: sottocomando sconosciuto \"" + std::string(61, 'x') + "...\"\nPer l'uso: prova --help\n"},
       {{"leggi", "f", "--" + std::string(1 << 20, 'j')},
        "prova leggi: opzione sconosciuta \"--" + std::string(59, 'j') +
            "...\"\nPer l'uso: prova leggi --help\n"},
-      {{"leggi"}, "prova leggi: manca l'argomento FILE\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "g"}, "prova leggi: argomento inatteso \"g\"\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--", "g"}, "prova leggi: argomento inatteso \"g\"\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--tipo"},
-       "prova leggi: l'opzione --tipo vuole un valore\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "-n"},
-       "prova leggi: l'opzione --numero vuole un valore\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--tipo", "celle", "--tipo", "piano"},
-       "prova leggi: l'opzione --tipo è data più volte\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--tipo", "altro"},
-       "prova leggi: valore non ammesso per --tipo: \"altro\" (ammessi: celle, stazioni, piano)\n"
-       "Per l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--tipo=Celle"},
-       "prova leggi: valore non ammesso per --tipo: \"Celle\" (ammessi: celle, stazioni, piano)\n"
-       "Per l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--numero", "tre"},
-       "prova leggi: valore non valido per --numero: \"tre\"\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--json=forse"},
-       "prova leggi: valore non valido per --json: \"forse\"\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--nome", "a/b"},
-       "prova leggi: valore non valido per --nome: contiene una barra\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--primo", "--secondo"},
-       "prova leggi: --primo e --secondo si escludono\nPer l'uso: prova leggi --help\n"},
-      {{"leggi", "f", "--terzo"},
-       "prova leggi: --terzo vuole anche --primo\nPer l'uso: prova leggi --help\n"},
-      {{"gruppo", "dentro"},
-       "prova gruppo dentro: manca l'opzione obbligatoria --dove\nPer l'uso: prova gruppo dentro --help\n"},
-      {{"gruppo", "dentro", "--dve", "x"},
-       "prova gruppo dentro: opzione sconosciuta \"--dve\": forse \"--dove\"?\n"
-       "Per l'uso: prova gruppo dentro --help\n"},
   };
   for (const auto& c : casi) {
     const auto esito = analizza(c.args);
-    EXPECT_EQ(esito.stato, 64) << c.atteso;
+    EXPECT_EQ(esito.stato, 64);
     EXPECT_EQ(esito.err, c.atteso);
     EXPECT_EQ(esito.out, "");
   }

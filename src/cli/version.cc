@@ -14,6 +14,8 @@ std::string_view project_version() { return generated::versione_progetto; }
 
 std::string_view commit() { return generated::commit; }
 
+std::string_view information_uri() { return generated::sito; }
+
 std::string version_text(std::string_view program) {
   if (commit().empty()) return fmt::format("{} {}", program, project_version());
   return fmt::format("{} {} (commit {})", program, project_version(), commit());

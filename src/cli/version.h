@@ -14,6 +14,9 @@ std::string_view project_version();
 // "3e1bc6a", "3e1bc6a-dirty", or empty.
 std::string_view commit();
 
+// Where a person learns about the programs: the build's SCENARIO_SITO.
+std::string_view information_uri();
+
 // "scenario 0.1.0 (commit 3e1bc6a)", or "scenario 0.1.0" without a commit.
 std::string version_text(std::string_view program);
 

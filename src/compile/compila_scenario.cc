@@ -5,7 +5,7 @@
 
 namespace scenario::compile {
 
-model::EsitoMemorizza compila_scenario(model::DatiScenario& dati, const model::TestiDescrizione& testi,
+model::EsitoMemorizza compila_scenario(model::DatiScenario& dati, model::TestiDescrizione& testi,
                                        std::int32_t j, const ScriviFile& scrivi_file, const Errore& errore) {
   model::ServiziMemorizza servizi;
   servizi.memorizza_dati = [&](model::DatiScenario& d) {
@@ -16,7 +16,7 @@ model::EsitoMemorizza compila_scenario(model::DatiScenario& dati, const model::T
   return model::memorizza_percorso(dati, j, servizi);
 }
 
-void compila_testi(model::DatiScenario& dati, const model::TestiDescrizione& testi, std::int32_t j) {
+void compila_testi(model::DatiScenario& dati, model::TestiDescrizione& testi, std::int32_t j) {
   dati.j = j;
   dati.codice_errore = 0;
   model::azzera_stazioni(dati.tabella_stazioni);

@@ -23,11 +23,11 @@ using Errore = std::function<void(std::string_view numero)>;
 
 // memorizza_percorso over the two texts: reset, compile both texts (deleting
 // them), spacing pass, final checks, stamps and codes, compiled files.
-model::EsitoMemorizza compila_scenario(model::DatiScenario& dati, const model::TestiDescrizione& testi,
+model::EsitoMemorizza compila_scenario(model::DatiScenario& dati, model::TestiDescrizione& testi,
                                        std::int32_t j, const ScriviFile& scrivi_file, const Errore& errore);
 
 // Only memorizza_dati, the compile of both texts into the tables, with the
 // plan flag `j`: no spacing pass, no checks, no files.
-void compila_testi(model::DatiScenario& dati, const model::TestiDescrizione& testi, std::int32_t j);
+void compila_testi(model::DatiScenario& dati, model::TestiDescrizione& testi, std::int32_t j);
 
 }  // namespace scenario::compile

@@ -3,64 +3,27 @@
 namespace scenario::tool {
 namespace {
 
-// Where the compile finds the texts; it never sees the author's paths.
-constexpr const char* copia_linea = "/lavoro/linea.txt";
-constexpr const char* copia_servizio = "/lavoro/servizio.txt";
-
-// The two texts as the compile sees them: each read from the author's bytes
-// (the compile's copy is the only other one), deleted only in the compile's
-// eyes, so that the diagnostics still have them afterwards.
-class TestiDaCompilare : public platform::FileSystem {
+// The author's two texts as the compile sees them: read where they are,
+// deleted only in the compile's eyes, so that the diagnostics still have
+// them afterwards.
+class TestiDellAutore : public model::TestiDescrizione {
  public:
-  TestiDaCompilare(const TestoAutore& linea, const TestoAutore& servizio) {
-    testi_[0] = {copia_linea, &linea.contenuto};
-    testi_[1] = {copia_servizio, &servizio.contenuto};
-  }
+  TestiDellAutore(const TestoAutore& linea, const TestoAutore& servizio)
+      : testi_{&linea.contenuto, &servizio.contenuto} {}
 
-  std::pair<std::string, std::string> split_path(const std::string& percorso) const override {
-    return {"/lavoro", percorso.substr(percorso.find_last_of('/') + 1)};
+  bool esiste(model::Testo testo) override { return leggi(testo).has_value(); }
+  std::optional<std::string_view> leggi(model::Testo testo) override {
+    const int i = indice(testo);
+    if (eliminato_[i] || !*testi_[i]) return std::nullopt;
+    return **testi_[i];
   }
-  std::optional<std::string> read_at_most(const std::string& percorso, std::size_t limite) override {
-    const std::string& bytes = **trova("read", percorso).contenuto;
-    if (bytes.size() > limite) return std::nullopt;
-    return bytes;
-  }
-  void remove_file(const std::string& percorso) override { trova("delete", percorso).eliminato = true; }
-  bool file_exists(const std::string& percorso) override { return cerca(percorso) != nullptr; }
-  platform::FileKind kind(const std::string& percorso) override {
-    return cerca(percorso) ? platform::FileKind::regular : platform::FileKind::missing;
-  }
-  std::optional<platform::FileIdentity> identity(const std::string&, bool) override { return std::nullopt; }
-  void make_folder(const std::string& percorso) override { throw non_qui("create folder", percorso); }
-
- protected:
-  std::unique_ptr<platform::Folder> open_locked_folder(const std::string& percorso,
-                                                       const platform::LockWaiting&) override {
-    throw non_qui("lock", percorso);
-  }
+  void elimina(model::Testo testo) override { eliminato_[indice(testo)] = true; }
 
  private:
-  struct Testo {
-    std::string percorso;
-    const std::optional<std::string>* contenuto = nullptr;
-    bool eliminato = false;
-  };
+  static int indice(model::Testo testo) { return testo == model::Testo::linea ? 0 : 1; }
 
-  Testo* cerca(const std::string& percorso) {
-    for (auto& t : testi_) {
-      if (t.percorso == percorso && *t.contenuto && !t.eliminato) return &t;
-    }
-    return nullptr;
-  }
-  Testo& trova(const char* operazione, const std::string& percorso) {
-    if (auto* t = cerca(percorso)) return *t;
-    throw platform::FileError(operazione, percorso, "No such file or directory").mark_not_found();
-  }
-  static platform::FileError non_qui(const char* operazione, const std::string& percorso) {
-    return platform::FileError(operazione, percorso, "the compile writes no file among its texts");
-  }
-
-  Testo testi_[2];
+  const std::optional<std::string>* testi_[2];
+  bool eliminato_[2] = {false, false};
 };
 
 }  // namespace
@@ -69,9 +32,7 @@ std::unique_ptr<Controllo> controlla_testi(const TestoAutore& linea, const Testo
                                            const OpzioniControllo& opzioni,
                                            const compile::ScriviFile& scrivi_file) {
   auto c = std::make_unique<Controllo>(linea, servizio, opzioni.registra_campi);
-  // The compile deletes the texts it reads: it reads them through a view.
-  TestiDaCompilare copie(linea, servizio);
-  const model::TestiDescrizione testi{&copie, copia_linea, copia_servizio};
+  TestiDellAutore testi(linea, servizio);
   c->dati.nome_scenario = opzioni.nome;
   c->dati.numero_treno = opzioni.treno;
   c->raccolta.osserva(c->dati);

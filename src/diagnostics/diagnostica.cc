@@ -8,6 +8,7 @@
 #include "diagnostics/uri.h"
 #include "model/codici_errore.h"
 #include "model/tabelle.h"
+#include "platform/platform.h"
 #include "textio/cp1252.h"
 
 namespace scenario::tool {
@@ -222,6 +223,7 @@ void Raccolta::rifiuto(const model::Rifiuto& r) {
   d.gravita = Gravita::errore;
   d.codice = r.codice;
   d.punto = r.punto;
+  d.metri = r.posizione;
   d.messaggio =
       fmt::format("codice {}: {}", r.codice, descrizione ? descrizione->significato : "codice sconosciuto");
   const bool del_passo = descrizione && descrizione->luogo == model::Luogo::cella;
@@ -362,16 +364,19 @@ std::string in_testo(const Raccolta& raccolta, const SceltaAvvisi& scelta) {
 
 namespace {
 
-nlohmann::ordered_json luogo_json(const Luogo& l) {
-  nlohmann::ordered_json j;
+nlohmann::ordered_json luogo_json(const Luogo& l,
+                                  nlohmann::ordered_json j = nlohmann::ordered_json::object()) {
   j["file"] = l.testo ? nlohmann::ordered_json(l.testo->percorso) : nlohmann::ordered_json();
+  // A field never spans two lines: it ends on the line it starts.
   if (l.inizio) {
     j["line"] = l.inizio->riga;
     j["column"] = l.inizio->colonna;
+    j["end_line"] = l.inizio->riga;
     j["end_column"] = l.colonna_fine;
   } else {
     j["line"] = nullptr;
     j["column"] = nullptr;
+    j["end_line"] = nullptr;
     j["end_column"] = nullptr;
   }
   return j;
@@ -383,13 +388,14 @@ std::vector<nlohmann::ordered_json> in_json(const Raccolta& raccolta, const Scel
   std::vector<nlohmann::ordered_json> righe;
   for (const auto& d : raccolta.diagnostiche()) {
     if (!mostrata(d, scelta)) continue;
-    nlohmann::ordered_json j = luogo_json(luogo_di(raccolta, d.punto));
+    nlohmann::ordered_json j = luogo_json(luogo_di(raccolta, d.punto), {{"id", id_regola(d)}});
     j["severity"] = d.gravita == Gravita::errore ? "error" : "warning";
     if (d.avviso) {
       j["name"] = model::descrizione(*d.avviso).nome;
     } else {
       j["code"] = d.codice;
     }
+    if (d.metri) j["metres"] = *d.metri;
     j["message"] = d.messaggio;
     j["related"] = nlohmann::ordered_json::array();
     for (const auto& nota : d.note) {
@@ -422,7 +428,32 @@ nlohmann::ordered_json luogo_sarif(const Luogo& l) {
 
 }  // namespace
 
-nlohmann::ordered_json in_sarif(const Raccolta& raccolta, const SceltaAvvisi& scelta) {
+namespace {
+
+// A command line as a shell would take it back: a word with a blank, a quote
+// or nothing in it goes in single quotes.
+std::string riga_di_comando(const std::vector<std::string>& parole) {
+  std::string riga;
+  for (const auto& parola : parole) {
+    if (!riga.empty()) riga += ' ';
+    const bool semplice = !parola.empty() && parola.find_first_not_of(
+                                                 "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                 "0123456789-_./=:+,@%") == std::string::npos;
+    if (semplice) {
+      riga += parola;
+      continue;
+    }
+    riga += '\'';
+    for (const char c : parola) riga += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    riga += '\'';
+  }
+  return riga;
+}
+
+}  // namespace
+
+nlohmann::ordered_json in_sarif(const Raccolta& raccolta, const SceltaAvvisi& scelta,
+                                const Esecuzione& esecuzione) {
   nlohmann::ordered_json regole = nlohmann::ordered_json::array();
   for (const auto& a : model::descrizioni_avvisi()) {
     regole.push_back({{"id", a.nome},
@@ -438,12 +469,17 @@ nlohmann::ordered_json in_sarif(const Raccolta& raccolta, const SceltaAvvisi& sc
   };
   aggiungi_codici(model::codici_rifiuto());
   aggiungi_codici(model::controlli_finali());
+  std::map<std::string, std::size_t> indice_regola;
+  for (std::size_t i = 0; i < regole.size(); ++i) indice_regola[regole[i]["id"].get<std::string>()] = i;
 
   nlohmann::ordered_json risultati = nlohmann::ordered_json::array();
   for (const auto& d : raccolta.diagnostiche()) {
     if (!mostrata(d, scelta)) continue;
     nlohmann::ordered_json r;
     r["ruleId"] = id_regola(d);
+    if (const auto i = indice_regola.find(r["ruleId"].get<std::string>()); i != indice_regola.end()) {
+      r["ruleIndex"] = i->second;
+    }
     r["level"] = d.gravita == Gravita::errore ? "error" : "warning";
     r["message"]["text"] = d.messaggio;
     const Luogo l = luogo_di(raccolta, d.punto);
@@ -462,8 +498,28 @@ nlohmann::ordered_json in_sarif(const Raccolta& raccolta, const SceltaAvvisi& sc
     risultati.push_back(std::move(r));
   }
 
+  nlohmann::ordered_json driver = {{"name", "scenario"}};
+  if (!esecuzione.versione.empty()) {
+    driver["version"] = esecuzione.commit.empty()
+                            ? esecuzione.versione
+                            : esecuzione.versione + " (commit " + esecuzione.commit + ")";
+    driver["semanticVersion"] = esecuzione.versione;
+  }
+  if (!esecuzione.informazioni.empty()) driver["informationUri"] = esecuzione.informazioni;
+  driver["rules"] = std::move(regole);
   nlohmann::ordered_json run;
-  run["tool"]["driver"] = {{"name", "scenario"}, {"rules", std::move(regole)}};
+  run["tool"]["driver"] = std::move(driver);
+  if (!esecuzione.riga_di_comando.empty()) {
+    nlohmann::ordered_json invocazione;
+    invocazione["commandLine"] = riga_di_comando(esecuzione.riga_di_comando);
+    invocazione["arguments"] = nlohmann::ordered_json(
+        std::vector<std::string>(esecuzione.riga_di_comando.begin() + 1, esecuzione.riga_di_comando.end()));
+    invocazione["exitCode"] = esecuzione.stato;
+    // A refusal or a failed final check is what the check found; only a
+    // file that could not be read or written stops it from doing its work.
+    invocazione["executionSuccessful"] = esecuzione.stato != platform::exit_file_failure;
+    run["invocations"] = nlohmann::ordered_json::array({std::move(invocazione)});
+  }
   run["columnKind"] = "unicodeCodePoints";
   run["results"] = std::move(risultati);
   return {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},

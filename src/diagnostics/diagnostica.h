@@ -65,6 +65,7 @@ struct Diagnostica {
   std::optional<model::CodiceAvviso> avviso;  // a warning's name
   std::int32_t codice = 0;                    // a refusal's code, or a final check's number
   model::Punto punto;                         // empty span: the text as a whole
+  std::optional<std::int32_t> metri;          // a refusal's position_errore, when it set one
   std::string messaggio;
   std::vector<model::Nota> note;
 };
@@ -179,10 +180,25 @@ std::string id_regola(const Diagnostica& d);
 // [-WNAME]", the source line and a caret with "~" under the whole field, then
 // "FILE:LINE:COL: nota: ..." lines. Every line ends in '\n'.
 std::string in_testo(const Raccolta& raccolta, const SceltaAvvisi& scelta);
-// One JSON object per diagnostic.
+// One JSON object per diagnostic: its id (the SARIF ruleId), its place
+// (file, line, column, end_line, end_column), severity, name or code, the
+// position in metres of a refusal that has one, message and related places.
 std::vector<nlohmann::ordered_json> in_json(const Raccolta& raccolta, const SceltaAvvisi& scelta);
-// One SARIF 2.1.0 log, with a rule for every warning and refusal code.
-nlohmann::ordered_json in_sarif(const Raccolta& raccolta, const SceltaAvvisi& scelta);
+
+// What a SARIF log says of the tool and of the run that wrote it.
+struct Esecuzione {
+  std::string versione;                      // "0.1.0"
+  std::string commit;                        // "3e1bc6a", or empty
+  std::string informazioni;                  // where to learn about the tool
+  std::vector<std::string> riga_di_comando;  // the program and its arguments
+  int stato = 0;                             // the exit status
+};
+
+// One SARIF 2.1.0 log, with a rule for every warning and refusal code, each
+// result pointing at its rule, and, when `esecuzione` names a command line,
+// the run's invocation.
+nlohmann::ordered_json in_sarif(const Raccolta& raccolta, const SceltaAvvisi& scelta,
+                                const Esecuzione& esecuzione = {});
 
 // Whether the shown diagnostics hold an error (a refusal, or a warning under
 // -Werror).

@@ -7,9 +7,12 @@
 #include "diagnostics/controllo.h"
 #include "model/codici_errore.h"
 #include "testing/compila_testi.h"
+#include "testing/sostituisci.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::sostituisci;
 
 using model::Testo;
 
@@ -221,12 +224,6 @@ const Sbaglio sbagli[] = {
      12, 20750, 1},
 };
 
-std::string sostituisci(std::string testo, const std::string& cosa, const std::string& con) {
-  const auto at = testo.find(cosa);
-  if (at == std::string::npos) return testo;
-  return testo.replace(at, cosa.size(), con);
-}
-
 // The lines that do not start with a blank.
 std::string prime_righe(const std::string& uscita) {
   std::string righe;
@@ -359,12 +356,13 @@ TEST(Diagnostiche, JsonHasOneObjectPerDiagnosticWithItsRelatedPlaces) {
   const auto controllo = controlla_testi(linea, servizio, {});
   const auto righe = in_json(controllo->raccolta, {});
   ASSERT_EQ(righe.size(), 1u);
-  EXPECT_EQ(
-      righe[0].dump(),
-      R"j({"file":"LINEA","line":61,"column":23,"end_column":28,"severity":"error","code":6,)j"
-      R"j("message":"codice 6: cella del cartello occupata (a 10750 m)","related":[{"file":"LINEA",)j"
-      R"j("line":60,"column":23,"end_column":28,"message":"la cella 216 (da 10800 m) è occupata: vi sta )j"
-      R"j(già un cartello (cella_cartello, tipo 14), posto da questa riga"}]})j");
+  EXPECT_EQ(righe[0].dump(),
+            R"j({"id":"codice-6","file":"LINEA","line":61,"column":23,"end_line":61,"end_column":28,)j"
+            R"j("severity":"error","code":6,"metres":10750,)j"
+            R"j("message":"codice 6: cella del cartello occupata (a 10750 m)","related":[{"file":"LINEA",)j"
+            R"j("line":60,"column":23,"end_line":60,"end_column":28,)j"
+            R"j("message":"la cella 216 (da 10800 m) è occupata: vi sta )j"
+            R"j(già un cartello (cella_cartello, tipo 14), posto da questa riga"}]})j");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The SARIF log of `scenario controlla` passes the SARIF Multitool's
-# validation, for a clean check, warnings with notes and a refusal.
+# The SARIF log of `scenario controlla` and `scenario compila` passes the
+# SARIF Multitool's validation with no error and no warning, for a clean
+# check, warnings with notes and a refusal.
 # Usage: sarif_test.sh SCENARIO MULTITOOL; exits 77 (skipped) without the
 # multitool, which scripts/setup installs from the npm registry.
 set -euo pipefail
@@ -21,14 +22,19 @@ sed -e 's/segnale,    7600/segnale,    6000/' "$servizio" > "$work/rifiuto.txt"
 status=0
 n=0
 for caso in "$servizio" "$work/avvisi.txt" "$work/rifiuto.txt"; do
-  n=$((n + 1))
-  log="$work/log$n.sarif"
-  "$scenario" controlla --linea "$linea" --servizio "$caso" --diagnostica sarif > "$log" || true
-  # validate reports problems as "FILE(LINE,COL): error CODE: ..." and still exits 0.
-  if ! out=$("$multitool" validate "$log" 2>&1) || grep -qE ': error [A-Z]+[0-9]+' <<<"$out"; then
-    echo "not valid SARIF: $log"
-    echo "$out"
-    status=1
-  fi
+  for comando in controlla compila; do
+    n=$((n + 1))
+    log="$work/log$n.sarif"
+    uscita=()
+    [[ $comando == compila ]] && uscita=(-o "$work/compilati$n")
+    "$scenario" "$comando" --linea "$linea" --servizio "$caso" --diagnostica sarif "${uscita[@]}" > "$log" || true
+    # validate reports problems as "FILE(LINE,COL): error CODE: ..." (or
+    # "warning CODE") and still exits 0.
+    if ! out=$("$multitool" validate "$log" 2>&1) || grep -qE ': (error|warning) [A-Z]+[0-9]+' <<<"$out"; then
+      echo "not valid SARIF: $log"
+      echo "$out"
+      status=1
+    fi
+  done
 done
 exit $status

@@ -52,4 +52,8 @@ std::string nome_file_note(std::string_view nome_scenario, std::string_view nume
   return std::string(nome_scenario) + "_" + std::string(numero_treno) + "_note.txt";
 }
 
+platform::FileToWrite file_note(const std::string& percorso) {
+  return textio::file_tabella_righe(percorso, tabella_note());
+}
+
 }  // namespace scenario::documents

@@ -5,12 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
 #include "textio/tabella_righe.h"
 
 namespace scenario::documents {
 
 // The notes' 25 lines, end marker after them.
 textio::TabellaRighe tabella_note();
+// The notes as a file of a set to replace, at `percorso`.
+platform::FileToWrite file_note(const std::string& percorso);
 
 // Name of the notes' file in the program folder; the only part of the notes
 // that depends on the scenario's names.

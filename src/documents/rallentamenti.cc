@@ -67,4 +67,8 @@ std::string nome_file_rallentamenti(std::string_view nome_scenario, std::string_
   return std::string(nome_scenario) + "_" + std::string(numero_treno) + "_rallentamenti.txt";
 }
 
+platform::FileToWrite file_rallentamenti(const std::string& percorso) {
+  return textio::file_tabella_righe(percorso, tabella_rallentamenti());
+}
+
 }  // namespace scenario::documents

@@ -70,4 +70,8 @@ std::string nome_file_scheda_treno(std::string_view nome_scenario, std::string_v
   return std::string(nome_scenario) + "_" + std::string(numero_treno) + "_scheda_treno.txt";
 }
 
+platform::FileToWrite file_scheda_treno(const std::string& percorso) {
+  return textio::file_tabella_righe(percorso, tabella_scheda_treno());
+}
+
 }  // namespace scenario::documents

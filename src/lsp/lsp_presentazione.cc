@@ -280,13 +280,16 @@ constexpr int event = 24;
 }  // namespace simbolo
 
 int genere_simbolo(const model::TipoRiga& t) {
-  const std::string_view n = t.nome;
-  if (n == "stazione") return simbolo::class_;
-  if (n == "segnale" || n == "rallentamento" || n == "abbattimento") return simbolo::event;
-  if (n == "cartello_indicatore") return simbolo::string;
-  if (n == "curva") return simbolo::function;
-  if (n == "montagna") return simbolo::object;
-  if (n == "pendenza" || n == "velocita" || n == "aderenza" || n == "indicatori_vmax") return simbolo::number;
+  switch (t.simbolo) {
+    case model::Simbolo::classe: return simbolo::class_;
+    case model::Simbolo::evento: return simbolo::event;
+    case model::Simbolo::testo: return simbolo::string;
+    case model::Simbolo::funzione: return simbolo::function;
+    case model::Simbolo::oggetto: return simbolo::object;
+    case model::Simbolo::numero: return simbolo::number;
+    case model::Simbolo::proprieta:
+    case model::Simbolo::nessuno: break;
+  }
   return simbolo::property;
 }
 

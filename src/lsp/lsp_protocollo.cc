@@ -4,17 +4,15 @@
 
 #include <fmt/format.h>
 
+#include "textio/maiuscole.h"
+
 namespace scenario::tool::lsp {
 namespace {
 
 using nlohmann::json;
 
-char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool uguali_senza_maiuscole(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return minuscola(x) == minuscola(y); });
-}
+using textio::minuscola;
+using textio::uguali_senza_maiuscole;
 
 std::string_view senza_spazi(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

@@ -284,7 +284,9 @@ json ServerLsp::inizializza(const json& parametri) {
   mostra_documenti_ = anteprime_ && cliente && cliente->is_object() &&
                       cliente->value("/window/showDocument/support"_json_pointer, false) == true;
   if (mostra_documenti_) capacita["executeCommandProvider"] = {{"commands", {comando_anteprima}}};
-  return {{"capabilities", std::move(capacita)}, {"serverInfo", {{"name", "scenario"}}}};
+  json info = {{"name", "scenario"}};
+  if (!opzioni_.versione.empty()) info["version"] = opzioni_.versione;
+  return {{"capabilities", std::move(capacita)}, {"serverInfo", std::move(info)}};
 }
 
 // The preview of the pair of texts of the document given: started, shown by
@@ -347,14 +349,18 @@ void ServerLsp::apri(const json& p, Istante ora) {
   }
   d->converti();
   if (d->nome.genere == Genere::sconosciuto && !detto_.count(d->uri)) {
-    // Only logged: a client bound to every plain text opens many of these.
     detto_[d->uri] = "nome";
-    invia_(
-        notifica("window/logMessage",
-                 {{"type", 3},
-                  {"message", fmt::format("{}: il nome non dice quale testo è (NOME_linea.txt per la linea, "
-                                          "NOME_TRENO-.txt per il servizio): non è controllato",
-                                          d->nome.file.empty() ? d->uri : d->nome.file)}}));
+    const std::string testo = fmt::format(
+        "{}: il nome non dice quale testo è (NOME_linea.txt per la linea, NOME_TRENO-.txt per il servizio): "
+        "non è controllato",
+        d->nome.file.empty() ? d->uri : d->nome.file);
+    invia_(notifica("window/logMessage", {{"type", 3}, {"message", testo}}));
+    // Shown once: a client bound to every plain text opens many of these,
+    // and the first tells the author why none of them is checked.
+    if (!nome_mostrato_ && !d->nome.file.empty()) {
+      nome_mostrato_ = true;
+      messaggio(3, testo);
+    }
   }
   if (!d->percorso.empty()) {
     cambiati_.insert(d->percorso);
@@ -597,7 +603,12 @@ json ServerLsp::diagnostiche_per(const Analisi& a, const std::string& percorso) 
 void ServerLsp::aggiorna() {
   scadenza_.reset();
   raffica_.reset();
-  // The pair of every open text, and what the author is told about it.
+  ricompila(coppie_aperte());
+  pubblica();
+}
+
+// The pair of every open text, and what the author is told about it.
+std::map<std::pair<std::string, std::string>, ServerLsp::Coppia> ServerLsp::coppie_aperte() {
   std::map<std::pair<std::string, std::string>, Coppia> coppie;
   for (auto& [uri, d] : documenti_) {
     if (d->nome.genere == Genere::sconosciuto) continue;
@@ -611,9 +622,14 @@ void ServerLsp::aggiorna() {
     d->chiave_analisi = c.chiave();
     coppie.emplace(c.chiave(), std::move(c));
   }
-  // Compiled again: a new pair, or one whose texts changed.
+  return coppie;
+}
+
+// Compiled again: a new pair, or one whose texts changed; the others keep
+// their compile.
+void ServerLsp::ricompila(const std::map<std::pair<std::string, std::string>, Coppia>& coppie) {
   std::map<std::pair<std::string, std::string>, std::unique_ptr<Analisi>> nuove;
-  for (auto& [chiave, c] : coppie) {
+  for (const auto& [chiave, c] : coppie) {
     auto vecchia = analisi_.find(chiave);
     const bool cambiata = tutto_ || vecchia == analisi_.end() || cambiati_.count(chiave.first) > 0 ||
                           cambiati_.count(chiave.second) > 0;
@@ -627,9 +643,12 @@ void ServerLsp::aggiorna() {
   analisi_ = std::move(nuove);
   cambiati_.clear();
   tutto_ = false;
+}
 
-  // Who publishes a file: an open text its own pair; a partner on the disk
-  // the first pair it is in.
+// Who publishes a file: an open text its own pair; a partner on the disk
+// the first pair it is in. A file no pair publishes any more is cleared; one
+// whose diagnostics are the same as last told is not told again.
+void ServerLsp::pubblica() {
   std::map<std::string, std::pair<const Analisi*, std::string>> da_pubblicare;  // by URI
   for (const auto& [uri, d] : documenti_) {
     const Analisi* a = analisi_di(*d);

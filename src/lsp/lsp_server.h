@@ -66,6 +66,8 @@ struct OpzioniServer {
   // editor is told, and the text comes back when it is opened again.
   std::size_t testo_massimo = std::size_t{256} << 20;
   std::uint64_t lavoro_massimo = std::uint64_t{4} << 30;
+  // The version the server gives in its serverInfo ("0.1.0"); none if empty.
+  std::string versione{};
 };
 
 // What a file's name says it is: X_linea.txt a route text of scenario X,
@@ -128,6 +130,9 @@ class ServerLsp {
   // compile is new.
   void aggiorna();
   struct Coppia;
+  std::map<std::pair<std::string, std::string>, Coppia> coppie_aperte();
+  void ricompila(const std::map<std::pair<std::string, std::string>, Coppia>& coppie);
+  void pubblica();
   Coppia coppia_di(const Documento& d);
   std::unique_ptr<Analisi> analizza(const Coppia& c);
   const Analisi* analisi_di(const Documento& d) const;
@@ -160,6 +165,8 @@ class ServerLsp {
   std::map<std::string, nlohmann::json> pubblicati_;
   // URI -> the last thing said about a text's partner.
   std::map<std::string, std::string> detto_;
+  // Whether the author has been shown, once, that a name tells no text.
+  bool nome_mostrato_ = false;
 };
 
 }  // namespace scenario::tool::lsp

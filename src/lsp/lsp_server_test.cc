@@ -10,10 +10,13 @@
 #include "diagnostics/diagnostica.h"
 #include "lsp/lsp_prova.h"
 #include "testing/compila_testi.h"
+#include "testing/sostituisci.h"
 #include "textio/cp1252.h"
 
 namespace scenario::tool::lsp {
 namespace {
+
+using testing::sostituisci;
 
 using nlohmann::json;
 
@@ -22,13 +25,6 @@ const std::string percorso_linea = "/lavoro/Vela/Vela_Colle Ombra_linea.txt";
 const std::string percorso_servizio = "/lavoro/Vela/Vela_Colle Ombra_40318-.txt";
 const std::string uri_linea = "file:///lavoro/Vela/Vela_Colle%20Ombra_linea.txt";
 const std::string uri_servizio = "file:///lavoro/Vela/Vela_Colle%20Ombra_40318-.txt";
-
-std::string sostituisci(std::string testo, const std::string& cosa, const std::string& con) {
-  const auto at = testo.find(cosa);
-  EXPECT_NE(at, std::string::npos) << cosa;
-  if (at == std::string::npos) return testo;
-  return testo.replace(at, cosa.size(), con);
-}
 
 const std::string& linea() {
   static const std::string t = testing::testo_linea_predefinito();
@@ -146,7 +142,9 @@ class Sessione {
 // ------------------------------------------------------------- lifecycle
 
 TEST(Ciclo, InitializeStatesWhatTheServerOffers) {
-  Sessione s(false);
+  OpzioniServer con_versione;
+  con_versione.versione = "0.1.0-prova";
+  Sessione s(false, con_versione);
   const json r = s.richiedi("initialize", {{"capabilities", json::object()}});
   const json& c = r["result"]["capabilities"];
   EXPECT_EQ(c["textDocumentSync"]["openClose"], true);
@@ -156,6 +154,7 @@ TEST(Ciclo, InitializeStatesWhatTheServerOffers) {
   EXPECT_EQ(c["completionProvider"]["triggerCharacters"], json::array({"["}));
   EXPECT_EQ(c["positionEncoding"], "utf-16");
   EXPECT_EQ(r["result"]["serverInfo"]["name"], "scenario");
+  EXPECT_EQ(r["result"]["serverInfo"]["version"], "0.1.0-prova");
   EXPECT_EQ(s.richiedi("initialize", json::object())["error"]["code"], errore_rpc::invalid_request);
 }
 
@@ -629,15 +628,21 @@ TEST(Coppie, TwoServicesOfOneRoute) {
   EXPECT_EQ(s.ultime("file:///lavoro/Vela/Vela_Colle%20Ombra_50000-.txt").size(), 1u);
 }
 
+// Each such text is logged; the first one with a file name is also shown,
+// once, so that the author learns why nothing is checked.
 TEST(Coppie, ANameThatIsNoTextIsNotChecked) {
   Sessione s;
-  s.apri("file:///lavoro/note.txt", "lunghezza percorso, 1\r\n");
   s.apri("untitled:Untitled-1", "x");
+  s.apri("file:///lavoro/note.txt", "lunghezza percorso, 1\r\n");
+  s.apri("file:///lavoro/altre_note.txt", "x");
   s.passa(0);
   EXPECT_TRUE(s.notifiche("textDocument/publishDiagnostics").empty());
-  EXPECT_TRUE(s.messaggi().empty()) << "a window for every plain text the editor opens";
+  ASSERT_EQ(s.messaggi().size(), 1u) << "one window, not one for every plain text the editor opens";
+  EXPECT_EQ(s.messaggi()[0],
+            "note.txt: il nome non dice quale testo è (NOME_linea.txt per la linea, NOME_TRENO-.txt per il "
+            "servizio): non è controllato");
   const auto log = s.notifiche("window/logMessage");
-  ASSERT_EQ(log.size(), 2u);
+  ASSERT_EQ(log.size(), 3u);
   EXPECT_NE(log[0]["message"].get<std::string>().find("il nome non dice quale testo è"), std::string::npos);
   EXPECT_EQ(s.hover("file:///lavoro/note.txt", 0, 0), nullptr);
   EXPECT_EQ(s.richiedi("textDocument/documentSymbol",

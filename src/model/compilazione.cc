@@ -7,22 +7,14 @@
 #include "model/aritmetica.h"
 #include "model/codici_errore.h"
 #include "textio/cp1252.h"
+#include "textio/maiuscole.h"
 
 namespace scenario::model {
 
-const std::string& Compilazione::percorso(Testo testo) const {
-  return testo == Testo::linea ? testi.percorso_linea : testi.percorso_servizio;
-}
-
-bool Compilazione::esiste(Testo testo) const { return testi.fs->file_exists(percorso(testo)); }
-
 void Compilazione::apri(Testo testo) {
-  try {
-    contenuto_ = testi.fs->read_file(percorso(testo));
-  } catch (const platform::FileError& errore) {
-    if (!errore.not_found()) throw;
-    throw TestoMancante(testo, percorso(testo));
-  }
+  const auto bytes = testi.leggi(testo);
+  if (!bytes) throw TestoMancante(testo);
+  contenuto_ = *bytes;
   lettore_.emplace(contenuto_);
   aperto_ = testo;
   ultimo_letto_ = testo;
@@ -38,18 +30,17 @@ void Compilazione::apri(Testo testo) {
 
 void Compilazione::chiudi() {
   lettore_.reset();
-  contenuto_.clear();
-  contenuto_.shrink_to_fit();
+  contenuto_ = {};
   aperto_ = Testo::nessuno;
 }
 
 void Compilazione::chiudi_ed_elimina(Testo testo) {
   chiudi();
-  testi.fs->remove_file(percorso(testo));
+  testi.elimina(testo);
 }
 
 void Compilazione::elimina_se_esiste(Testo testo) {
-  if (esiste(testo)) testi.fs->remove_file(percorso(testo));
+  if (esiste(testo)) testi.elimina(testo);
 }
 
 textio::LettoreCampi& Compilazione::lettore() {
@@ -265,10 +256,6 @@ bool ha_forma_di_sezione(std::string_view campo) {
   return t.size() >= 2 && t.front() == '[' && t.back() == ']';
 }
 
-bool uguali_senza_maiuscole(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && contiene_senza_maiuscole(a, b);
-}
-
 std::string elenco(std::span<const char* const> sezioni) {
   std::string testo;
   for (const char* s : sezioni) {
@@ -344,7 +331,7 @@ void Compilazione::sezione(std::span<const char* const> sezioni) {
   if (!avvisi()) return;
   const auto t = senza_spazi(campo_corrente);
   for (const char* s : sezioni) {
-    if (uguali_senza_maiuscole(t, s)) return;
+    if (textio::uguali_senza_maiuscole(t, s)) return;
   }
   const Sorgente riga = sorgente_chiave();
   avvisa(

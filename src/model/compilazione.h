@@ -18,30 +18,32 @@
 #include "model/aritmetica.h"
 #include "model/dati_scenario.h"
 #include "model/osservatore.h"
+#include "model/testi_descrizione.h"
 #include "model/tipo_riga.h"
-#include "platform/file_system.h"
 #include "textio/lettore_campi.h"
 
 namespace scenario::model {
 
-// Where the two description texts are; the compile reads each one whole and
-// deletes it when it is done with it.
-struct TestiDescrizione {
-  platform::FileSystem* fs = nullptr;
-  std::string percorso_linea;
-  std::string percorso_servizio;
-};
-
 // A description text that is not there when the compile opens it.
 class TestoMancante : public ErroreEsecuzione {
  public:
-  TestoMancante(Testo testo, const std::string& percorso)
-      : ErroreEsecuzione("testo mancante: " + percorso), testo_(testo) {}
+  explicit TestoMancante(Testo testo)
+      : ErroreEsecuzione(testo == Testo::linea ? "testo della linea mancante"
+                                               : "testo del servizio mancante"),
+        testo_(testo) {}
   Testo testo() const { return testo_; }
 
  private:
   Testo testo_;
 };
+
+// How many comment fields in a row are passed over before the next field is
+// tested as a keyword with its "-": ten in the route text's general section,
+// two in its object part and in the service text. These are the counts the
+// simulator's texts were written for (docs/texts.md, Comments), so a text
+// that leans on either compiles as it always did.
+inline constexpr int commenti_di_fila_generale = 10;
+inline constexpr int commenti_di_fila = 2;
 
 // A place that stands for a text as a whole, not a line of it.
 inline constexpr textio::Span senza_riga{static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
@@ -60,10 +62,10 @@ struct DettagliRifiuto {
 
 class Compilazione {
  public:
-  Compilazione(DatiScenario& dati, TestiDescrizione testi) : dati(dati), testi(std::move(testi)) {}
+  Compilazione(DatiScenario& dati, TestiDescrizione& testi) : dati(dati), testi(testi) {}
 
   DatiScenario& dati;
-  const TestiDescrizione testi;
+  TestiDescrizione& testi;
 
   // The record that receives the next sign text; stations stay below it.
   std::int32_t indice_cartelli = primo_record_cartelli;
@@ -71,14 +73,14 @@ class Compilazione {
   std::string campo_corrente;
 
   // Opens a text for reading. A missing text is a run-time failure; any other
-  // file-system failure is a platform::FileError.
+  // failure of the source passes through.
   void apri(Testo testo);
   void chiudi();
   // Closes the text if it is open and deletes it.
   void chiudi_ed_elimina(Testo testo);
   // Deletes a text if it still exists (the failure exit).
   void elimina_se_esiste(Testo testo);
-  bool esiste(Testo testo) const;
+  bool esiste(Testo testo) const { return testi.esiste(testo); }
 
   // Reads a keyword field into campo_corrente; remembers where it stands.
   void leggi_campo_chiave();
@@ -169,6 +171,21 @@ class Compilazione {
   void scritto_record(int numero, const char* membro, const Sorgente& riga) const {
     if (dati.osservatore) dati.osservatore->record(numero, membro, &riga);
   }
+  // The same, the member named by its place in the record.
+  template <typename T>
+  void scritto_record(int numero, T RecordStazione::*membro, const Sorgente& riga) const {
+    if (dati.osservatore) dati.osservatore->record(numero, nome_membro(membro), &riga);
+  }
+  template <typename T>
+  static const char* nome_membro(T RecordStazione::*membro) {
+    const char* nome = nullptr;
+    membri_record([&](const char* n, auto m) {
+      if constexpr (std::is_same_v<decltype(m), T RecordStazione::*>) {
+        if (m == membro) nome = n;
+      }
+    });
+    return nome;
+  }
 
   // The silent cases both halves share, each a warning when an observer
   // listens (they change nothing). `cosa` names the object ("il segnale").
@@ -198,13 +215,12 @@ class Compilazione {
 
  private:
   textio::LettoreCampi& lettore();
-  const std::string& percorso(Testo testo) const;
   template <typename T>
   void leggi_valore(T& valore, const TipoRiga& tipo, std::size_t indice, Sorgente& sorgente);
   void dopo_valore(const TipoRiga& tipo, std::size_t indice, Sorgente& sorgente, std::size_t fini_prima,
                    std::int64_t numero, std::string_view testo);
 
-  std::string contenuto_;
+  std::string_view contenuto_;  // the source's bytes, until the text is deleted
   std::optional<textio::LettoreCampi> lettore_;
   Testo aperto_ = Testo::nessuno;
   Testo ultimo_letto_ = Testo::nessuno;

@@ -23,7 +23,9 @@ struct FileCompilato {
 struct ServiziMemorizza {
   // Compiles both description texts into the tables.
   std::function<void(DatiScenario&)> memorizza_dati;
-  // The error box; in the programs it ends the process and never returns.
+  // The error box of a failed final check. The generator's ends the
+  // process; the tool's and the tests' note the number and return, and then
+  // no compiled file is written (errore_finale).
   std::function<void(DatiScenario&, std::string_view numero)> errore;
   // Replaces the compiled files, in this order, as one set. The encoders
   // read the tables, so they run before memorizza_percorso returns.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "textio/maiuscole.h"
+
 namespace scenario::model {
 namespace {
 
@@ -12,7 +14,7 @@ constexpr DescrizioneAvviso avvisi[] = {
 #undef AVVISO
 };
 
-char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+using textio::minuscola;
 
 }  // namespace
 

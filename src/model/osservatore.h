@@ -19,7 +19,7 @@
 
 namespace scenario::model {
 
-// The warnings, by name: avviso::campo_ignorato ...
+// The warnings, by name: CodiceAvviso::campo_ignorato ...
 enum class CodiceAvviso {
 #define AVVISO(nome, nome_stabile, descrizione) nome,
 #include "model/avvisi.def"

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "textio/maiuscole.h"
+
 namespace scenario::model {
-namespace {
-
-char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-}  // namespace
 
 bool contiene_senza_maiuscole(std::string_view campo, std::string_view pezzo) {
+  using textio::minuscola;
   const auto trovato = std::search(campo.begin(), campo.end(), pezzo.begin(), pezzo.end(),
                                    [](char a, char b) { return minuscola(a) == minuscola(b); });
   return pezzo.empty() || trovato != campo.end();

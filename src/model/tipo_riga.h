@@ -36,6 +36,9 @@ enum class Sezione {
   servizio,  // anywhere after "[generale]" in the service text
 };
 
+// What a line is in an editor's outline of the text.
+enum class Simbolo { nessuno, proprieta, numero, evento, testo, funzione, oggetto, classe };
+
 struct TipoRiga {
   const char* nome;  // "segnale", "progressiva chilometrica tre" ...
   Testo testo;       // linea or servizio
@@ -49,6 +52,7 @@ struct TipoRiga {
   // A paragraph, Italian: what the line places and where it is stored.
   // `scenario spiega` and the editor's hover show it.
   const char* spiegazione = nullptr;
+  Simbolo simbolo = Simbolo::nessuno;  // every kind names one (a test holds it)
 };
 
 // Does `campo` pass the kind's keyword test?
@@ -80,6 +84,39 @@ template <typename Riga, typename T>
 constexpr Campo<Riga, T> campo(T Riga::*membro, const char* nome, const char* unita,
                                const char* descrizione) {
   return {membro, {nome, formato_di<T>(), unita, descrizione}};
+}
+
+// A field stored as read in a member of another table (a station line's
+// fields in its record): the member is named beside the field.
+template <typename Riga, typename T, typename Tabella>
+struct CampoIn : Campo<Riga, T> {
+  T Tabella::*destinazione;
+};
+
+template <typename Riga, typename T, typename Tabella>
+constexpr CampoIn<Riga, T, Tabella> campo_in(T Riga::*membro, T Tabella::*destinazione, const char* nome,
+                                             const char* unita, const char* descrizione) {
+  return {{membro, {nome, formato_di<T>(), unita, descrizione}}, destinazione};
+}
+
+// The index of the field that fills `membro`.
+template <typename M, typename... C>
+constexpr std::size_t indice_campo(const std::tuple<C...>& campi, M membro) {
+  std::size_t indice = sizeof...(C);
+  std::size_t i = 0;
+  std::apply(
+      [&](const auto&... c) {
+        (
+            [&] {
+              if constexpr (std::is_same_v<decltype(c.membro), M>) {
+                if (c.membro == membro) indice = i;
+              }
+              ++i;
+            }(),
+            ...);
+      },
+      campi);
+  return indice;
 }
 
 // The descriptions of a tuple of fields, for a TipoRiga.

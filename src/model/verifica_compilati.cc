@@ -378,9 +378,26 @@ class Verifica {
 
   // The records of signs and stations against the cells that point to them.
   void incrociati() {
+    const auto cartelli = cartelli_ai_record();
+    int piu_basso = primo_record_cartelli + 1;
+    while (cartelli.count(piu_basso - 1)) --piu_basso;
+    for (const auto& [r, i] : cartelli) {
+      if (r < piu_basso) {
+        stazione("cartelli", r,
+                 fmt::format(
+                     "testo del cartello della cella {}: i cartelli prendono i record dall'80 in giù senza "
+                     "salti, e il record {} è vuoto",
+                     i, piu_basso - 1));
+      }
+    }
+    fermate(stazioni_sotto_i_cartelli(cartelli, piu_basso));
+  }
+
+  // Every sign cell's record, each a sign's own: record -> its cell.
+  std::map<int, std::size_t> cartelli_ai_record() {
     const auto& s = *stazioni_;
     const auto& c = *celle_;
-    std::map<int, std::size_t> cartelli;  // record -> its sign's cell
+    std::map<int, std::size_t> cartelli;
     for (std::size_t i = 0; i < c.size(); ++i) {
       if (c[i].tipo_cella != cella_cartello || i == 1) continue;
       const int r = c[i].valore_1;
@@ -395,18 +412,13 @@ class Verifica {
               fmt::format("cartello che punta al record {}, come la cella {}", r, cartelli.at(r)));
       }
     }
-    int piu_basso = primo_record_cartelli + 1;
-    while (cartelli.count(piu_basso - 1)) --piu_basso;
-    for (const auto& [r, i] : cartelli) {
-      if (r < piu_basso) {
-        stazione("cartelli", r,
-                 fmt::format(
-                     "testo del cartello della cella {}: i cartelli prendono i record dall'80 in giù senza "
-                     "salti, e il record {} è vuoto",
-                     i, piu_basso - 1));
-      }
-    }
-    // Stations: records 1 up, without gaps, below the signs.
+    return cartelli;
+  }
+
+  // Stations: records 1 up, without gaps, below the signs (from
+  // `piu_basso`); the last station's record.
+  int stazioni_sotto_i_cartelli(const std::map<int, std::size_t>& cartelli, int piu_basso) {
+    const auto& s = *stazioni_;
     int ultima = 0;
     while (ultima + 1 < piu_basso && !numeri_a_zero(s[ultima + 1])) ++ultima;
     const int massimo = (piu_basso - 1) - 2;
@@ -425,6 +437,14 @@ class Verifica {
                               "in su senza salti"));
       }
     }
+    return ultima;
+  }
+
+  // The stopping point of stations 1 to `ultima` in its cell, and no
+  // stopping point without its station.
+  void fermate(int ultima) {
+    const auto& s = *stazioni_;
+    const auto& c = *celle_;
     std::map<std::size_t, int> fermate;  // cell -> station
     for (int r = 1; r <= ultima; ++r) {
       if (s[r].tipo_stazione >= 25) continue;

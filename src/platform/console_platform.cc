@@ -1,5 +1,6 @@
 #include "platform/console_platform.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/installed_programs.h"
 
 namespace scenario::platform {
 
@@ -42,6 +45,13 @@ std::string ConsolePlatform::program_folder() {
     }
     buffer.resize(buffer.size() * 2);
   }
+}
+
+bool ConsolePlatform::holds_installed_programs(const std::string& folder) {
+  return is_posix_program_folder(folder) || is_install_bin_folder(folder, '/', [](const std::string& path) {
+           struct stat info {};
+           return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+         });
 }
 
 void ConsolePlatform::exit_process(int status) {

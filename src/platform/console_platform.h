@@ -18,6 +18,7 @@ class ConsolePlatform : public Platform {
   int message_box(std::string_view text) override;
   void report(std::string_view text) override;
   std::string program_folder() override;
+  bool holds_installed_programs(const std::string& folder) override;
   char path_separator() const override { return '/'; }
   FileSystem& file_system() override { return files_; }
 

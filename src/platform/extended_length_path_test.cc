@@ -77,16 +77,31 @@ TEST(SystemPathForm, LongPathsTakeTheExtendedFormAsTheSystemWouldHaveReadThem) {
   }
 }
 
+// "\\?\" + path, joined so that GCC 12's fortified wmemcpy does not take
+// the literal's length for the buffer's and warn.
+std::wstring extended(const std::wstring& path) {
+  std::wstring form = L"\\\\?\\";
+  form += path;
+  return form;
+}
+
+// "C:\" and then `count` times 'x', joined the same way.
+std::wstring on_c(std::size_t count) {
+  std::wstring path = L"C:\\";
+  path.append(count, L'x');
+  return path;
+}
+
 // The plain form is kept up to the longest path a folder can be created at.
 TEST(SystemPathForm, TheExtendedFormStartsOneUnitPastTheLongestPlainPath) {
-  const std::wstring fits = L"C:\\" + std::wstring(longest_plain_path - 3, L'x');
+  const std::wstring fits = on_c(longest_plain_path - 3);
   EXPECT_EQ(system_path_form(fits, L"C:\\work"), fits);
-  EXPECT_EQ(system_path_form(fits + L"y", L"C:\\work"), L"\\\\?\\" + fits + L"y");
+  EXPECT_EQ(system_path_form(fits + L"y", L"C:\\work"), extended(fits + L"y"));
   // What counts is the full path, after '..' and the current folder.
   EXPECT_EQ(system_path_form(fits + L"\\z\\..", L"C:\\work"), fits + L"\\z\\..");
-  const std::wstring folder = L"C:\\" + std::wstring(longest_plain_path - 5, L'x');
+  const std::wstring folder = on_c(longest_plain_path - 5);
   EXPECT_EQ(system_path_form(L"y", folder), L"y");
-  EXPECT_EQ(system_path_form(L"yz", folder), L"\\\\?\\" + folder + L"\\yz");
+  EXPECT_EQ(system_path_form(L"yz", folder), extended(folder + L"\\yz"));
 }
 
 }  // namespace

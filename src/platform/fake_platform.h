@@ -29,11 +29,13 @@ class FakePlatform : public Platform {
     failures.emplace_back(text);
   }
   std::string program_folder() override { return folder_; }
+  bool holds_installed_programs(const std::string& folder) override { return folder == installed_folder; }
   char path_separator() const override { return separator; }
   FileSystem& file_system() override { return files; }
 
   MemoryFileSystem files;
   char separator = '/';
+  std::string installed_folder;  // the folder of installed programs, if any
   std::vector<WindowSpec> windows;
   std::vector<std::string> boxes;
   std::vector<std::string> reports;   // every report, failures among them

@@ -8,8 +8,36 @@
 
 namespace scenario::platform {
 
+namespace {
+
+// An operation as the person told of its failure reads it; the operations
+// keep their English names inside the code.
+std::string in_italiano(const std::string& operation) {
+  static const std::map<std::string, std::string> verbi = {
+      {"read", "leggere"},
+      {"write", "scrivere"},
+      {"create", "creare"},
+      {"create folder", "creare la cartella"},
+      {"delete", "cancellare"},
+      {"rename", "rinominare"},
+      {"replace", "sostituire"},
+      {"flush", "rendere durevole"},
+      {"flush folder", "rendere durevole la cartella"},
+      {"close", "chiudere"},
+      {"lock", "riservare la cartella"},
+      {"list", "elencare la cartella"},
+      {"inspect", "esaminare"},
+      {"locate", "trovare"},
+      {"convert", "convertire"},
+  };
+  const auto verbo = verbi.find(operation);
+  return verbo == verbi.end() ? operation : verbo->second;
+}
+
+}  // namespace
+
 FileError::FileError(std::string operation, std::string path, std::string reason)
-    : std::runtime_error(path + ": " + operation + ": " + reason),
+    : std::runtime_error("impossibile " + in_italiano(operation) + " '" + path + "': " + reason),
       operation_(std::move(operation)),
       path_(std::move(path)),
       reason_(std::move(reason)) {}
@@ -26,8 +54,19 @@ bool is_temporary_name(std::string_view name) {
 
 std::string lock_timeout_reason(std::chrono::milliseconds timeout) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
-  return "still in use by another run after " +
+  return "ancora in uso da un'altra esecuzione dopo " +
          (seconds > 0 ? std::to_string(seconds) + " s" : std::to_string(timeout.count()) + " ms");
+}
+
+std::optional<std::string> FileSystem::read_standard_input(std::size_t limit) {
+  (void)limit;
+  throw FileError("read", "-", "qui non c'è un ingresso standard");
+}
+
+void FileSystem::write_stream(int descriptor, const std::string& path, std::string_view bytes) {
+  (void)descriptor;
+  (void)bytes;
+  throw FileError("write", path, "su questo sistema non nomina un flusso");
 }
 
 std::unique_ptr<Folder> FileSystem::lock_folder(const std::string& path) {
@@ -79,7 +118,7 @@ std::optional<std::unique_ptr<InputFile>> FileSystem::open_input(const std::stri
 
 std::string FileSystem::read_file(const std::string& path) {
   auto bytes = read_at_most(path, largest_text);
-  if (!bytes) throw FileError("read", path, "larger than " + std::to_string(largest_text) + " bytes");
+  if (!bytes) throw FileError("read", path, "più grande di " + std::to_string(largest_text) + " byte");
   return std::move(*bytes);
 }
 
@@ -130,8 +169,8 @@ class BlockSink : public ByteSink {
 
 const char* refusal_of(FileKind kind) {
   switch (kind) {
-    case FileKind::folder: return "is a folder, not a file";
-    case FileKind::other: return "is a device, a FIFO or a socket, not a file";
+    case FileKind::folder: return "è una cartella, non un file";
+    case FileKind::other: return "è un dispositivo, una FIFO o un socket, non un file";
     default: return nullptr;
   }
 }
@@ -177,7 +216,8 @@ void FileSet::add(const std::vector<FileToWrite>& files) {
   std::set<std::string> named = paths_;
   std::set<std::string> new_folders;
   for (const auto& file : files) {
-    if (!named.insert(file.path).second) throw FileError("replace", file.path, "named twice in one set");
+    if (!named.insert(file.path).second)
+      throw FileError("replace", file.path, "nominato due volte nello stesso insieme");
     auto [folder, name] = fs_.split_path(file.path);
     if (!folders_.count(folder)) new_folders.insert(folder);
     step.push_back({file.path, nullptr, std::move(name), nullptr, {}});

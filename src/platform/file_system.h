@@ -176,6 +176,21 @@ class FileSystem {
   virtual std::optional<std::unique_ptr<InputFile>> open_input(const std::string& path, std::size_t limit);
   // The same, with a text's limit; more is a FileError.
   std::string read_file(const std::string& path);
+  // The standard input, read as read_at_most reads a stream; a file system
+  // without one throws a FileError.
+  virtual std::optional<std::string> read_standard_input(std::size_t limit);
+  // The descriptor of this process that `path` names as a stream:
+  // "/dev/stdout" 1, "/dev/stderr" 2, "/dev/fd/N" and "/proc/self/fd/N" N,
+  // and a link that leads, through links, to one of these names. nullopt
+  // for any other path: a link to a file or a device is no stream, and is
+  // replaced like any other name. Only systems with such names have them.
+  virtual std::optional<int> stream_named(const std::string& path) {
+    (void)path;
+    return std::nullopt;
+  }
+  // Writes `bytes` to the open descriptor `descriptor`, which `path` named,
+  // as a stream: where it stands, nothing replaced or truncated.
+  virtual void write_stream(int descriptor, const std::string& path, std::string_view bytes);
   virtual void remove_file(const std::string& path) = 0;
   // True for a regular file (through a link).
   virtual bool file_exists(const std::string& path) = 0;

@@ -163,7 +163,7 @@ TEST(ReplaceFiles, AFolderAtTheFinalNameIsRefusedAndNothingIsWritten) {
     FAIL();
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), "/d/a.txt");
-    EXPECT_EQ(error.reason(), "is a folder, not a file");
+    EXPECT_EQ(error.reason(), "è una cartella, non un file");
   }
   EXPECT_TRUE(fs.files().empty());
 }

@@ -213,6 +213,12 @@ std::optional<std::string> MemoryFileSystem::read_at_most(const std::string& pat
   return found->second;
 }
 
+std::optional<std::string> MemoryFileSystem::read_standard_input(std::size_t limit) {
+  enter(Operation::read, "-");
+  if (standard_input.size() > limit) return std::nullopt;
+  return standard_input;
+}
+
 void MemoryFileSystem::remove_file(const std::string& path) {
   enter(Operation::remove, path);
   if (files_.erase(path) == 0) throw missing("delete", path);
@@ -246,7 +252,7 @@ std::optional<FileIdentity> MemoryFileSystem::identity(const std::string& path, 
 
 void MemoryFileSystem::make_folder(const std::string& path) {
   enter(Operation::make_folder, path);
-  if (files_.count(path) != 0) throw FileError("create folder", path, "exists and is not a folder");
+  if (files_.count(path) != 0) throw FileError("create folder", path, "esiste e non è una cartella");
   folders_.insert(path);
 }
 

@@ -37,6 +37,8 @@ class MemoryFileSystem : public FileSystem {
 
   std::pair<std::string, std::string> split_path(const std::string& path) const override;
   std::optional<std::string> read_at_most(const std::string& path, std::size_t limit) override;
+  // Reads `standard_input`, logged as a read of "-".
+  std::optional<std::string> read_standard_input(std::size_t limit) override;
   void remove_file(const std::string& path) override;
   bool file_exists(const std::string& path) override;
   FileKind kind(const std::string& path) override;
@@ -66,6 +68,7 @@ class MemoryFileSystem : public FileSystem {
   const std::map<std::string, std::string>& files() const { return files_; }
   std::map<std::string, std::string>& files() { return files_; }
   const std::set<std::string>& folders() const { return folders_; }
+  std::string standard_input;
   // Every operation in call order.
   const std::vector<Record>& log() const { return log_; }
 

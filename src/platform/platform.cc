@@ -16,8 +16,6 @@ void Platform::end_process(int status) {
   std::abort();  // exit_process neither returned nor threw
 }
 
-std::string describe(const FileError& error) {
-  return "cannot " + error.operation() + " '" + error.path() + "': " + error.reason();
-}
+std::string describe(const FileError& error) { return error.what(); }
 
 }  // namespace scenario::platform

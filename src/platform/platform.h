@@ -41,6 +41,9 @@ class Platform {
   virtual void report_failure(std::string_view text) { report(text); }
   // The folder that holds the running executable, as the system gives it.
   virtual std::string program_folder() = 0;
+  // Whether `folder` is where installed programs live, which nothing is
+  // written into (platform/installed_programs.h has the rule).
+  virtual bool holds_installed_programs(const std::string& folder) = 0;
   // Separator between a folder and a name in a path.
   virtual char path_separator() const = 0;
   virtual FileSystem& file_system() = 0;
@@ -63,7 +66,8 @@ inline constexpr int exit_error_box = 2;
 inline constexpr int exit_file_failure = 3;
 inline constexpr int exit_usage = 64;
 
-// The message for a failed file operation: "<path>: <reason>".
+// The message for a failed file operation, in Italian with the system's own
+// reason: "impossibile leggere '<path>': <reason>".
 std::string describe(const FileError& error);
 
 }  // namespace scenario::platform

@@ -367,8 +367,17 @@ std::optional<std::unique_ptr<InputFile>> PosixFileSystem::open_input(const std:
 std::optional<std::string> PosixFileSystem::read_at_most(const std::string& path, std::size_t limit) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) throw system_error("read", path, errno);
+  return read_descriptor(fd.get(), path, limit);
+}
+
+std::optional<std::string> PosixFileSystem::read_standard_input(std::size_t limit) {
+  return read_descriptor(0, "-", limit);
+}
+
+std::optional<std::string> PosixFileSystem::read_descriptor(int fd, const std::string& path,
+                                                            std::size_t limit) {
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) throw system_error("read", path, errno);
+  if (::fstat(fd, &info) != 0) throw system_error("read", path, errno);
   if (S_ISDIR(info.st_mode)) throw system_error("read", path, EISDIR);
   // A file says its size; a pipe or a device is read to its end.
   if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > limit) return std::nullopt;
@@ -389,7 +398,7 @@ std::optional<std::string> PosixFileSystem::read_at_most(const std::string& path
     // Never more than one byte past the limit.
     const std::size_t wanted = std::min({stream_block, limit + 1 - total, block.capacity() - at});
     block.resize(at + wanted);
-    const ssize_t got = ::read(fd.get(), block.data() + at, wanted);
+    const ssize_t got = ::read(fd, block.data() + at, wanted);
     block.resize(at + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -408,6 +417,55 @@ std::optional<std::string> PosixFileSystem::read_at_most(const std::string& path
     std::string().swap(block);
   }
   return bytes;
+}
+
+namespace {
+
+// The descriptor a stream's own name stands for; nullopt for another name.
+std::optional<int> descriptor_named(std::string_view name) {
+  if (name == "/dev/stdout") return 1;
+  if (name == "/dev/stderr") return 2;
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!name.starts_with(folder)) continue;
+    const auto number = name.substr(folder.size());
+    if (number.empty() || number.size() > 9) return std::nullopt;
+    int descriptor = 0;
+    for (const char c : number) {
+      if (c < '0' || c > '9') return std::nullopt;
+      descriptor = descriptor * 10 + (c - '0');
+    }
+    return descriptor;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> PosixFileSystem::stream_named(const std::string& path) {
+  std::string name = path;
+  // As many links as the system itself follows.
+  for (int links = 0; links <= 40; ++links) {
+    if (const auto descriptor = descriptor_named(name)) return descriptor;
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::nullopt;
+    std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t got = ::readlink(name.c_str(), target.data(), target.size());
+    if (got <= 0 || static_cast<std::size_t>(got) >= target.size()) return std::nullopt;
+    std::string next(target.data(), static_cast<std::size_t>(got));
+    if (next.front() != '/') next = join(split_path(name).first, next);
+    name = std::move(next);
+  }
+  return std::nullopt;
+}
+
+void PosixFileSystem::write_stream(int descriptor, const std::string& path, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) throw system_error("write", path, errno);
+    if (written == 0) throw FileError("write", path, "nulla è stato scritto");
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 void PosixFileSystem::remove_file(const std::string& path) {
@@ -438,7 +496,7 @@ void PosixFileSystem::make_folder(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return;
-    throw FileError("create folder", path, "exists and is not a folder");
+    throw FileError("create folder", path, "esiste e non è una cartella");
   }
   const std::string parent = split_path(path).first;
   if (parent != path && parent != "." && parent != "/") make_folder(parent);

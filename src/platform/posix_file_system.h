@@ -22,6 +22,9 @@ class PosixFileSystem : public FileSystem {
 
   std::pair<std::string, std::string> split_path(const std::string& path) const override;
   std::optional<std::string> read_at_most(const std::string& path, std::size_t limit) override;
+  std::optional<std::string> read_standard_input(std::size_t limit) override;
+  std::optional<int> stream_named(const std::string& path) override;
+  void write_stream(int descriptor, const std::string& path, std::string_view bytes) override;
   std::optional<std::unique_ptr<InputFile>> open_input(const std::string& path, std::size_t limit) override;
   void remove_file(const std::string& path) override;
   bool file_exists(const std::string& path) override;
@@ -41,6 +44,8 @@ class PosixFileSystem : public FileSystem {
   // The folders this process holds, by identity, so a folder locked again
   // while held is not waited for.
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<Lock>> held_;
+  std::optional<std::string> read_descriptor(int fd, const std::string& path, std::size_t limit);
+
   std::uint64_t bytes_read_ = 0;
 };
 

@@ -162,12 +162,12 @@ TEST_F(PosixFileSystemTest, AFolderDeviceFifoOrSocketAtTheFinalNameIsRefused) {
   std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path("socket").c_str());
   ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   std::vector<std::pair<std::string, std::string>> cases = {
-      {"folder", "is a folder, not a file"},
-      {"fifo", "is a device, a FIFO or a socket, not a file"},
-      {"socket", "is a device, a FIFO or a socket, not a file"}};
+      {"folder", "è una cartella, non un file"},
+      {"fifo", "è un dispositivo, una FIFO o un socket, non un file"},
+      {"socket", "è un dispositivo, una FIFO o un socket, non un file"}};
   // Only root can make a device; it is the case that matters most then.
   if (::mknod(path("device").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
-    cases.push_back({"device", "is a device, a FIFO or a socket, not a file"});
+    cases.push_back({"device", "è un dispositivo, una FIFO o un socket, non un file"});
   }
   const auto before = names();
   for (const auto& [name, reason] : cases) {
@@ -265,7 +265,7 @@ TEST_F(PosixFileSystemTest, ASecondRunWaitsForTheFolderSaysSoOnceAndTimesOutNami
   } catch (const FileError& error) {
     EXPECT_EQ(error.operation(), "lock");
     EXPECT_EQ(error.path(), folder_);
-    EXPECT_EQ(error.reason(), "still in use by another run after 300 ms");
+    EXPECT_EQ(error.reason(), "ancora in uso da un'altra esecuzione dopo 300 ms");
   }
   EXPECT_EQ(notices, 1);
 

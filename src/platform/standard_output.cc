@@ -46,7 +46,7 @@ bool StandardOutput::write_out(const char* bytes, std::size_t count) {
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       // A write that takes nothing is as short as one can be.
-      failure_ = written < 0 ? std::strerror(errno) : "nothing written";
+      failure_ = written < 0 ? std::strerror(errno) : "nulla è stato scritto";
       return false;
     }
     bytes += written;

@@ -20,4 +20,12 @@ void standard_streams_as_channel() {
 #endif
 }
 
+void standard_stream_as_bytes(int descriptor) {
+#ifdef _WIN32
+  _setmode(descriptor, _O_BINARY);
+#else
+  (void)descriptor;
+#endif
+}
+
 }  // namespace scenario::platform

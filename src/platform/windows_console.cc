@@ -52,7 +52,7 @@ std::unique_ptr<ConsoleStream> console_stream(void* handle) {
       failure = system_message(::GetLastError());
       return std::size_t{0};
     }
-    if (written == 0) failure = "nothing written";
+    if (written == 0) failure = "nulla è stato scritto";
     return static_cast<std::size_t>(written);
   });
 }

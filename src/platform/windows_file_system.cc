@@ -296,17 +296,16 @@ std::unique_ptr<Folder> WindowsFileSystem::open_locked_folder(const std::string&
   return std::make_unique<WindowsFolder>(path, std::move(lock), true);
 }
 
-std::optional<std::string> WindowsFileSystem::read_at_most(const std::string& path, std::size_t limit) {
-  Handle file(::CreateFileW(system_path("read", path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr));
-  if (!file.valid()) throw last_error("read", path);
+namespace {
+
+// What `file` holds from where it stands to its end, no more than `limit`.
+std::optional<std::string> read_handle(HANDLE file, const std::string& path, std::size_t limit) {
   std::string bytes;
   constexpr std::size_t chunk = 1 << 16;
   // A file says its size; a pipe or a device is read to its end.
-  if (::GetFileType(file.get()) == FILE_TYPE_DISK) {
+  if (::GetFileType(file) == FILE_TYPE_DISK) {
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size)) throw last_error("read", path);
+    if (!::GetFileSizeEx(file, &size)) throw last_error("read", path);
     if (static_cast<std::uint64_t>(size.QuadPart) > limit) return std::nullopt;
     bytes.reserve(static_cast<std::size_t>(size.QuadPart) + 1);
   } else {
@@ -318,7 +317,7 @@ std::optional<std::string> WindowsFileSystem::read_at_most(const std::string& pa
     if (bytes.capacity() > at) wanted = std::min(wanted, bytes.capacity() - at);
     bytes.resize(at + wanted);
     DWORD got = 0;
-    if (!::ReadFile(file.get(), bytes.data() + at, static_cast<DWORD>(wanted), &got, nullptr)) {
+    if (!::ReadFile(file, bytes.data() + at, static_cast<DWORD>(wanted), &got, nullptr)) {
       // The writer of a pipe closing it is its end.
       if (::GetLastError() == ERROR_BROKEN_PIPE)
         got = 0;
@@ -330,6 +329,23 @@ std::optional<std::string> WindowsFileSystem::read_at_most(const std::string& pa
     if (bytes.size() > limit) return std::nullopt;
   }
   return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> WindowsFileSystem::read_at_most(const std::string& path, std::size_t limit) {
+  Handle file(::CreateFileW(system_path("read", path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
+  if (!file.valid()) throw last_error("read", path);
+  return read_handle(file.get(), path, limit);
+}
+
+std::optional<std::string> WindowsFileSystem::read_standard_input(std::size_t limit) {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE)
+    throw FileError("read", "-", "non c'è un ingresso standard");
+  return read_handle(input, "-", limit);
 }
 
 void WindowsFileSystem::remove_file(const std::string& path) {
@@ -355,7 +371,7 @@ void WindowsFileSystem::make_folder(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return;
-    throw FileError("create folder", path, "exists and is not a folder");
+    throw FileError("create folder", path, "esiste e non è una cartella");
   }
   const std::string parent = split_path(path).first;
   if (parent != path && parent != "." && !(parent.size() <= 3 && parent.size() >= 2 && parent[1] == ':')) {

@@ -26,6 +26,7 @@ class WindowsFileSystem : public FileSystem {
 
   std::pair<std::string, std::string> split_path(const std::string& path) const override;
   std::optional<std::string> read_at_most(const std::string& path, std::size_t limit) override;
+  std::optional<std::string> read_standard_input(std::size_t limit) override;
   void remove_file(const std::string& path) override;
   bool file_exists(const std::string& path) override;
   FileKind kind(const std::string& path) override;

@@ -1,10 +1,16 @@
 #include "platform/windows_platform.h"
 
 #include <windows.h>
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <vector>
+
+#include "platform/installed_programs.h"
 
 #include "platform/windows_console.h"
 #include "platform/windows_text.h"
@@ -20,7 +26,7 @@ std::wstring module_path() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     const DWORD got = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (got == 0) throw FileError("locate", "the program", system_message(::GetLastError()));
+    if (got == 0) throw FileError("locate", "il programma", system_message(::GetLastError()));
     if (got < buffer.size()) {
       buffer.resize(got);
       return buffer;
@@ -239,6 +245,23 @@ std::string WindowsPlatform::program_folder() {
   const std::size_t drive = path.starts_with(L"\\\\?\\") ? 4 : 0;
   const bool drive_root = separator == drive + 2 && path[drive + 1] == L':';
   return to_utf8(path.substr(0, drive_root ? separator + 1 : separator));
+}
+
+bool WindowsPlatform::holds_installed_programs(const std::string& folder) {
+  std::vector<std::string> system_folders;
+  // A 32-bit program has no 64-bit Program Files to ask for; the rest of
+  // the folders are enough then.
+  for (const KNOWNFOLDERID* known :
+       {&FOLDERID_Windows, &FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX86, &FOLDERID_ProgramFilesX64}) {
+    PWSTR path = nullptr;
+    if (::SHGetKnownFolderPath(*known, 0, nullptr, &path) == S_OK) system_folders.push_back(to_utf8(path));
+    ::CoTaskMemFree(path);
+  }
+  return is_under_windows_folders(folder, system_folders) ||
+         is_install_bin_folder(folder, '\\', [](const std::string& path) {
+           const DWORD attributes = ::GetFileAttributesW(to_wide_replacing(path).c_str());
+           return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+         });
 }
 
 void WindowsPlatform::exit_process(int status) {

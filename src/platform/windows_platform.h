@@ -30,6 +30,9 @@ class WindowsPlatform : public Platform {
   // its title when there is none to write to.
   void report_failure(std::string_view text) override;
   std::string program_folder() override;
+  // The Windows folder and the Program Files folders, as the system names
+  // them, and the install's layout.
+  bool holds_installed_programs(const std::string& folder) override;
   char path_separator() const override { return '\\'; }
   FileSystem& file_system() override { return files_; }
 

@@ -10,7 +10,7 @@ namespace scenario::platform {
 namespace {
 
 int checked_length(std::size_t size) {
-  if (size > static_cast<std::size_t>(INT_MAX)) throw FileError("convert", "", "text too long");
+  if (size > static_cast<std::size_t>(INT_MAX)) throw FileError("convert", "", "testo troppo lungo");
   return static_cast<int>(size);
 }
 
@@ -20,7 +20,7 @@ std::wstring to_wide(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int length = checked_length(utf8.size());
   const int needed = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
-  if (needed <= 0) throw FileError("convert", std::string(utf8), "not valid UTF-8");
+  if (needed <= 0) throw FileError("convert", std::string(utf8), "non è UTF-8 valido");
   std::wstring wide(static_cast<std::size_t>(needed), L'\0');
   ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, wide.data(), needed);
   return wide;
@@ -57,7 +57,7 @@ std::string system_message(unsigned long error) {
          (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.')) {
     text.pop_back();
   }
-  if (text.empty()) return "system error " + std::to_string(error);
+  if (text.empty()) return "errore di sistema " + std::to_string(error);
   return to_utf8(text);
 }
 

@@ -32,6 +32,20 @@ enum class Seguito { continua, fine_testo, rifiuto };
 
 class CompilatoreLinea {
  public:
+  // A kind of the general section: the handler of its line (false after a
+  // refusal) and the members of its record its fields go to, in field order.
+  struct VoceGenerale {
+    const model::TipoRiga* tipo;
+    bool (CompilatoreLinea::*gestore)(const VoceGenerale& voce);
+    int record;
+    std::array<std::int32_t model::RecordStazione::*, 3> membri;
+  };
+  // A kind of the object part: the handler of its line.
+  struct VoceOggetto {
+    const model::TipoRiga* tipo;
+    Seguito (CompilatoreLinea::*gestore)(const model::TipoRiga& tipo, const std::string& campo);
+    bool serve_il_piano;  // passed over without the plan (the flag j 0)
+  };
   explicit CompilatoreLinea(Compilazione& c) : c_(c), dati_(c.dati) {}
 
   // True when the route text is done and the service half must run.
@@ -85,14 +99,14 @@ class CompilatoreLinea {
         c_.ultimo_campo();
         return true;
       }
-      for (int volta = 0; volta < 10; ++volta) {
+      for (int volta = 0; volta < model::commenti_di_fila_generale; ++volta) {
         if (contiene(c_.campo_corrente, "-")) {
           c_.presa(Presa::commento);
           c_.leggi_campo_chiave();
         }
       }
       model::ProvaRiga prova(c_, c_.campo_corrente);
-      if (!chiavi_generali(c_.campo_corrente, prova)) return false;
+      if (!chiavi_generali(prova)) return false;
       const bool riconosciuto = prova.riconosciuto;
       const bool chiude = chiude_sezione(c_.campo_corrente);
       if (chiude && !riconosciuto) c_.sezione(sezioni_linea());
@@ -109,32 +123,20 @@ class CompilatoreLinea {
     return contiene(campo, "[") && contiene(campo, "]") && !commento;
   }
 
-  // The general keywords; false after a refusal.
-  bool chiavi_generali(const std::string& campo, model::ProvaRiga& prova) {
-    if (prova(tipo::lunghezza_percorso) && !lunghezza_percorso()) return false;
-    const struct {
-      const model::TipoRiga& tipo;
-      int record;
-    } progressive[] = {{tipo::progressiva_tre, model::record_progressiva_tre},
-                       {tipo::progressiva_due, model::record_progressiva_due},
-                       {tipo::progressiva_uno, model::record_progressiva_uno}};
-    for (const auto& p : progressive) {
-      if (prova(p.tipo)) progressiva(p.tipo, p.record);
+  // The general keywords, each kind tested in turn (a field may pass more
+  // than one); false after a refusal.
+  bool chiavi_generali(model::ProvaRiga& prova) {
+    for (const auto& voce : voci_generali) {
+      if (prova(*voce.tipo) && !(this->*voce.gestore)(voce)) return false;
     }
-    auto& sfondi = dati_.tabella_stazioni[model::record_sfondi];
-    if (prova(tipo::sfondo_uno)) sfondi.inizio_stazione = sfondo(tipo::sfondo_uno, "inizio_stazione");
-    if (prova(tipo::sfondo_due)) sfondi.posizione_stazione = sfondo(tipo::sfondo_due, "posizione_stazione");
-    if (prova(tipo::sfondo_tre)) sfondi.fine_stazione = sfondo(tipo::sfondo_tre, "fine_stazione");
-    if (prova(tipo::ripetizione_segnali)) return ripetizione_segnali(campo);
     return true;
   }
 
-  bool lunghezza_percorso() {
+  bool lunghezza_percorso(const VoceGenerale& voce) {
     RigaLunghezza riga;
-    c_.leggi(riga, tipo::lunghezza_percorso, campi_lunghezza);
+    c_.leggi(riga, *voce.tipo, campi_lunghezza);
     const std::int32_t l = riga.lunghezza;
-    dati_.tabella_stazioni[model::record_treno].fine_stazione = l;
-    c_.scritto_record(model::record_treno, "fine_stazione", riga.sorgente);
+    memorizza(voce, 0, l, riga.sorgente);
     if (l > lunghezza_massima || l < 0) {
       rifiuto(
           codice::lunghezza_percorso, std::nullopt, &riga.sorgente, 0,
@@ -147,39 +149,36 @@ class CompilatoreLinea {
     return true;
   }
 
-  void progressiva(const model::TipoRiga& t, int record) {
+  // Field i of a general line into its member of the kind's record.
+  void memorizza(const VoceGenerale& voce, std::size_t i, std::int32_t valore, const model::Sorgente& riga) {
+    dati_.tabella_stazioni[voce.record].*voce.membri[i] = valore;
+    c_.scritto_record(voce.record, voce.membri[i], riga);
+  }
+
+  bool progressiva(const VoceGenerale& voce) {
     RigaProgressiva riga;
-    auto& r = dati_.tabella_stazioni[record];
     // The three values are the record's three positions, in this order.
     static constexpr std::int32_t RigaProgressiva::*valori[] = {
         &RigaProgressiva::primo, &RigaProgressiva::secondo, &RigaProgressiva::terzo};
-    static constexpr std::int32_t model::RecordStazione::*membri[] = {
-        &model::RecordStazione::inizio_stazione, &model::RecordStazione::fine_stazione,
-        &model::RecordStazione::posizione_stazione};
-    static constexpr const char* nomi[] = {"inizio_stazione", "fine_stazione", "posizione_stazione"};
-    c_.leggi(riga, t, campi_progressiva, 0, 3, [&](std::size_t i) {
-      r.*membri[i] = riga.*valori[i];
-      c_.scritto_record(record, nomi[i], riga.sorgente);
-    });
+    c_.leggi(riga, *voce.tipo, campi_progressiva, 0, 3,
+             [&](std::size_t i) { memorizza(voce, i, riga.*valori[i], riga.sorgente); });
     if (c_.osservatore()) c_.progressive.push_back({riga.primo, riga.secondo, riga.sorgente});
+    return true;
   }
 
-  std::int32_t sfondo(const model::TipoRiga& t, const char* membro) {
+  bool sfondo(const VoceGenerale& voce) {
     RigaSfondo riga;
-    c_.leggi(riga, t, campi_sfondo);
-    c_.scritto_record(model::record_sfondi, membro, riga.sorgente);
-    return riga.valore;
+    c_.leggi(riga, *voce.tipo, campi_sfondo);
+    memorizza(voce, 0, riga.valore, riga.sorgente);
+    return true;
   }
 
-  bool ripetizione_segnali(const std::string& campo) {
+  bool ripetizione_segnali(const VoceGenerale& voce) {
     RigaRipetizione riga;
-    auto& r = dati_.tabella_stazioni[model::record_servizio];
-    c_.leggi(riga, tipo::ripetizione_segnali, campi_ripetizione, 0, 2, [&](std::size_t i) {
-      if (i == 0) r.inizio_stazione = riga.inizio;
-      if (i == 1) r.fine_stazione = riga.fine;
-      c_.scritto_record(model::record_servizio, i == 0 ? "inizio_stazione" : "fine_stazione", riga.sorgente);
-    });
-    c_.scritto_record(model::record_servizio, "posizione_stazione", riga.sorgente);
+    auto& r = dati_.tabella_stazioni[voce.record];
+    c_.leggi(riga, *voce.tipo, campi_ripetizione, 0, 2,
+             [&](std::size_t i) { memorizza(voce, i, i == 0 ? riga.inizio : riga.fine, riga.sorgente); });
+    c_.scritto_record(voce.record, voce.membri[2], riga.sorgente);
     if (!model::multiplo(r.inizio_stazione, 50)) {
       rifiuto(codice::inizio_ripetizione_non_multiplo, std::nullopt, &riga.sorgente, 0,
               Compilazione::Dettagli{fmt::format("{} m non è multiplo di 50", riga.inizio)});
@@ -190,16 +189,17 @@ class CompilatoreLinea {
               Compilazione::Dettagli{fmt::format("{} m non è multiplo di 50", riga.fine)});
       return false;
     }
+    const std::string& campo = c_.campo_corrente;
     if (contiene(campo, "4")) {
-      r.posizione_stazione = 4;
+      r.*voce.membri[2] = 4;
     } else if (contiene(campo, "9")) {
-      r.posizione_stazione = 9;
+      r.*voce.membri[2] = 9;
     } else {
       rifiuto(codice::ripetizione_senza_codici, std::nullopt, &riga.sorgente, chiave,
               Compilazione::Dettagli{"la parola chiave non contiene né 4 né 9"});
       return false;
     }
-    if (r.fine_stazione == 0) r.posizione_stazione = 0;
+    if (r.fine_stazione == 0) r.*voce.membri[2] = 0;
     return true;
   }
 
@@ -219,7 +219,7 @@ class CompilatoreLinea {
         c_.ultimo_campo();
         return true;
       }
-      for (int volta = 0; volta < 2 && contiene(c_.campo_corrente, "-"); ++volta) {
+      for (int volta = 0; volta < model::commenti_di_fila && contiene(c_.campo_corrente, "-"); ++volta) {
         c_.presa(Presa::commento);
         c_.leggi_campo_chiave();
         if (c_.fine_file()) {
@@ -242,29 +242,37 @@ class CompilatoreLinea {
     return true;
   }
 
+  // The object keywords, each kind tested in turn; a kind that needs the
+  // plan is passed over without it.
   Seguito oggetti(const std::string& campo) {
     model::ProvaRiga prova(c_, campo);
-    if (prova(tipo::pendenza)) {
-      if (auto seguito = pendenza(); seguito != Seguito::continua) return seguito;
-    }
-    if (model::riconosce(tipo::curva, campo)) {
-      if (dati_.j != 0) {
-        prova(tipo::curva);
-        if (auto seguito = curva(campo); seguito != Seguito::continua) return seguito;
-      } else {
+    for (const auto& voce : voci_oggetti) {
+      if (voce.serve_il_piano && dati_.j == 0) {
+        if (!model::riconosce(*voce.tipo, campo)) continue;
         prova.riconosciuto = true;
-        c_.curva_senza_piano(tipo::curva);
+        c_.curva_senza_piano(*voce.tipo);
+        continue;
       }
+      if (!prova(*voce.tipo)) continue;
+      if (auto seguito = (this->*voce.gestore)(*voce.tipo, campo); seguito != Seguito::continua)
+        return seguito;
     }
-    if (prova(tipo::montagna)) {
-      if (auto seguito = montagna(); seguito != Seguito::continua) return seguito;
-    }
-    if (prova(tipo::indicatori_vmax)) {
-      if (auto seguito = indicatore(); seguito != Seguito::continua) return seguito;
-    }
-    if (prova(tipo::cartello_indicatore)) return cartello();
     if (!prova.riconosciuto) c_.non_riconosciuto(tipi_riga_linea(), model::Sezione::oggetti, sezioni_linea());
     return Seguito::continua;
+  }
+
+  // The opening every object line shares: its fields read (then `letta`),
+  // the range test of its position; false when the line lies beyond the
+  // cells, which ends the text (code 15).
+  template <typename Riga, typename Campi, typename Letta = void (*)()>
+  bool apri_oggetto(
+      Riga& riga, const model::TipoRiga& t, const Campi& campi, std::int32_t Riga::*posizione,
+      Letta letta = [] {}) {
+    c_.leggi(riga, t, campi);
+    letta();
+    if (fuori(riga.*posizione, riga.sorgente, 0)) return false;
+    ha_oggetti_ = true;
+    return true;
   }
 
   Seguito rifiuto_seguito(std::int32_t codice, std::int32_t posizione, const model::Sorgente& riga,
@@ -273,12 +281,10 @@ class CompilatoreLinea {
     return Seguito::rifiuto;
   }
 
-  Seguito pendenza() {
+  Seguito pendenza(const model::TipoRiga& t, const std::string&) {
     RigaPendenza riga;
-    c_.leggi(riga, tipo::pendenza, campi_pendenza);
-    if (fuori(riga.posizione, riga.sorgente, 0)) return Seguito::fine_testo;
-    ha_oggetti_ = true;
-    avvisi_posizione(tipo::pendenza, riga.sorgente, riga.posizione, false, "la pendenza");
+    if (!apri_oggetto(riga, t, campi_pendenza, &RigaPendenza::posizione)) return Seguito::fine_testo;
+    avvisi_posizione(t, riga.sorgente, riga.posizione, false, "la pendenza");
     c_.controlla_troncato(riga.sorgente, 1, std::int64_t{riga.pendenza} + 100, 8,
                           "valore_pendenza (pendenza + 100)");
     const std::int32_t da = stato_.indice_pendenza;
@@ -287,7 +293,7 @@ class CompilatoreLinea {
       c_.scritte(da, stato_.indice_pendenza - 1, model::membro::valore_pendenza,
                  precedente(pendenza_precedente_));
     }
-    c_.controlla_profilo(tipo::pendenza, riga.sorgente, riga.posizione, da, stato_.indice_pendenza);
+    c_.controlla_profilo(t, riga.sorgente, riga.posizione, da, stato_.indice_pendenza);
     pendenza_precedente_ = riga.sorgente;
     return Seguito::continua;
   }
@@ -301,11 +307,9 @@ class CompilatoreLinea {
     c_.controlla_oltre_fine(riga, 0, p, cosa);
   }
 
-  Seguito curva(const std::string& campo) {
+  Seguito curva(const model::TipoRiga& t, const std::string& campo) {
     RigaCurva riga;
-    c_.leggi(riga, tipo::curva, campi_curva);
-    if (fuori(riga.inizio, riga.sorgente, 0)) return Seguito::fine_testo;
-    ha_oggetti_ = true;
+    if (!apri_oggetto(riga, t, campi_curva, &RigaCurva::inizio)) return Seguito::fine_testo;
     const int classe = classe_curva(campo);
     if (classe == 0) {
       return rifiuto_curva(riga, chiave, "la parola chiave non contiene una classe da 1 a 6");
@@ -356,13 +360,11 @@ class CompilatoreLinea {
     c_.avvisa(CodiceAvviso::curva_sovrapposta, riga.sorgente, 0, std::move(messaggio), std::move(note));
   }
 
-  Seguito montagna() {
+  Seguito montagna(const model::TipoRiga& t, const std::string&) {
     RigaMontagna riga;
-    c_.leggi(riga, tipo::montagna, campi_montagna);
-    if (fuori(riga.inizio, riga.sorgente, 0)) return Seguito::fine_testo;
-    ha_oggetti_ = true;
+    if (!apri_oggetto(riga, t, campi_montagna, &RigaMontagna::inizio)) return Seguito::fine_testo;
     if (c_.avvisi()) {
-      avvisi_posizione(tipo::montagna, riga.sorgente, riga.inizio, false, "il tratto di paesaggio");
+      avvisi_posizione(t, riga.sorgente, riga.inizio, false, "il tratto di paesaggio");
       c_.controlla_arrotondata(riga.sorgente, 1, riga.fine, false, "la fine del tratto");
       c_.controlla_lunghezza(riga.sorgente, 1, std::int64_t{riga.fine} - riga.inizio,
                              "un tratto di paesaggio");
@@ -377,12 +379,10 @@ class CompilatoreLinea {
     return Seguito::continua;
   }
 
-  Seguito indicatore() {
+  Seguito indicatore(const model::TipoRiga& t, const std::string&) {
     RigaIndicatore riga;
-    c_.leggi(riga, tipo::indicatori_vmax, campi_indicatore);
-    if (fuori(riga.posizione, riga.sorgente, 0)) return Seguito::fine_testo;
-    ha_oggetti_ = true;
-    avvisi_posizione(tipo::indicatori_vmax, riga.sorgente, riga.posizione, true, "il cartello indicatore");
+    if (!apri_oggetto(riga, t, campi_indicatore, &RigaIndicatore::posizione)) return Seguito::fine_testo;
+    avvisi_posizione(t, riga.sorgente, riga.posizione, true, "il cartello indicatore");
     if (c_.avvisi()) avvisi_indicatore(riga);
     memo_indicatori_v_max(dati_, riga);
     if (dati_.codice_errore > 0) {
@@ -407,13 +407,14 @@ class CompilatoreLinea {
     c_.controlla_limiti(riga.sorgente, 8, riga.strisced, 0, 9, "strisced");
   }
 
-  Seguito cartello() {
+  Seguito cartello(const model::TipoRiga& t, const std::string&) {
     RigaCartello riga;
-    c_.leggi(riga, tipo::cartello_indicatore, campi_cartello);
-    c_.campo_corrente = riga.testo;
-    if (fuori(riga.posizione, riga.sorgente, 0)) return Seguito::fine_testo;
-    ha_oggetti_ = true;
-    avvisi_posizione(tipo::cartello_indicatore, riga.sorgente, riga.posizione, true, "il cartello");
+    // The sign's text stands as the current field from here on.
+    if (!apri_oggetto(riga, t, campi_cartello, &RigaCartello::posizione,
+                      [&] { c_.campo_corrente = riga.testo; })) {
+      return Seguito::fine_testo;
+    }
+    avvisi_posizione(t, riga.sorgente, riga.posizione, true, "il cartello");
     const std::int64_t indice = model::cella_oggetto(riga.posizione);
     auto& cella = dati_.celle_percorso[indice];
     if (!cella.libera()) {
@@ -466,6 +467,56 @@ class CompilatoreLinea {
   std::optional<model::Sorgente> pendenza_precedente_;
   std::optional<model::Sorgente> curva_precedente_;
   std::int64_t fine_curva_precedente_ = 0;
+
+ public:
+  // The kinds in the order a field is tested against them: the route text's
+  // registry of line kinds (tipi_riga_linea) is made from these.
+  static constexpr VoceGenerale voci_generali[] = {
+      {&tipo::lunghezza_percorso,
+       &CompilatoreLinea::lunghezza_percorso,
+       model::record_treno,
+       {&model::RecordStazione::fine_stazione}},
+      {&tipo::progressiva_tre,
+       &CompilatoreLinea::progressiva,
+       model::record_progressiva_tre,
+       {&model::RecordStazione::inizio_stazione, &model::RecordStazione::fine_stazione,
+        &model::RecordStazione::posizione_stazione}},
+      {&tipo::progressiva_due,
+       &CompilatoreLinea::progressiva,
+       model::record_progressiva_due,
+       {&model::RecordStazione::inizio_stazione, &model::RecordStazione::fine_stazione,
+        &model::RecordStazione::posizione_stazione}},
+      {&tipo::progressiva_uno,
+       &CompilatoreLinea::progressiva,
+       model::record_progressiva_uno,
+       {&model::RecordStazione::inizio_stazione, &model::RecordStazione::fine_stazione,
+        &model::RecordStazione::posizione_stazione}},
+      {&tipo::sfondo_uno,
+       &CompilatoreLinea::sfondo,
+       model::record_sfondi,
+       {&model::RecordStazione::inizio_stazione}},
+      {&tipo::sfondo_due,
+       &CompilatoreLinea::sfondo,
+       model::record_sfondi,
+       {&model::RecordStazione::posizione_stazione}},
+      {&tipo::sfondo_tre,
+       &CompilatoreLinea::sfondo,
+       model::record_sfondi,
+       {&model::RecordStazione::fine_stazione}},
+      // The third member holds the number of codes, from the keyword.
+      {&tipo::ripetizione_segnali,
+       &CompilatoreLinea::ripetizione_segnali,
+       model::record_servizio,
+       {&model::RecordStazione::inizio_stazione, &model::RecordStazione::fine_stazione,
+        &model::RecordStazione::posizione_stazione}},
+  };
+  static constexpr VoceOggetto voci_oggetti[] = {
+      {&tipo::pendenza, &CompilatoreLinea::pendenza, false},
+      {&tipo::curva, &CompilatoreLinea::curva, true},
+      {&tipo::montagna, &CompilatoreLinea::montagna, false},
+      {&tipo::indicatori_vmax, &CompilatoreLinea::indicatore, false},
+      {&tipo::cartello_indicatore, &CompilatoreLinea::cartello, false},
+  };
 };
 
 // The failure exit: close everything, delete whatever text is left, code 25.
@@ -496,8 +547,19 @@ std::string descrivi_lettura(const textio::ErroreLettura& errore) {
 
 }  // namespace
 
-void memorizza_dati(model::DatiScenario& dati, const model::TestiDescrizione& testi,
-                    const MetaServizio& servizio) {
+std::span<const model::TipoRiga* const> tipi_riga_linea() {
+  static const auto tipi = [] {
+    constexpr std::size_t generali = std::size(CompilatoreLinea::voci_generali);
+    std::array<const model::TipoRiga*, generali + std::size(CompilatoreLinea::voci_oggetti)> t{};
+    for (std::size_t i = 0; i < generali; ++i) t[i] = CompilatoreLinea::voci_generali[i].tipo;
+    for (std::size_t i = 0; i < std::size(CompilatoreLinea::voci_oggetti); ++i)
+      t[generali + i] = CompilatoreLinea::voci_oggetti[i].tipo;
+    return t;
+  }();
+  return tipi;
+}
+
+void memorizza_dati(model::DatiScenario& dati, model::TestiDescrizione& testi, const MetaServizio& servizio) {
   Compilazione c(dati, testi);
   try {
     if (CompilatoreLinea(c).esegui()) servizio(c);

@@ -15,7 +15,6 @@ using MetaServizio = std::function<void(model::Compilazione&)>;
 // Compiles the route text and then, unless it was refused, hands over to
 // `servizio`. Read failures and run-time failures of either half end in the
 // failure exit: both texts deleted, code 25.
-void memorizza_dati(model::DatiScenario& dati, const model::TestiDescrizione& testi,
-                    const MetaServizio& servizio);
+void memorizza_dati(model::DatiScenario& dati, model::TestiDescrizione& testi, const MetaServizio& servizio);
 
 }  // namespace scenario::route

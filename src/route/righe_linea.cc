@@ -33,7 +33,8 @@ const TipoRiga lunghezza_percorso{
         "La lunghezza scritta del percorso in metri, da 0 a 1000000 (codice 1 oltre). Le celle da 50 m "
         "vanno da 0 a N = (lunghezza + 7000) / 50 e il piano ha un punto per ogni metro fino a lunghezza + "
         "7000: i 7000 m in più lasciano posto agli oggetti vicino alla fine. Conservata nel record 84 "
-        "(fine_stazione). Senza questa riga nessun oggetto ha una cella (codice 25)."};
+        "(fine_stazione). Senza questa riga nessun oggetto ha una cella (codice 25).",
+    .simbolo = model::Simbolo::proprieta};
 
 namespace {
 constexpr const char* spiegazione_progressiva =
@@ -55,7 +56,8 @@ const TipoRiga progressiva_tre{.nome = "progressiva chilometrica tre",
                                .maiuscole = true,
                                .campi = descrizione_progressiva,
                                .descrizione = "la terza progressiva chilometrica (record 81)",
-                               .spiegazione = spiegazione_progressiva};
+                               .spiegazione = spiegazione_progressiva,
+                               .simbolo = model::Simbolo::proprieta};
 const TipoRiga progressiva_due{.nome = "progressiva chilometrica due",
                                .testo = Testo::linea,
                                .sezione = Sezione::generale,
@@ -64,7 +66,8 @@ const TipoRiga progressiva_due{.nome = "progressiva chilometrica due",
                                .maiuscole = true,
                                .campi = descrizione_progressiva,
                                .descrizione = "la seconda progressiva chilometrica (record 82)",
-                               .spiegazione = spiegazione_progressiva};
+                               .spiegazione = spiegazione_progressiva,
+                               .simbolo = model::Simbolo::proprieta};
 const TipoRiga progressiva_uno{.nome = "progressiva chilometrica uno",
                                .testo = Testo::linea,
                                .sezione = Sezione::generale,
@@ -73,7 +76,8 @@ const TipoRiga progressiva_uno{.nome = "progressiva chilometrica uno",
                                .maiuscole = true,
                                .campi = descrizione_progressiva,
                                .descrizione = "la prima progressiva chilometrica (record 83)",
-                               .spiegazione = spiegazione_progressiva};
+                               .spiegazione = spiegazione_progressiva,
+                               .simbolo = model::Simbolo::proprieta};
 const TipoRiga sfondo_uno{.nome = "sfondo uno",
                           .testo = Testo::linea,
                           .sezione = Sezione::generale,
@@ -82,7 +86,8 @@ const TipoRiga sfondo_uno{.nome = "sfondo uno",
                           .maiuscole = true,
                           .campi = descrizione_sfondo,
                           .descrizione = "il primo valore di sfondo (record 85)",
-                          .spiegazione = spiegazione_sfondo};
+                          .spiegazione = spiegazione_sfondo,
+                          .simbolo = model::Simbolo::proprieta};
 const TipoRiga sfondo_due{.nome = "sfondo due",
                           .testo = Testo::linea,
                           .sezione = Sezione::generale,
@@ -91,7 +96,8 @@ const TipoRiga sfondo_due{.nome = "sfondo due",
                           .maiuscole = true,
                           .campi = descrizione_sfondo,
                           .descrizione = "il secondo valore di sfondo (record 85)",
-                          .spiegazione = spiegazione_sfondo};
+                          .spiegazione = spiegazione_sfondo,
+                          .simbolo = model::Simbolo::proprieta};
 const TipoRiga sfondo_tre{.nome = "sfondo tre",
                           .testo = Testo::linea,
                           .sezione = Sezione::generale,
@@ -100,7 +106,8 @@ const TipoRiga sfondo_tre{.nome = "sfondo tre",
                           .maiuscole = true,
                           .campi = descrizione_sfondo,
                           .descrizione = "il terzo valore di sfondo (record 85)",
-                          .spiegazione = spiegazione_sfondo};
+                          .spiegazione = spiegazione_sfondo,
+                          .simbolo = model::Simbolo::proprieta};
 const TipoRiga ripetizione_segnali{
     .nome = "ripetizione segnali",
     .testo = Testo::linea,
@@ -114,7 +121,8 @@ const TipoRiga ripetizione_segnali{
         "Il tratto di ripetizione dei segnali: inizio e fine in metri, multipli di 50 (codici 3 e 4), nel "
         "record 86 (inizio_stazione, fine_stazione) con il numero di codici in posizione_stazione: 4 se la "
         "parola chiave contiene \"4\", altrimenti 9 se contiene \"9\", altrimenti codice 5. Una fine 0 "
-        "spegne la ripetizione e conserva 0 codici."};
+        "spegne la ripetizione e conserva 0 codici.",
+    .simbolo = model::Simbolo::proprieta};
 const TipoRiga pendenza{
     .nome = "pendenza",
     .testo = Testo::linea,
@@ -128,7 +136,8 @@ const TipoRiga pendenza{
         "La pendenza in per mille, negativa in discesa, dalla cella posizione / 50 fino alla riga seguente: "
         "ogni riga dà alle celle prima della sua la pendenza in vigore, e l'ultima vale fino alla cella N - "
         "3. Conservata + 100 in valore_pendenza, un byte (da -100 a 155). Le righe vanno in ordine "
-        "crescente di posizione, una per cella."};
+        "crescente di posizione, una per cella.",
+    .simbolo = model::Simbolo::numero};
 const TipoRiga curva{
     .nome = "curva",
     .testo = Testo::linea,
@@ -143,7 +152,8 @@ const TipoRiga curva{
         "la prima cifra da 1 a 6 trovata (1: raggio 10000 m, 2: 5000 m, 3: 2500 m, 4: 1000 m, 5: 500 m, 6: "
         "circa 333 m; nessuna: codice 103), e il lato: con una \"s\" a sinistra, altrimenti a destra. Le "
         "curve vanno in ordine, senza sovrapporsi. Senza piano (--senza-piano) le righe di curva sono "
-        "saltate."};
+        "saltate.",
+    .simbolo = model::Simbolo::funzione};
 const TipoRiga montagna{
     .nome = "montagna",
     .testo = Testo::linea,
@@ -157,7 +167,8 @@ const TipoRiga montagna{
         "Un tratto di paesaggio: tipo_montagna = tipo nelle celle da inizio / 50 a fine / 50 - 1. Un tipo "
         "oltre 10 vale tipo - 10 e mette un segno di montagna (tipo_cella 11) ogni 4 celle vuote del "
         "tratto, dalla quarta. Un tratto che comincia 150 m o meno dopo la fine del precedente prende il "
-        "tipo 3. Al più 80 tratti (codice 21)."};
+        "tipo 3. Al più 80 tratti (codice 21).",
+    .simbolo = model::Simbolo::oggetto};
 const TipoRiga indicatori_vmax{
     .nome = "indicatori_vmax",
     .testo = Testo::linea,
@@ -171,7 +182,8 @@ const TipoRiga indicatori_vmax{
         "Un indicatore di velocità massima nella cella posizione / 50 + 1 (tipo_cella 6), con le velocità "
         "delle categorie a, b, c per il lato sinistro (s) e destro (d), multipli di 5 km/h, e le strisce "
         "di ogni lato: valore_1, valore_2, valore_3 = velocità sinistra × 20 + destra / 5, valore_4 = "
-        "strisce sinistre × 10 + destre. I campi vuoti valgono 0. La cella deve essere libera (codice 21)."};
+        "strisce sinistre × 10 + destre. I campi vuoti valgono 0. La cella deve essere libera (codice 21).",
+    .simbolo = model::Simbolo::numero};
 const TipoRiga cartello_indicatore{
     .nome = "cartello_indicatore",
     .testo = Testo::linea,
@@ -185,17 +197,9 @@ const TipoRiga cartello_indicatore{
         "Un cartello con un testo nella cella posizione / 50 + 1 (tipo_cella 14, valore_1 = il suo record). "
         "Il testo, fino alla virgola o alla fine della riga, va in nome_stazione di un record della tabella "
         "delle stazioni: il primo cartello nel record 80, i seguenti in giù. La cella deve essere libera "
-        "(codice 6)."};
+        "(codice 6).",
+    .simbolo = model::Simbolo::testo};
 }  // namespace tipo
-
-std::span<const model::TipoRiga* const> tipi_riga_linea() {
-  static constexpr const TipoRiga* tipi[] = {
-      &tipo::lunghezza_percorso, &tipo::progressiva_tre, &tipo::progressiva_due, &tipo::progressiva_uno,
-      &tipo::sfondo_uno,         &tipo::sfondo_due,      &tipo::sfondo_tre,      &tipo::ripetizione_segnali,
-      &tipo::pendenza,           &tipo::curva,           &tipo::montagna,        &tipo::indicatori_vmax,
-      &tipo::cartello_indicatore};
-  return tipi;
-}
 
 std::span<const char* const> sezioni_linea() {
   static constexpr const char* sezioni[] = {"[generale]", "[curve]",       "[pendenze]", "[montagne]",

@@ -140,7 +140,9 @@ extern const model::TipoRiga indicatori_vmax;
 extern const model::TipoRiga cartello_indicatore;
 }  // namespace tipo
 
-// Every kind, general keywords first, each section in test order.
+// Every kind, general keywords first, each section in test order: the
+// compiler's own dispatch tables (route/compila_linea.cc), so a kind the
+// compiler handles is a kind everything else knows.
 std::span<const model::TipoRiga* const> tipi_riga_linea();
 
 // The section headers the built-in route text uses.

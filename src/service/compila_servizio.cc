@@ -33,8 +33,35 @@ std::uint8_t byte_velocita(std::int32_t velocita) {
 }
 std::uint8_t byte_aderenza(std::int32_t aderenza) { return model::bassi_8(aderenza); }
 
+class CompilatoreServizio;
+
+// A kind of line of the service text: the handler of its line and where its
+// fields go, the members of a record in field order or, for a profile, a
+// member of each cell it fills.
+struct Voce {
+  const model::TipoRiga* tipo;
+  Seguito (CompilatoreServizio::*gestore)(const Voce& voce);
+  int record = 0;
+  std::array<std::int32_t Record::*, 1> interi{};
+  std::array<std::int16_t Record::*, 3> brevi{};
+  // A profile: the cells' member and its bit for the observer, how a value
+  // is stored, the running value and the lines read, what it is called.
+  std::uint8_t model::Cella::*cella = nullptr;
+  std::uint16_t bit = 0;
+  std::uint8_t (*converti)(std::int32_t) = nullptr;
+  Profilo CompilatoreServizio::*profilo = nullptr;
+  std::vector<RigaProfilo> CompilatoreServizio::*letti = nullptr;
+  const char* cosa = nullptr;         // "il limite di velocità"
+  const char* nome_membro = nullptr;  // the cells' member, for the warnings
+  bool in_passi_di_5 = false;         // a speed, stored in steps of 5 km/h
+};
+
 class CompilatoreServizio {
  public:
+  // The kinds in the order a field is tested against them; the service
+  // text's registry of line kinds (tipi_riga_servizio) is made from these.
+  static const Voce voci[];
+
   explicit CompilatoreServizio(Compilazione& c) : c_(c), dati_(c.dati) {}
 
   void esegui() {
@@ -48,7 +75,7 @@ class CompilatoreServizio {
         break;
       }
       bool finito = false;
-      for (int volta = 0; volta < 2 && contiene(c_.campo_corrente, "-"); ++volta) {
+      for (int volta = 0; volta < model::commenti_di_fila && contiene(c_.campo_corrente, "-"); ++volta) {
         c_.presa(Presa::commento);
         c_.leggi_campo_chiave();
         if (c_.fine_file()) {
@@ -115,97 +142,64 @@ class CompilatoreServizio {
     c_.controlla_oltre_fine(riga, 0, p, cosa);
   }
 
-  Seguito chiavi(const std::string& campo) {
-    model::ProvaRiga prova(c_, campo);
-    auto& treno = dati_.tabella_stazioni[model::record_treno];
-    auto& servizio = dati_.tabella_stazioni[model::record_servizio];
-    if (prova(tipo::massa_frenata)) {
-      treno.inizio_stazione =
-          valore_treno(tipo::massa_frenata, campi_massa_frenata, model::record_treno, "inizio_stazione");
-    }
-    if (prova(tipo::vetture)) {
-      treno.posizione_stazione =
-          valore_treno(tipo::vetture, campi_vetture, model::record_treno, "posizione_stazione");
-    }
-    if (prova(tipo::velocita)) {
-      if (!riga_profilo(tipo::velocita, campi_velocita, velocita_, &model::Cella::limite_velocita,
-                        model::membro::limite_velocita, byte_velocita)) {
-        return Seguito::fine_testo;
-      }
-    }
-    if (prova(tipo::aderenza)) {
-      if (!riga_profilo(tipo::aderenza, campi_aderenza, aderenza_, &model::Cella::coeff_aderenza,
-                        model::membro::coeff_aderenza, byte_aderenza)) {
-        return Seguito::fine_testo;
-      }
-    }
-    if (prova(tipo::orologio)) orologio(servizio);
-    if (prova(tipo::sabbia)) {
-      RigaSabbia riga;
-      c_.leggi(riga, tipo::sabbia, campi_sabbia);
-      servizio.terna_a1 = riga.sabbia;
-      c_.scritto_record(model::record_servizio, "terna_a1", riga.sorgente);
-      ha_treno_ = true;
-    }
-    if (prova(tipo::segnale)) {
-      if (auto seguito = segnale(); seguito != Seguito::continua) return seguito;
-    }
-    if (prova(tipo::rallentamento)) {
-      if (auto seguito = rallentamento(); seguito != Seguito::continua) return seguito;
-    }
-    if (prova(tipo::abbattimento)) {
-      if (auto seguito = abbattimento(); seguito != Seguito::continua) return seguito;
-    }
-    if (prova(tipo::stazione)) {
-      switch (memo_stazione(c_, contatore_stazioni_)) {
-        case EsitoStazione::continua: break;
-        case EsitoStazione::fine_testo: return Seguito::fine_testo;
-        case EsitoStazione::fermata: return Seguito::fermata;
-      }
-    }
-    if (!prova.riconosciuto) {
-      c_.non_riconosciuto(tipi_riga_servizio(), model::Sezione::servizio, sezioni_servizio());
-    }
-    ha_righe_ = ha_righe_ || prova.riconosciuto;
+  Seguito chiavi(const std::string& campo);
+
+  template <const auto& campi>
+  Seguito valore_treno(const Voce& voce) {
+    RigaTreno riga;
+    c_.leggi(riga, *voce.tipo, campi);
+    dati_.tabella_stazioni[voce.record].*voce.interi[0] = riga.valore;
+    c_.scritto_record(voce.record, voce.interi[0], riga.sorgente);
+    ha_treno_ = true;
     return Seguito::continua;
   }
 
-  template <typename Campi>
-  std::int32_t valore_treno(const model::TipoRiga& t, const Campi& campi, int record, const char* membro) {
-    RigaTreno riga;
-    c_.leggi(riga, t, campi);
-    c_.scritto_record(record, membro, riga.sorgente);
-    ha_treno_ = true;
-    return riga.valore;
-  }
-
-  void orologio(model::RecordStazione& servizio) {
+  Seguito orologio(const Voce& voce) {
     RigaOrologio riga;
     static constexpr std::int16_t RigaOrologio::*valori[] = {&RigaOrologio::ore, &RigaOrologio::minuti,
                                                              &RigaOrologio::secondi};
-    static constexpr std::int16_t model::RecordStazione::*membri[] = {
-        &model::RecordStazione::terna_b1, &model::RecordStazione::terna_b2, &model::RecordStazione::terna_b3};
-    static constexpr const char* nomi[] = {"terna_b1", "terna_b2", "terna_b3"};
-    c_.leggi(riga, tipo::orologio, campi_orologio, 0, 3, [&](std::size_t i) {
-      servizio.*membri[i] = riga.*valori[i];
-      c_.scritto_record(model::record_servizio, nomi[i], riga.sorgente);
+    c_.leggi(riga, *voce.tipo, campi_orologio, 0, 3, [&](std::size_t i) {
+      dati_.tabella_stazioni[voce.record].*voce.brevi[i] = riga.*valori[i];
+      c_.scritto_record(voce.record, voce.brevi[i], riga.sorgente);
     });
     ha_treno_ = true;
+    return Seguito::continua;
   }
 
-  // A speed-limit or adhesion line; false when its position is out of range.
-  template <typename Campi, typename Converti>
-  bool riga_profilo(const model::TipoRiga& t, const Campi& campi, Profilo& profilo,
-                    std::uint8_t model::Cella::*membro, std::uint16_t bit, Converti converti) {
+  Seguito sabbia(const Voce& voce) {
+    RigaSabbia riga;
+    c_.leggi(riga, *voce.tipo, campi_sabbia);
+    dati_.tabella_stazioni[voce.record].*voce.brevi[0] = riga.sabbia;
+    c_.scritto_record(voce.record, voce.brevi[0], riga.sorgente);
+    ha_treno_ = true;
+    return Seguito::continua;
+  }
+
+  Seguito stazione(const Voce&) {
+    switch (memo_stazione(c_, contatore_stazioni_)) {
+      case EsitoStazione::continua: return Seguito::continua;
+      case EsitoStazione::fine_testo: return Seguito::fine_testo;
+      case EsitoStazione::fermata: return Seguito::fermata;
+    }
+    return Seguito::fermata;
+  }
+
+  // A speed-limit or adhesion line; a position out of range ends the text.
+  template <const auto& campi>
+  Seguito riga_profilo(const Voce& voce) {
+    const model::TipoRiga& t = *voce.tipo;
+    Profilo& profilo = this->*voce.profilo;
     RigaProfilo riga;
     c_.leggi(riga, t, campi);
-    if (fuori(riga.posizione, riga.sorgente)) return false;
+    if (fuori(riga.posizione, riga.sorgente)) return Seguito::fine_testo;
     if (c_.avvisi()) {
-      c_.controlla_arrotondata(riga.sorgente, 0, riga.posizione, false,
-                               &t == &tipo::velocita ? "il limite di velocità" : "l'aderenza");
+      c_.controlla_arrotondata(riga.sorgente, 0, riga.posizione, false, voce.cosa);
       c_.controlla_oltre_fine(riga.sorgente, 0, riga.posizione, t.nome);
-      if (&t == &tipo::aderenza) c_.controlla_troncato(riga.sorgente, 1, riga.valore, 8, "coeff_aderenza");
-      if (&t == &tipo::velocita) c_.controlla_velocita(riga.sorgente, 1, riga.valore, "limite_velocita");
+      if (voce.in_passi_di_5) {
+        c_.controlla_velocita(riga.sorgente, 1, riga.valore, voce.nome_membro);
+      } else {
+        c_.controlla_troncato(riga.sorgente, 1, riga.valore, 8, voce.nome_membro);
+      }
     }
     const std::int64_t n = model::cella_di(riga.posizione);
     const std::int32_t da = profilo.indice;
@@ -214,17 +208,19 @@ class CompilatoreServizio {
       const std::int32_t ultima = celle.ultima_cella();
       do {
         if (profilo.indice >= ultima) break;
-        celle[profilo.indice++].*membro = converti(profilo.valore);
+        celle[profilo.indice++].*voce.cella = voce.converti(profilo.valore);
       } while (profilo.indice < n);
     }
-    if (profilo.indice > da) c_.scritte(da, profilo.indice - 1, bit, profilo.riga ? &*profilo.riga : nullptr);
+    if (profilo.indice > da) {
+      c_.scritte(da, profilo.indice - 1, voce.bit, profilo.riga ? &*profilo.riga : nullptr);
+    }
     c_.controlla_profilo(t, riga.sorgente, riga.posizione, da, profilo.indice);
     profilo.valore = riga.valore;
     if (c_.osservatore()) {
       profilo.riga = riga.sorgente;
-      ricorda(&t == &tipo::velocita ? velocita_letti_ : aderenza_letti_, riga);
+      ricorda(this->*voce.letti, riga);
     }
-    return true;
+    return Seguito::continua;
   }
 
   // The lines of a profile, one per cell at most and in rising order of
@@ -239,23 +235,25 @@ class CompilatoreServizio {
     righe.push_back(riga);
   }
 
-  template <typename Converti>
-  void coda(Profilo& profilo, std::uint8_t model::Cella::*membro, std::uint16_t bit, Converti converti) {
+  void code_dei_profili();
+  // A profile's last value, over the cells up to N - 3.
+  void coda(const Voce& voce) {
+    Profilo& profilo = this->*voce.profilo;
     auto& celle = dati_.celle_percorso;
     const std::int32_t ultima = celle.ultima_cella();
     const std::int32_t da = profilo.indice;
     do {
-      celle[profilo.indice++].*membro = converti(profilo.valore);
+      celle[profilo.indice++].*voce.cella = voce.converti(profilo.valore);
     } while (profilo.indice < ultima - 2);
-    c_.scritte(da, profilo.indice - 1, bit, profilo.riga ? &*profilo.riga : nullptr);
+    c_.scritte(da, profilo.indice - 1, voce.bit, profilo.riga ? &*profilo.riga : nullptr);
   }
 
-  Seguito segnale() {
+  Seguito segnale(const Voce& voce) {
     RigaSegnale riga;
-    c_.leggi(riga, tipo::segnale, campi_segnale);
+    c_.leggi(riga, *voce.tipo, campi_segnale);
     if (fuori(riga.posizione, riga.sorgente)) return Seguito::fine_testo;
     if (c_.avvisi()) {
-      avvisi_posizione(tipo::segnale, riga.sorgente, riga.posizione, true, "il segnale");
+      avvisi_posizione(*voce.tipo, riga.sorgente, riga.posizione, true, "il segnale");
       const std::int64_t tempo = riga.tempo >= 1 && riga.tempo <= 100 ? 101 : riga.tempo;
       if (riga.sx == 2) c_.controlla_troncato(riga.sorgente, 10, tempo, 8, "tempo_segnale");
       avvisi_cifre(riga);
@@ -278,9 +276,9 @@ class CompilatoreServizio {
     for (const auto& c : cifre) c_.controlla_limiti(riga.sorgente, c.campo, c.valore, 0, c.massimo, c.nome);
   }
 
-  Seguito rallentamento() {
+  Seguito rallentamento(const Voce& voce) {
     RigaRallentamento riga;
-    c_.leggi(riga, tipo::rallentamento, campi_rallentamento);
+    c_.leggi(riga, *voce.tipo, campi_rallentamento);
     if (fuori(riga.x, riga.sorgente)) return Seguito::fine_testo;
     if (c_.avvisi()) avvisi_rallentamento(riga);
     const EsitoRallentamento esito = memo_rallentamento(dati_, riga);
@@ -301,12 +299,12 @@ class CompilatoreServizio {
     if (riga.d_v != 0) c_.controlla_troncato(riga.sorgente, 5, riga.d_v, 16, "valore_2");
   }
 
-  Seguito abbattimento() {
+  Seguito abbattimento(const Voce& voce) {
     RigaAbbattimento riga;
-    c_.leggi(riga, tipo::abbattimento, campi_abbattimento);
+    c_.leggi(riga, *voce.tipo, campi_abbattimento);
     if (fuori(riga.posizione, riga.sorgente)) return Seguito::fine_testo;
     if (c_.avvisi()) {
-      avvisi_posizione(tipo::abbattimento, riga.sorgente, riga.posizione, false, "il punto di abbattimento");
+      avvisi_posizione(*voce.tipo, riga.sorgente, riga.posizione, false, "il punto di abbattimento");
       if (riga.valore > 0) c_.controlla_troncato(riga.sorgente, 1, riga.valore, 16, "valore_1");
     }
     const std::int64_t indice = model::cella_di(riga.posizione);
@@ -329,8 +327,7 @@ class CompilatoreServizio {
 
   void fine_testo() {
     c_.chiudi_ed_elimina(Testo::servizio);
-    coda(velocita_, &model::Cella::limite_velocita, model::membro::limite_velocita, byte_velocita);
-    coda(aderenza_, &model::Cella::coeff_aderenza, model::membro::coeff_aderenza, byte_aderenza);
+    code_dei_profili();
     // Lines the compile never reached say nothing about the text.
     if (c_.avvisi() && letto_tutto_) avvisi_finali();
     controlla_progressive();
@@ -421,7 +418,79 @@ class CompilatoreServizio {
   std::vector<RigaProfilo> aderenza_letti_;
 };
 
+const Voce CompilatoreServizio::voci[] = {
+    {.tipo = &tipo::massa_frenata,
+     .gestore = &CompilatoreServizio::valore_treno<campi_massa_frenata>,
+     .record = model::record_treno,
+     .interi = {&Record::inizio_stazione}},
+    {.tipo = &tipo::vetture,
+     .gestore = &CompilatoreServizio::valore_treno<campi_vetture>,
+     .record = model::record_treno,
+     .interi = {&Record::posizione_stazione}},
+    {.tipo = &tipo::velocita,
+     .gestore = &CompilatoreServizio::riga_profilo<campi_velocita>,
+     .cella = &model::Cella::limite_velocita,
+     .bit = model::membro::limite_velocita,
+     .converti = byte_velocita,
+     .profilo = &CompilatoreServizio::velocita_,
+     .letti = &CompilatoreServizio::velocita_letti_,
+     .cosa = "il limite di velocità",
+     .nome_membro = "limite_velocita",
+     .in_passi_di_5 = true},
+    {.tipo = &tipo::aderenza,
+     .gestore = &CompilatoreServizio::riga_profilo<campi_aderenza>,
+     .cella = &model::Cella::coeff_aderenza,
+     .bit = model::membro::coeff_aderenza,
+     .converti = byte_aderenza,
+     .profilo = &CompilatoreServizio::aderenza_,
+     .letti = &CompilatoreServizio::aderenza_letti_,
+     .cosa = "l'aderenza",
+     .nome_membro = "coeff_aderenza"},
+    {.tipo = &tipo::orologio,
+     .gestore = &CompilatoreServizio::orologio,
+     .record = model::record_servizio,
+     .brevi = {&Record::terna_b1, &Record::terna_b2, &Record::terna_b3}},
+    {.tipo = &tipo::sabbia,
+     .gestore = &CompilatoreServizio::sabbia,
+     .record = model::record_servizio,
+     .brevi = {&Record::terna_a1}},
+    {.tipo = &tipo::segnale, .gestore = &CompilatoreServizio::segnale},
+    {.tipo = &tipo::rallentamento, .gestore = &CompilatoreServizio::rallentamento},
+    {.tipo = &tipo::abbattimento, .gestore = &CompilatoreServizio::abbattimento},
+    {.tipo = &tipo::stazione, .gestore = &CompilatoreServizio::stazione},
+};
+
+void CompilatoreServizio::code_dei_profili() {
+  for (const auto& voce : voci) {
+    if (voce.profilo) coda(voce);
+  }
+}
+
+// Each kind tested in turn (a field may pass more than one); the first
+// handler that stops the reading stops it.
+Seguito CompilatoreServizio::chiavi(const std::string& campo) {
+  model::ProvaRiga prova(c_, campo);
+  for (const auto& voce : voci) {
+    if (!prova(*voce.tipo)) continue;
+    if (const Seguito seguito = (this->*voce.gestore)(voce); seguito != Seguito::continua) return seguito;
+  }
+  if (!prova.riconosciuto) {
+    c_.non_riconosciuto(tipi_riga_servizio(), model::Sezione::servizio, sezioni_servizio());
+  }
+  ha_righe_ = ha_righe_ || prova.riconosciuto;
+  return Seguito::continua;
+}
+
 }  // namespace
+
+std::span<const model::TipoRiga* const> tipi_riga_servizio() {
+  static const auto tipi = [] {
+    std::array<const model::TipoRiga*, std::size(CompilatoreServizio::voci)> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = CompilatoreServizio::voci[i].tipo;
+    return t;
+  }();
+  return tipi;
+}
 
 void compila_servizio(model::Compilazione& c) { CompilatoreServizio(c).esegui(); }
 

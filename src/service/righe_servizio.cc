@@ -32,7 +32,8 @@ const TipoRiga massa_frenata{
     .descrizione = "la percentuale di massa frenata del treno (record 84)",
     .spiegazione =
         "La percentuale di massa frenata del treno, conservata come letta nel record 84 "
-        "(inizio_stazione)."};
+        "(inizio_stazione).",
+    .simbolo = model::Simbolo::proprieta};
 const TipoRiga vetture{.nome = "numero vetture",
                        .testo = Testo::servizio,
                        .sezione = Sezione::servizio,
@@ -43,7 +44,8 @@ const TipoRiga vetture{.nome = "numero vetture",
                        .descrizione = "il numero delle vetture (record 84)",
                        .spiegazione =
                            "Il numero delle vetture del treno, conservato come letto nel record 84 "
-                           "(posizione_stazione)."};
+                           "(posizione_stazione).",
+                       .simbolo = model::Simbolo::proprieta};
 const TipoRiga velocita{
     .nome = "velocita",
     .testo = Testo::servizio,
@@ -57,7 +59,8 @@ const TipoRiga velocita{
         "Il limite di velocità in km/h dalla cella posizione / 50 fino alla riga seguente: ogni riga dà "
         "alle celle prima della sua il limite in vigore, e l'ultima vale fino alla cella N - 3. Conservato "
         "in limite_velocita di ogni cella come velocità / 5, arrotondata (un byte: al più 1277 km/h). Le "
-        "righe vanno in ordine crescente di posizione, la prima a 0 m."};
+        "righe vanno in ordine crescente di posizione, la prima a 0 m.",
+    .simbolo = model::Simbolo::numero};
 const TipoRiga aderenza{
     .nome = "aderenza",
     .testo = Testo::servizio,
@@ -70,7 +73,8 @@ const TipoRiga aderenza{
     .spiegazione =
         "Il coefficiente di aderenza dalla cella posizione / 50 fino alla riga seguente, come il limite di "
         "velocità: conservato in coeff_aderenza di ogni cella (un byte, da 0 a 255), l'ultimo fino alla "
-        "cella N - 3. Le righe vanno in ordine crescente di posizione, la prima a 0 m."};
+        "cella N - 3. Le righe vanno in ordine crescente di posizione, la prima a 0 m.",
+    .simbolo = model::Simbolo::numero};
 const TipoRiga orologio{
     .nome = "orologio",
     .testo = Testo::servizio,
@@ -83,7 +87,8 @@ const TipoRiga orologio{
     .separati_da_spazi = true,
     .spiegazione =
         "L'ora dell'orologio alla partenza: ore, minuti e secondi, separati da spazi o da "
-        "virgole, nel record 86 (terna_b1, terna_b2, terna_b3)."};
+        "virgole, nel record 86 (terna_b1, terna_b2, terna_b3).",
+    .simbolo = model::Simbolo::proprieta};
 const TipoRiga sabbia{.nome = "sabbia",
                       .testo = Testo::servizio,
                       .sezione = Sezione::servizio,
@@ -94,7 +99,8 @@ const TipoRiga sabbia{.nome = "sabbia",
                       .descrizione = "la sabbia del treno (record 86)",
                       .spiegazione =
                           "Il valore della sabbia del treno, 16 bit, conservato come letto nel "
-                          "record 86 (terna_a1)."};
+                          "record 86 (terna_a1).",
+                      .simbolo = model::Simbolo::proprieta};
 const TipoRiga segnale{
     .nome = "segnale",
     .testo = Testo::servizio,
@@ -109,7 +115,8 @@ const TipoRiga segnale{
         "s3 × 10 + d1, d2, d3; valore_4 = rapp × 10 + codice_coppia, con codice_coppia = 3 × sx + dx; "
         "tempo_segnale = tempo quando sx è 2 (da 1 a 100 conta 101), altrimenti 0. Le celle 2, 4, 6 e 8 "
         "prima del segnale ricevono ripetizione = codice_coppia × 10 + 1, 2, 3, 4. La cella deve essere "
-        "libera (codice 16)."};
+        "libera (codice 16).",
+    .simbolo = model::Simbolo::evento};
 const TipoRiga rallentamento{
     .nome = "rallentamento",
     .testo = Testo::servizio,
@@ -125,7 +132,8 @@ const TipoRiga rallentamento{
         "4) e, se f_ta non è 0, quattro celle di preavviso appena prima dell'avviso (tipo 5, valore_1 da 1 "
         "a 4). I cartelli portano v in valore_1, f_tt in valore_3 (inizio e fine) e d_v in valore_2 quando "
         "non è 0. Le celle devono essere libere (codici 17-20). Dopo la compilazione il passo di "
-        "distanziamento mette punti di abbattimento davanti e dentro il rallentamento."};
+        "distanziamento mette punti di abbattimento davanti e dentro il rallentamento.",
+    .simbolo = model::Simbolo::evento};
 const TipoRiga abbattimento{
     .nome = "abbattimento",
     .testo = Testo::servizio,
@@ -138,7 +146,8 @@ const TipoRiga abbattimento{
     .spiegazione =
         "Un punto di abbattimento nella cella posizione / 50, senza il + 1 degli altri oggetti: tipo_cella "
         "12 con il valore in valore_1 quando è oltre 0, altrimenti tipo_cella 13 senza valore. La cella "
-        "deve essere libera (codice 7)."};
+        "deve essere libera (codice 7).",
+    .simbolo = model::Simbolo::evento};
 const TipoRiga stazione{
     .nome = "stazione",
     .testo = Testo::servizio,
@@ -154,15 +163,9 @@ const TipoRiga stazione{
         "in secondi dopo la mezzanotte e, per i tipi sotto 25, il punto di fermata nella cella "
         "fine_stazione / 50 - 1 (tipo_cella 10, valore_1 = il record) con ripetizione 81, 82, 83, 84 nelle "
         "quattro celle prima (non per i tipi 5 e 6). Posizione multipla di 50 (codice 8), lunghezza "
-        "multipla di 100 (codice 9), almeno 350 m fra una zona e la seguente (codice 22)."};
+        "multipla di 100 (codice 9), almeno 350 m fra una zona e la seguente (codice 22).",
+    .simbolo = model::Simbolo::classe};
 }  // namespace tipo
-
-std::span<const model::TipoRiga* const> tipi_riga_servizio() {
-  static constexpr const TipoRiga* tipi[] = {
-      &tipo::massa_frenata, &tipo::vetture, &tipo::velocita,      &tipo::aderenza,     &tipo::orologio,
-      &tipo::sabbia,        &tipo::segnale, &tipo::rallentamento, &tipo::abbattimento, &tipo::stazione};
-  return tipi;
-}
 
 std::span<const char* const> sezioni_servizio() {
   static constexpr const char* sezioni[] = {"[generale]",      "[aderenze]", "[vel_limite]", "[stazioni]",

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "model/sorgente.h"
+#include "model/tabelle.h"
 #include "model/tipo_riga.h"
 
 namespace scenario::service {
@@ -139,25 +140,33 @@ struct RigaStazione {
   std::string nome;  // to the end of the line
   model::Sorgente sorgente;
 };
+// The fields that go as read into the station's record name their member
+// there; the length and the time are working values.
+using model::campo_in;
+using Record = model::RecordStazione;
 inline constexpr std::tuple campi_stazione{
-    campo(&RigaStazione::posizione, "posizione_stazione", "m", "posizione della stazione, multiplo di 50"),
-    campo(&RigaStazione::tipo, "tipo_stazione", "",
-          "tipo di stazione (5-6, 7-8 e da 25 in su sono trattati a parte)"),
+    campo_in(&RigaStazione::posizione, &Record::posizione_stazione, "posizione_stazione", "m",
+             "posizione della stazione, multiplo di 50"),
+    campo_in(&RigaStazione::tipo, &Record::tipo_stazione, "tipo_stazione", "",
+             "tipo di stazione (5-6, 7-8 e da 25 in su sono trattati a parte)"),
     campo(&RigaStazione::lunghezza, "lunghezza_stazione", "m", "lunghezza della zona, multiplo di 100"),
-    campo(&RigaStazione::opzione_a, "opzione_a", "", "conservata come letta"),
-    campo(&RigaStazione::opzione_b, "opzione_b", "", "azzerata sotto i 600 m e per la prima stazione"),
-    campo(&RigaStazione::opzione_c, "opzione_c", "", "non 0: la zona finisce 50 m più avanti"),
-    campo(&RigaStazione::terna_a1, "terna_a1", "", "conservata come letta"),
-    campo(&RigaStazione::terna_a2, "terna_a2", "", "conservata come letta"),
-    campo(&RigaStazione::terna_a3, "terna_a3", "", "conservata come letta"),
-    campo(&RigaStazione::terna_b1, "terna_b1", "", "conservata come letta"),
-    campo(&RigaStazione::terna_b2, "terna_b2", "", "conservata come letta"),
-    campo(&RigaStazione::terna_b3, "terna_b3", "", "conservata come letta"),
-    campo(&RigaStazione::sosta, "sosta", "s", "tempo di sosta"),
+    campo_in(&RigaStazione::opzione_a, &Record::opzione_a, "opzione_a", "", "conservata come letta"),
+    campo_in(&RigaStazione::opzione_b, &Record::opzione_b, "opzione_b", "",
+             "azzerata sotto i 600 m e per la prima stazione"),
+    campo_in(&RigaStazione::opzione_c, &Record::opzione_c, "opzione_c", "",
+             "non 0: la zona finisce 50 m più avanti"),
+    campo_in(&RigaStazione::terna_a1, &Record::terna_a1, "terna_a1", "", "conservata come letta"),
+    campo_in(&RigaStazione::terna_a2, &Record::terna_a2, "terna_a2", "", "conservata come letta"),
+    campo_in(&RigaStazione::terna_a3, &Record::terna_a3, "terna_a3", "", "conservata come letta"),
+    campo_in(&RigaStazione::terna_b1, &Record::terna_b1, "terna_b1", "", "conservata come letta"),
+    campo_in(&RigaStazione::terna_b2, &Record::terna_b2, "terna_b2", "", "conservata come letta"),
+    campo_in(&RigaStazione::terna_b3, &Record::terna_b3, "terna_b3", "", "conservata come letta"),
+    campo_in(&RigaStazione::sosta, &Record::sosta, "sosta", "s", "tempo di sosta"),
     campo(&RigaStazione::ore, "ore", "h", "ora dell'orario"),
     campo(&RigaStazione::minuti, "minuti", "min", "minuti dell'orario"),
     campo(&RigaStazione::secondi, "secondi", "s", "secondi dell'orario"),
-    campo(&RigaStazione::nome, "nome_stazione", "", "nome della stazione, fino alla fine della riga")};
+    campo_in(&RigaStazione::nome, &Record::nome_stazione, "nome_stazione", "",
+             "nome della stazione, fino alla fine della riga")};
 
 // The kinds of line of the service text, in the order the compiler tests them.
 namespace tipo {
@@ -173,6 +182,9 @@ extern const model::TipoRiga abbattimento;
 extern const model::TipoRiga stazione;
 }  // namespace tipo
 
+// Every kind, in test order: the compiler's own dispatch table
+// (service/compila_servizio.cc), so a kind the compiler handles is a kind
+// everything else knows.
 std::span<const model::TipoRiga* const> tipi_riga_servizio();
 
 // The section headers the built-in service text uses.

@@ -11,8 +11,6 @@ namespace {
 
 using model::a_32;
 
-constexpr auto campi_stazione_descritti = model::descrizioni(campi_stazione);
-
 // Station zone by kind; opzione_c is cleared for kinds 5 to 8.
 void zona(model::RecordStazione& r, std::int64_t p, std::int64_t l) {
   switch (r.tipo_stazione) {
@@ -46,31 +44,29 @@ bool oltre_la_cella_1(const model::RecordStazione& r, std::int64_t scarto) {
   return std::int64_t{r.fine_stazione} - 50 * scarto > 50;
 }
 
-// Field i of a station line into its member of the record.
-void memorizza(model::Compilazione& c, model::RecordStazione& r, int numero, const RigaStazione& riga,
-               std::size_t i) {
-  switch (i) {
-    case 0: r.posizione_stazione = riga.posizione; break;
-    case 1: r.tipo_stazione = riga.tipo; break;
-    case 3: r.opzione_a = riga.opzione_a; break;
-    case 4: r.opzione_b = riga.opzione_b; break;
-    case 5: r.opzione_c = riga.opzione_c; break;
-    case 6: r.terna_a1 = riga.terna_a1; break;
-    case 7: r.terna_a2 = riga.terna_a2; break;
-    case 8: r.terna_a3 = riga.terna_a3; break;
-    case 9: r.terna_b1 = riga.terna_b1; break;
-    case 10: r.terna_b2 = riga.terna_b2; break;
-    case 11: r.terna_b3 = riga.terna_b3; break;
-    case 12: r.sosta = riga.sosta; break;
-    case 16:
-      if (riga.nome.size() > model::lunghezza_massima_testo) {
+// A field that has a member in the record goes there as read.
+template <typename Campo>
+void memorizza_campo(model::Compilazione& c, model::RecordStazione& r, int numero, const RigaStazione& riga,
+                     const Campo& campo) {
+  if constexpr (requires { campo.destinazione; }) {
+    const auto& valore = riga.*campo.membro;
+    if constexpr (std::is_same_v<std::decay_t<decltype(valore)>, std::string>) {
+      if (valore.size() > model::lunghezza_massima_testo) {
         throw model::ErroreEsecuzione("nome della stazione oltre 65535 caratteri");
       }
-      r.nome_stazione = riga.nome;
-      break;
-    default: return;  // the length and the time are working values
+    }
+    r.*campo.destinazione = valore;
+    c.scritto_record(numero, campo.destinazione, riga.sorgente);
   }
-  c.scritto_record(numero, campi_stazione_descritti[i].nome, riga.sorgente);
+}
+
+// Field i of a station line into its member of the record, if it has one.
+void memorizza(model::Compilazione& c, model::RecordStazione& r, int numero, const RigaStazione& riga,
+               std::size_t i) {
+  std::size_t k = 0;
+  std::apply(
+      [&](const auto&... campo) { ((k++ == i ? memorizza_campo(c, r, numero, riga, campo) : void()), ...); },
+      campi_stazione);
 }
 
 std::int32_t orario(std::int32_t ore, std::int32_t minuti, std::int32_t secondi) {
@@ -81,112 +77,162 @@ std::int32_t orario(std::int32_t ore, std::int32_t minuti, std::int32_t secondi)
 
 }  // namespace
 
-EsitoStazione memo_stazione(model::Compilazione& c, std::int32_t& contatore) {
-  auto& dati = c.dati;
-  auto& celle = dati.celle_percorso;
-  const std::int32_t r_numero = contatore;
-  auto& r = dati.tabella_stazioni.at(static_cast<std::size_t>(r_numero));
-  RigaStazione riga;
-  const auto fermata = [&](std::int32_t codice, std::optional<std::int32_t> posizione, std::size_t campo,
-                           model::Compilazione::Dettagli dettagli) {
-    c.chiudi_ed_elimina(model::Testo::servizio);
-    c.rifiuta(codice, posizione, &riga.sorgente, campo, std::move(dettagli));
+namespace {
+
+// One station line into record `numero`, in the steps the compile takes:
+// each step either goes on (nullopt) or ends the line with what follows.
+class LineaStazione {
+ public:
+  LineaStazione(model::Compilazione& c, std::int32_t numero)
+      : c_(c), numero_(numero), r_(c.dati.tabella_stazioni.at(static_cast<std::size_t>(numero))) {}
+
+  EsitoStazione esegui(std::int32_t& contatore) {
+    if (auto fine = posizione()) return *fine;
+    if (auto fine = lunghezza()) return *fine;
+    leggi_fino_a(&RigaStazione::secondi);
+    r_.orario = orario(riga_.ore, riga_.minuti, riga_.secondi);
+    c_.scritto_record(numero_, &model::RecordStazione::orario, riga_.sorgente);
+    leggi_fino_a(&RigaStazione::nome);
+    zona_e_opzioni();
+    if (auto fine = punto_di_fermata()) return *fine;
+    if (auto fine = distanza_dalla_precedente()) return *fine;
+    ++contatore;
+    if (auto fine = record_rimasti(contatore)) return *fine;
+    return EsitoStazione::continua;
+  }
+
+ private:
+  using Fine = std::optional<EsitoStazione>;
+
+  EsitoStazione fermata(std::int32_t codice, std::optional<std::int32_t> posizione, std::size_t campo,
+                        model::Compilazione::Dettagli dettagli) {
+    c_.chiudi_ed_elimina(model::Testo::servizio);
+    c_.rifiuta(codice, posizione, &riga_.sorgente, campo, std::move(dettagli));
     return EsitoStazione::fermata;
-  };
+  }
+
   // The values go into the record as they are read, so a read that fails
-  // leaves the ones before it there.
-  const auto leggi = [&](std::size_t da, std::size_t a) {
-    c.leggi(riga, tipo::stazione, campi_stazione, da, a,
-            [&](std::size_t i) { memorizza(c, r, r_numero, riga, i); });
-  };
-
-  leggi(0, 1);
-  const std::int32_t p = r.posizione_stazione;
-  if (c.fuori_dalle_celle(p, 800)) {
-    c.fuori_percorso(p, 800, riga.sorgente, 0);
-    return EsitoStazione::fine_testo;
-  }
-  if (c.osservatore()) {
-    c.controlla_ordine(tipo::stazione, riga.sorgente, 0, p);
-    c.controlla_oltre_fine(riga.sorgente, 0, p, "la stazione");
-  }
-  if (!model::multiplo(p, 50)) {
-    return fermata(model::codice::posizione_stazione_non_multipla, p, 0,
-                   {fmt::format("{} m non è multiplo di 50", p)});
-  }
-  leggi(1, 3);
-  const std::int32_t lunghezza = riga.lunghezza;
-  if (!model::multiplo(lunghezza, 100)) {
-    return fermata(model::codice::lunghezza_stazione_non_multipla, p, 2,
-                   {fmt::format("{} m non è multiplo di 100", lunghezza)});
-  }
-  c.controlla_lunghezza(riga.sorgente, 2, lunghezza, "una stazione");
-  leggi(3, 16);
-  r.orario = orario(riga.ore, riga.minuti, riga.secondi);
-  c.scritto_record(r_numero, "orario", riga.sorgente);
-  leggi(16, 17);
-
-  zona(r, p, lunghezza);
-  if (lunghezza < 600) r.opzione_b = 0;
-  if (r_numero == 1) {
-    r.opzione_c = 0;
-    r.opzione_b = 0;
-  }
-  for (const char* membro : {"inizio_stazione", "fine_stazione", "opzione_b", "opzione_c"}) {
-    c.scritto_record(r_numero, membro, riga.sorgente);
+  // leaves the ones before it there. Each step reads on up to a field.
+  template <typename M>
+  void leggi_fino_a(M membro) {
+    const std::size_t a = model::indice_campo(campi_stazione, membro) + 1;
+    c_.leggi(riga_, tipo::stazione, campi_stazione, letti_, a,
+             [&](std::size_t i) { memorizza(c_, r_, numero_, riga_, i); });
+    letti_ = a;
   }
 
-  const bool ferma = r.tipo_stazione < 25;
-  if (ferma) {
+  // Within the cells (else the text ends, code 15) and a multiple of 50.
+  Fine posizione() {
+    leggi_fino_a(&RigaStazione::posizione);
+    const std::int32_t p = r_.posizione_stazione;
+    if (c_.fuori_dalle_celle(p, 800)) {
+      c_.fuori_percorso(p, 800, riga_.sorgente, 0);
+      return EsitoStazione::fine_testo;
+    }
+    if (c_.osservatore()) {
+      c_.controlla_ordine(tipo::stazione, riga_.sorgente, 0, p);
+      c_.controlla_oltre_fine(riga_.sorgente, 0, p, "la stazione");
+    }
+    if (!model::multiplo(p, 50)) {
+      return fermata(model::codice::posizione_stazione_non_multipla, p, 0,
+                     {fmt::format("{} m non è multiplo di 50", p)});
+    }
+    return std::nullopt;
+  }
+
+  Fine lunghezza() {
+    leggi_fino_a(&RigaStazione::lunghezza);
+    if (!model::multiplo(riga_.lunghezza, 100)) {
+      return fermata(model::codice::lunghezza_stazione_non_multipla, r_.posizione_stazione, 2,
+                     {fmt::format("{} m non è multiplo di 100", riga_.lunghezza)});
+    }
+    c_.controlla_lunghezza(riga_.sorgente, 2, riga_.lunghezza, "una stazione");
+    return std::nullopt;
+  }
+
+  void zona_e_opzioni() {
+    zona(r_, r_.posizione_stazione, riga_.lunghezza);
+    if (riga_.lunghezza < 600) r_.opzione_b = 0;
+    if (numero_ == 1) {
+      r_.opzione_c = 0;
+      r_.opzione_b = 0;
+    }
+    for (const char* membro : {"inizio_stazione", "fine_stazione", "opzione_b", "opzione_c"}) {
+      c_.scritto_record(numero_, membro, riga_.sorgente);
+    }
+  }
+
+  // A station where trains stop (kind below 25) marks its stopping point
+  // and, before it, the repetition cells.
+  Fine punto_di_fermata() {
+    if (r_.tipo_stazione >= 25) return std::nullopt;
+    auto& celle = c_.dati.celle_percorso;
     // A stopping point before cell 2 or beyond the last cell has no place.
-    if (!oltre_la_cella_1(r, 1) || cella_prima_della_fine(r, 1) > celle.ultima_cella()) {
+    if (!oltre_la_cella_1(r_, 1) || cella_prima_della_fine(r_, 1) > celle.ultima_cella()) {
       return fermata(
           model::codice::fermata_fuori, std::nullopt, 0,
           {fmt::format("la zona finisce a {} m: il punto di fermata cadrebbe nella cella {}, fuori dalle "
                        "celle da 2 a {}",
-                       r.fine_stazione, cella_prima_della_fine(r, 1), celle.ultima_cella())});
+                       r_.fine_stazione, cella_prima_della_fine(r_, 1), celle.ultima_cella())});
     }
-    if (r.tipo_stazione != 5 && r.tipo_stazione != 6) {
+    if (r_.tipo_stazione != 5 && r_.tipo_stazione != 6) {
       for (std::int64_t k = 1; k <= 4; ++k) {
-        if (oltre_la_cella_1(r, k + 1)) {
-          const std::int64_t indice = cella_prima_della_fine(r, k + 1);
+        if (oltre_la_cella_1(r_, k + 1)) {
+          const std::int64_t indice = cella_prima_della_fine(r_, k + 1);
           celle[indice].ripetizione = static_cast<std::uint8_t>(80 + k);
-          c.scritte(indice, indice, model::membro::ripetizione, riga.sorgente);
+          c_.scritte(indice, indice, model::membro::ripetizione, riga_.sorgente);
         }
       }
     }
-    const std::int64_t indice = cella_prima_della_fine(r, 1);
+    const std::int64_t indice = cella_prima_della_fine(r_, 1);
     auto& punto = celle[indice];
     punto.tipo_cella = model::cella_fermata;
-    punto.valore_1 = static_cast<std::int16_t>(r_numero);
-    c.scritte(indice, indice, model::membro::tipo_cella | model::membro::valore_1, riga.sorgente);
+    punto.valore_1 = static_cast<std::int16_t>(numero_);
+    c_.scritte(indice, indice, model::membro::tipo_cella | model::membro::valore_1, riga_.sorgente);
+    return std::nullopt;
   }
 
-  if (r_numero > 1) {
-    const auto& precedente = dati.tabella_stazioni[static_cast<std::size_t>(r_numero - 1)];
-    if (a_32(std::int64_t{r.inizio_stazione} - 350, "inizio_stazione - 350") < precedente.fine_stazione) {
-      model::Compilazione::Dettagli d;
-      d.dettaglio = fmt::format(
-          "la zona comincia a {} m, meno di 350 m dopo la fine della stazione precedente "
-          "({} m): deve cominciare almeno a {} m",
-          r.inizio_stazione, precedente.fine_stazione, std::int64_t{precedente.fine_stazione} + 350);
-      d.record = r_numero - 1;
-      return fermata(model::codice::stazione_vicina, p, 0, std::move(d));
+  // A zone starts at least 350 m after the previous station's ends.
+  Fine distanza_dalla_precedente() {
+    if (numero_ <= 1) return std::nullopt;
+    const auto& precedente = c_.dati.tabella_stazioni[static_cast<std::size_t>(numero_ - 1)];
+    if (a_32(std::int64_t{r_.inizio_stazione} - 350, "inizio_stazione - 350") >= precedente.fine_stazione) {
+      return std::nullopt;
     }
+    model::Compilazione::Dettagli d;
+    d.dettaglio = fmt::format(
+        "la zona comincia a {} m, meno di 350 m dopo la fine della stazione precedente "
+        "({} m): deve cominciare almeno a {} m",
+        r_.inizio_stazione, precedente.fine_stazione, std::int64_t{precedente.fine_stazione} + 350);
+    d.record = numero_ - 1;
+    return fermata(model::codice::stazione_vicina, r_.posizione_stazione, 0, std::move(d));
   }
-  ++contatore;
-  if (contatore >= c.indice_cartelli) {
+
+  // The next station's record must stay below the signs'.
+  Fine record_rimasti(std::int32_t contatore) {
+    if (contatore < c_.indice_cartelli) return std::nullopt;
     // With 79 signs or more no station compiles at all.
-    const std::string posto = c.indice_cartelli > 2
-                                  ? fmt::format("nei record da 1 a {}", c.indice_cartelli - 2)
+    const std::string posto = c_.indice_cartelli > 2
+                                  ? fmt::format("nei record da 1 a {}", c_.indice_cartelli - 2)
                                   : std::string("in nessun record");
     return fermata(
         model::codice::record_esauriti, std::nullopt, model::Compilazione::npos,
         {fmt::format("i record delle stazioni sono finiti: i cartelli usano i record da {} a 80, le "
                      "stazioni stanno al più {}",
-                     c.indice_cartelli + 1, posto)});
+                     c_.indice_cartelli + 1, posto)});
   }
-  return EsitoStazione::continua;
+
+  model::Compilazione& c_;
+  const std::int32_t numero_;
+  model::RecordStazione& r_;
+  RigaStazione riga_;
+  std::size_t letti_ = 0;
+};
+
+}  // namespace
+
+EsitoStazione memo_stazione(model::Compilazione& c, std::int32_t& contatore) {
+  return LineaStazione(c, contatore).esegui(contatore);
 }
 
 }  // namespace scenario::service

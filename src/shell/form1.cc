@@ -3,15 +3,15 @@
 #include <chrono>
 
 #include "compile/compila_scenario.h"
+#include "compile/testi_predefiniti.h"
+#include "compile/testi_su_file.h"
 #include "documents/note.h"
 #include "documents/rallentamenti.h"
 #include "documents/scheda_treno.h"
 #include "model/codici_errore.h"
 #include "model/file_compilati.h"
 #include "model/nomi_predefiniti.h"
-#include "route/dati_linea.h"
-#include "service/dati_treno.h"
-#include "textio/tabella_righe.h"
+#include "platform/installed_programs.h"
 
 namespace scenario::shell {
 
@@ -56,6 +56,12 @@ int Form1::esegui() {
   dati_.numero_treno = model::numero_treno_predefinito;
   piattaforma_.show_window(finestra_form1());
   cartella_ = piattaforma_.program_folder();
+  // Among installed programs the scenario's files would land beside the
+  // system's own (as root) or fail one by one (as anybody else).
+  if (piattaforma_.holds_installed_programs(cartella_)) {
+    piattaforma_.report_failure(platform::installed_folder_refusal(cartella_));
+    return platform::exit_file_failure;
+  }
   // The run writes its texts, reads them back and deletes them: a second
   // run in the same folder must not come in between.
   auto& fs = piattaforma_.file_system();
@@ -82,43 +88,38 @@ std::string Form1::percorso(std::string_view nome) { return piattaforma_.join(ca
 // The compile reads both description texts back and deletes them: nobody
 // keeps them, so they are not flushed.
 void Form1::dati_linea() {
-  textio::scrivi_tabella_righe(piattaforma_.file_system(),
-                               percorso(model::nome_file_linea_txt(dati_.nome_scenario)),
-                               route::tabella_linea(), platform::Flush::no);
+  compile::scrivi_testo_linea(piattaforma_.file_system(),
+                              percorso(model::nome_file_linea_txt(dati_.nome_scenario)), platform::Flush::no);
 }
 
 void Form1::dati_treno() {
-  textio::scrivi_tabella_righe(
+  compile::scrivi_testo_servizio(
       piattaforma_.file_system(),
-      percorso(model::nome_file_servizio_txt(dati_.nome_scenario, dati_.numero_treno)),
-      service::tabella_treno(), platform::Flush::no);
+      percorso(model::nome_file_servizio_txt(dati_.nome_scenario, dati_.numero_treno)), platform::Flush::no);
 }
 
 // Each document is a step of the run's set of files: written now, on its
 // way to the device while the compile runs, and renamed with the compiled
 // files (or alone, before the error box or a file failure ends the run).
 void Form1::dati_note() {
-  file_->add({textio::file_tabella_righe(
-      percorso(documents::nome_file_note(dati_.nome_scenario, dati_.numero_treno)),
-      documents::tabella_note())});
+  file_->add(
+      {documents::file_note(percorso(documents::nome_file_note(dati_.nome_scenario, dati_.numero_treno)))});
 }
 
 void Form1::dati_rallentamenti() {
-  file_->add({textio::file_tabella_righe(
-      percorso(documents::nome_file_rallentamenti(dati_.nome_scenario, dati_.numero_treno)),
-      documents::tabella_rallentamenti())});
+  file_->add({documents::file_rallentamenti(
+      percorso(documents::nome_file_rallentamenti(dati_.nome_scenario, dati_.numero_treno)))});
 }
 
 void Form1::dati_scheda() {
-  file_->add({textio::file_tabella_righe(
-      percorso(documents::nome_file_scheda_treno(dati_.nome_scenario, dati_.numero_treno)),
-      documents::tabella_scheda_treno())});
+  file_->add({documents::file_scheda_treno(
+      percorso(documents::nome_file_scheda_treno(dati_.nome_scenario, dati_.numero_treno)))});
 }
 
 void Form1::memorizza_percorso(const std::int32_t& j) {
-  const model::TestiDescrizione testi{
-      &piattaforma_.file_system(), percorso(model::nome_file_linea_txt(dati_.nome_scenario)),
-      percorso(model::nome_file_servizio_txt(dati_.nome_scenario, dati_.numero_treno))};
+  compile::TestiSuFile testi(
+      piattaforma_.file_system(), percorso(model::nome_file_linea_txt(dati_.nome_scenario)),
+      percorso(model::nome_file_servizio_txt(dati_.nome_scenario, dati_.numero_treno)));
   // The compiled files are the set's last step, all or none; the whole set
   // then reaches the device and its names, with one flush of the folder.
   const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {

@@ -158,7 +158,9 @@ TEST(Form1FileFaults, AFolderHeldElsewhereIsWaitedForAndATimeoutEndsWithStatus3)
     // The notice is no failure: nothing would wait behind a box.
     EXPECT_EQ(p.failures, std::vector<std::string>(p.reports.begin() + 1, p.reports.end()));
     if (!lasciata) {
-      EXPECT_EQ(p.reports[1], "genera_scenario: cannot lock '/prog': still in use by another run after 60 s");
+      EXPECT_EQ(p.reports[1],
+                "genera_scenario: impossibile riservare la cartella '/prog': ancora in uso da un'altra "
+                "esecuzione dopo 60 s");
       EXPECT_TRUE(p.files.files().empty());
     } else {
       EXPECT_EQ(p.files.files().size(), 6u);

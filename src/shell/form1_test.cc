@@ -136,5 +136,22 @@ TEST(Form1, FailedWriteEndsWithStatus3NamingTheFileAndKeepsEarlierFiles) {
   EXPECT_EQ(p.files.files().count(nome_celle), 0u);
 }
 
+// An installed copy writes nothing, not even its texts, and says what to do
+// instead, where a windowed program's user sees it.
+TEST(Form1, AnInstalledCopyRefusesWithStatus3AndTouchesNoFile) {
+  FakePlatform p("/usr/bin");
+  p.installed_folder = "/usr/bin";
+  EXPECT_EQ(esegui(p), 3);
+  EXPECT_TRUE(p.files.files().empty());
+  EXPECT_EQ(p.files.count(platform::MemoryFileSystem::Operation::lock), 0);
+  EXPECT_EQ(p.files.count(platform::MemoryFileSystem::Operation::create), 0);
+  ASSERT_EQ(p.failures.size(), 1u);
+  EXPECT_EQ(
+      p.failures[0],
+      "genera_scenario: la cartella '/usr/bin' è dei programmi installati e non ci scrivo nulla: copiare "
+      "genera_scenario in una cartella propria e avviarlo da lì, dove scrive lo scenario");
+  EXPECT_TRUE(p.boxes.empty());
+}
+
 }  // namespace
 }  // namespace scenario::shell

@@ -154,7 +154,7 @@ TEST(TestoEnorme, GarbageServiceTextIsReadToItsEnd) {
   const auto r = testing::compila(testo(linea(1000)), spazzatura(dimensione_testo_enorme()), 0);
   EXPECT_EQ(r.dati.codice_errore, 0);
   EXPECT_EQ(r.esito, model::EsitoMemorizza::file_scritti);
-  EXPECT_TRUE(r.fs.files().empty());  // both texts deleted
+  EXPECT_TRUE(!r.testi.linea && !r.testi.servizio);  // both texts deleted
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "cli/version.h"
-#include "testing/prima_riga_diversa.h"
+#include "testing/testo_atteso.h"
 
 namespace scenario::shell {
 namespace {
@@ -28,40 +28,12 @@ TEST(RigaDiComando, WithoutArgumentsTheGeneratorDoesItsJob) {
   EXPECT_EQ(esito.out + esito.err, "");
 }
 
+// The help is testdata/aiuto.txt (SCENARIO_AGGIORNA=1 rewrites it).
 TEST(RigaDiComando, HelpIsExact) {
-  const char* atteso =
-      "Scrive lo scenario predefinito nella cartella che contiene il programma: i due\n"
-      "testi di descrizione, i tre documenti per il macchinista e i tre file compilati\n"
-      "che il simulatore carica.\n"
-      "\n"
-      "Uso: genera_scenario [OPZIONI]\n"
-      "\n"
-      "Opzioni:\n"
-      "  -h, --help            Mostra questo aiuto ed esce\n"
-      "  --version             Mostra la versione ed esce\n"
-      "\n"
-      "Senza argomenti fa il suo lavoro e finisce: mostra \"Attendere\" mentre lavora e,\n"
-      "dopo un'esecuzione pulita, non dice altro. Scrive i testi della linea e del\n"
-      "servizio, le note, l'ordine di rallentamento, la scheda treno, li compila\n"
-      "(cancellando i due testi) e scrive il piano della linea, il file delle stazioni\n"
-      "e il file delle celle. Ogni file è sostituito in modo atomico.\n"
-      "\n"
-      "Lavora sempre nella cartella del programma: per usare una copia installata,\n"
-      "copiarla prima in una cartella propria e avviarla da lì.\n"
-      "\n"
-      "Stato d'uscita:\n"
-      "  0   la compilazione ha accettato ogni riga\n"
-      "  1   la compilazione ha rifiutato una riga (il messaggio dice il codice, il suo\n"
-      "      significato e la posizione); i file compilati sono scritti lo stesso, se\n"
-      "      il percorso ha avuto una lunghezza\n"
-      "  2   un controllo finale non è superato (\" Errore n. 1250\" o\n"
-      "      \" Errore n. 1251\"): nessun file compilato scritto\n"
-      "  3   un'operazione su un file è fallita (il messaggio dice il file e il motivo)\n"
-      "  64  uso errato: un argomento che non è --help né --version\n";
   for (const char* aiuto : {"--help", "-h"}) {
     const auto esito = genera_scenario({aiuto});
     EXPECT_EQ(esito.stato, 0);
-    EXPECT_EQ(testing::prima_riga_diversa(atteso, esito.out), "") << esito.out;
+    EXPECT_EQ(testing::confronta_con_file(TESTDATA_DIR "/aiuto.txt", esito.out), "");
     EXPECT_EQ(esito.err, "");
   }
 }
@@ -75,26 +47,20 @@ TEST(RigaDiComando, VersionNamesTheGeneratorItsVersionAndCommit) {
 
 // Any other word is refused before a single file is touched: a mistyped
 // option must not overwrite the scenario in the program's folder.
+// What is said of each is testdata/errori_uso.txt.
 TEST(RigaDiComando, AnyOtherArgumentIsAUsageError) {
-  const struct {
-    std::vector<std::string> args;
-    const char* atteso;
-  } casi[] = {
-      {{"--hlep"}, "genera_scenario: opzione sconosciuta \"--hlep\": forse \"--help\"?\n"},
-      {{"--verison"}, "genera_scenario: opzione sconosciuta \"--verison\": forse \"--version\"?\n"},
-      {{"-v"}, "genera_scenario: opzione sconosciuta \"-v\"\n"},
-      {{"--uscita", "cartella"}, "genera_scenario: opzione sconosciuta \"--uscita\"\n"},
-      {{"cartella"}, "genera_scenario: argomento inatteso \"cartella\"\n"},
-      {{""}, "genera_scenario: argomento inatteso \"\"\n"},
-      {{"--"}, "genera_scenario: argomento inatteso \"--\"\n"},
-      {{"--", "--"}, "genera_scenario: argomento inatteso \"--\"\n"},
+  const std::vector<std::string> casi[] = {
+      {"--hlep"}, {"--verison"}, {"-v"}, {"--uscita", "cartella"}, {"cartella"}, {""}, {"--"}, {"--", "--"},
   };
-  for (const auto& c : casi) {
-    const auto esito = genera_scenario(c.args);
-    EXPECT_EQ(esito.stato, 64);
-    EXPECT_EQ(esito.err, std::string(c.atteso) + "Per l'uso: genera_scenario --help\n");
-    EXPECT_EQ(esito.out, "");
+  std::string trascrizione;
+  for (const auto& args : casi) {
+    const auto esito = genera_scenario(args);
+    const std::string riga = testing::come_digitato("genera_scenario", args);
+    EXPECT_EQ(esito.stato, 64) << riga;
+    EXPECT_EQ(esito.out, "") << riga;
+    trascrizione += "$ " + riga + "\n" + esito.err + "\n";
   }
+  EXPECT_EQ(testing::confronta_con_file(TESTDATA_DIR "/errori_uso.txt", trascrizione), "");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void lascia_valore_per(DatiScenario& dati, std::string_view numero) {
   };
   servizi.scrivi_file = [](const std::vector<scenario::model::FileCompilato>&) {};
   scenario::model::memorizza_percorso(dati, 1, servizi);
-  piattaforma.report("windows_window_demo: the final check did not fail");
+  piattaforma.report("windows_window_demo: il controllo finale non è fallito");
   piattaforma.end_process(1);
 }
 

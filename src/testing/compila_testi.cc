@@ -1,10 +1,8 @@
 #include "testing/compila_testi.h"
 
 #include "compile/compila_scenario.h"
+#include "compile/testi_predefiniti.h"
 #include "model/nomi_predefiniti.h"
-#include "route/dati_linea.h"
-#include "service/dati_treno.h"
-#include "textio/tabella_righe.h"
 
 namespace scenario::testing {
 
@@ -17,19 +15,11 @@ std::string righe(std::initializer_list<std::string_view> linee) {
   return testo;
 }
 
-namespace {
-
-model::TestiDescrizione testi_di(platform::MemoryFileSystem& fs) {
-  return {&fs, percorso_linea, percorso_servizio};
-}
-
-}  // namespace
-
 Risultato compila(const char* linea, const char* servizio, std::int32_t j, std::string nome,
                   std::string treno) {
   Risultato r;
-  if (linea) r.fs.files()[percorso_linea] = linea;
-  if (servizio) r.fs.files()[percorso_servizio] = servizio;
+  if (linea) r.testi.linea = linea;
+  if (servizio) r.testi.servizio = servizio;
   r.dati.nome_scenario = std::move(nome);
   r.dati.numero_treno = std::move(treno);
   const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
@@ -40,7 +30,7 @@ Risultato compila(const char* linea, const char* servizio, std::int32_t j, std::
     }
   };
   const auto errore = [&](std::string_view numero) { r.errori_finali.emplace_back(numero); };
-  r.esito = compile::compila_scenario(r.dati, testi_di(r.fs), j, scrivi_file, errore);
+  r.esito = compile::compila_scenario(r.dati, r.testi, j, scrivi_file, errore);
   return r;
 }
 
@@ -49,17 +39,15 @@ Risultato compila(const std::string& linea, const std::string& servizio, std::in
 }
 
 model::DatiScenario compila_solo(const std::string& linea, const std::string& servizio, std::int32_t j) {
-  platform::MemoryFileSystem fs;
-  fs.files()[percorso_linea] = linea;
-  fs.files()[percorso_servizio] = servizio;
+  model::TestiInMemoria testi(linea, servizio);
   model::DatiScenario dati;
   dati.nome_scenario = model::nome_scenario_predefinito;
   dati.numero_treno = model::numero_treno_predefinito;
-  compile::compila_testi(dati, testi_di(fs), j);
+  compile::compila_testi(dati, testi, j);
   return dati;
 }
 
-std::string testo_linea_predefinito() { return textio::testo_tabella_righe(route::tabella_linea()); }
-std::string testo_servizio_predefinito() { return textio::testo_tabella_righe(service::tabella_treno()); }
+std::string testo_linea_predefinito() { return compile::testo_linea_predefinito(); }
+std::string testo_servizio_predefinito() { return compile::testo_servizio_predefinito(); }
 
 }  // namespace scenario::testing

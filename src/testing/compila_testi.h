@@ -10,7 +10,7 @@
 #include "model/dati_scenario.h"
 #include "model/memorizza_percorso.h"
 #include "model/nomi_predefiniti.h"
-#include "platform/memory_file_system.h"
+#include "model/testi_descrizione.h"
 
 namespace scenario::testing {
 
@@ -22,11 +22,8 @@ struct Risultato {
   model::EsitoMemorizza esito = model::EsitoMemorizza::file_scritti;
   std::vector<std::string> errori_finali;           // "1250" / "1251"
   std::map<std::string, std::string> file_scritti;  // compiled files by name
-  platform::MemoryFileSystem fs;                    // the texts' folder afterwards
+  model::TestiInMemoria testi;                      // the texts the compile left
 };
-
-inline constexpr const char* percorso_linea = "/t/linea.txt";
-inline constexpr const char* percorso_servizio = "/t/servizio.txt";
 
 // Runs memorizza_percorso on the two texts (a text given as nullptr is
 // absent). The texts start at 0 bytes when given as "".

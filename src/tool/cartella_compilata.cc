@@ -31,9 +31,9 @@ ScenarioCompilato nomina_file(platform::Platform& piattaforma, const std::string
   ScenarioCompilato s;
   s.nome_scenario = nomi.nome;
   s.numero_treno = nomi.treno;
-  s.file_celle = piattaforma.join(cartella, model::nome_file_celle(nomi.nome, nomi.treno));
-  s.file_stazioni = piattaforma.join(cartella, model::nome_file_stazioni(nomi.nome, nomi.treno));
-  s.file_piano = piattaforma.join(cartella, model::nome_file_piano(nomi.nome));
+  s.file_celle = percorso_in(piattaforma, cartella, model::nome_file_celle(nomi.nome, nomi.treno));
+  s.file_stazioni = percorso_in(piattaforma, cartella, model::nome_file_stazioni(nomi.nome, nomi.treno));
+  s.file_piano = percorso_in(piattaforma, cartella, model::nome_file_piano(nomi.nome));
   return s;
 }
 

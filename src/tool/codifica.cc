@@ -25,7 +25,7 @@ struct OpzioniCodifica {
 int codifica(const OpzioniCodifica& o, Contesto& contesto) {
   auto& fs = contesto.piattaforma.file_system();
   verifica_uscite(fs, {{o.json, "il JSON"}}, {{o.uscita, "il file compilato"}});
-  const auto testo = fs.read_at_most(o.json, byte_massimi_json);
+  const auto testo = leggi_ingresso(fs, o.json, byte_massimi_json);
   if (!testo) {
     contesto.err << "scenario codifica: " << o.json
                  << ": più di 128 MiB: il JSON di un file compilato ne ha meno\n";
@@ -38,8 +38,9 @@ int codifica(const OpzioniCodifica& o, Contesto& contesto) {
     contesto.err << "scenario codifica: " << o.json << ": " << errore.what() << "\n";
     return platform::exit_refused;
   }
-  platform::replace_files(fs, {{o.uscita, [&](platform::ByteSink& out) { codifica_file(*file, out); }}});
-  contesto.out << "scritto: " << o.uscita << "\n";
+  if (scrivi_uscita(contesto, o.uscita, [&](platform::ByteSink& out) { codifica_file(*file, out); })) {
+    contesto.out << "scritto: " << o.uscita << "\n";
+  }
   return platform::exit_ok;
 }
 
@@ -47,15 +48,28 @@ int codifica(const OpzioniCodifica& o, Contesto& contesto) {
 
 Azione registra_codifica(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniCodifica>();
-  comando.add_option("JSON", opzioni->json, "Il JSON di 'mostra --json', forse cambiato")->required();
-  comando.add_option("--uscita", opzioni->uscita, "Il file compilato da scrivere")
+  comando
+      .add_option("JSON", opzioni->json,
+                  cli::testo("Il JSON di 'mostra --json', forse cambiato ('-': l'ingresso standard)",
+                             "The JSON of 'mostra --json', changed perhaps ('-': standard input)"))
       ->required()
+      ->type_name("FILE");
+  comando
+      .add_option("-o,--uscita", opzioni->uscita,
+                  cli::testo("Il file compilato da scrivere ('-': l'uscita standard)",
+                             "The compiled file to write ('-': standard output)"))
+      ->required()
+      ->type_name("FILE")
       ->check(verifica_percorso);
-  comando.footer(
-      "Il tipo del file viene dal JSON (\"tipo\"). I valori grezzi sono il file; ciò che 'mostra' scrive\n"
-      "accanto (primi metri, km/h, oggetti, tipi dei record, blocco generale) deve accordarsi con essi.\n"
-      "Un JSON non valido o incoerente è rifiutato con il suo percorso JSON ($.celle[121].valore_1) e\n"
-      "nulla è scritto. Il JSON si legge intero, fino a 128 MiB.");
+  comando.footer(cli::testo(
+      "Il tipo del file viene dal JSON (\"tipo\"). I valori grezzi sono il file; ciò che 'mostra' scrive "
+      "accanto (primi metri, km/h, oggetti, tipi dei record, blocco generale) deve accordarsi con essi. "
+      "Un JSON non valido o incoerente è rifiutato con il suo percorso JSON ($.celle[121].valore_1) e "
+      "nulla è scritto. Il JSON si legge intero, fino a 128 MiB.",
+      "The file's kind comes from the JSON (\"tipo\"). The raw values are the file; what 'mostra' writes "
+      "beside them (first metres, km/h, objects, record kinds, general block) must agree with them. An "
+      "invalid or inconsistent JSON is refused with its JSON path ($.celle[121].valore_1) and nothing is "
+      "written. The JSON is read whole, up to 128 MiB."));
   return [opzioni](Contesto& contesto) { return codifica(*opzioni, contesto); };
 }
 

@@ -7,12 +7,15 @@
 
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "testing/prova_strumento.h"
 #include "testing/scenario_massimo.h"
 #include "testing/schema_json.h"
+#include "testing/sostituisci.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::sostituisci;
 
 using json = nlohmann::ordered_json;
 using testing::CartellaTemporanea;
@@ -53,12 +56,6 @@ struct Rifiutato {
 
 void PrintTo(const Rifiutato& r, std::ostream* os) { *os << r.nome; }
 
-std::string sostituito(std::string t, const std::string& cerca, const std::string& metti) {
-  const auto i = t.find(cerca);
-  EXPECT_NE(i, std::string::npos) << cerca;
-  return i == std::string::npos ? t : t.replace(i, cerca.size(), metti);
-}
-
 const std::vector<Rifiutato>& rifiutati() {
   static const std::vector<Rifiutato> r = {
       {"non è JSON",
@@ -69,7 +66,7 @@ const std::vector<Rifiutato>& rifiutati() {
       {"virgola doppia",
        &celle,
        {},
-       [](std::string& t) { t = sostituito(t, "\"valore_1\": 40,", "\"valore_1\": 40,,"); },
+       [](std::string& t) { t = sostituisci(t, "\"valore_1\": 40,", "\"valore_1\": 40,,"); },
        "$.celle[121].valore_1: JSON non valido alla riga 2204, colonna 19, dopo «40,,»"},
       {"fuori dai 16 bit",
        &celle,
@@ -119,7 +116,7 @@ const std::vector<Rifiutato>& rifiutati() {
       {"chiave ripetuta",
        &celle,
        {},
-       [](std::string& t) { t = sostituito(t, "\"valore_1\": 40,", "\"valore_1\": 40, \"valore_1\": 41,"); },
+       [](std::string& t) { t = sostituisci(t, "\"valore_1\": 40,", "\"valore_1\": 40, \"valore_1\": 41,"); },
        "$.celle[121].valore_1: chiave ripetuta"},
       {"troppo annidato",
        &celle,
@@ -297,8 +294,10 @@ TEST(Codifica, AJsonLargerThanAnyFileIsRefusedUnread) {
   EXPECT_FALSE(std::filesystem::exists(c / "x.dat"));
 }
 
-// The longest route's three files through `mostra --json`, the schema and
-// `codifica`: the same bytes.
+// The longest route's three files through `mostra --json` and `codifica`:
+// the same bytes. (The schema is held on the built-in files and a small
+// scenario of every kind of cell in mostra_test.cc: the validator in Python
+// took 11 s over this scenario's 46 MB of JSON.)
 TEST(Codifica, TheLargestScenarioComesBackByteForByte) {
   CartellaTemporanea c;
   testing::scrivi_scenario_massimo(c / "testi");
@@ -310,7 +309,6 @@ TEST(Codifica, TheLargestScenarioComesBackByteForByte) {
     SCOPED_TRACE(nome);
     const auto mostrato = scenario({"mostra", "--json", c / ("compilati/" + nome)});
     ASSERT_EQ(mostrato.stato, 0) << mostrato.err;
-    EXPECT_EQ(testing::errori_schema(mostrato.out), "");
     c.scrivi(nome + ".json", mostrato.out);
     const auto esito = scenario({"codifica", c / (nome + ".json"), "--uscita", c / (nome + ".di_nuovo")});
     ASSERT_EQ(esito.stato, 0) << esito.err;

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "cli/version.h"
 #include "diagnostics/controllo.h"
 #include "diagnostics/diagnostica.h"
 #include "model/codici_errore.h"
@@ -64,6 +65,7 @@ class Compilatore {
     formato_ = opzioni_.diagnostica == "json"    ? Formato::json
                : opzioni_.diagnostica == "sarif" ? Formato::sarif
                                                  : Formato::testo;
+    if (opzioni_.linea == "-" && opzioni_.servizio == "-") throw UsoErrato(testi_da_un_solo_ingresso);
     if (opzioni_.scrivi) {
       verifica_uscite(
           fs_, {{opzioni_.linea, "il testo della linea"}, {opzioni_.servizio, "il testo del servizio"}},
@@ -84,7 +86,7 @@ class Compilatore {
 
  private:
   std::string percorso_uscita(const std::string& nome) const {
-    return contesto_.piattaforma.join(opzioni_.uscita, nome);
+    return percorso_in(contesto_.piattaforma, opzioni_.uscita, nome);
   }
 
   std::vector<FileDelComando> uscite() const {
@@ -101,7 +103,7 @@ class Compilatore {
   bool leggi_testo_autore(const std::string& percorso, TestoAutore& testo) {
     testo.percorso = percorso;
     try {
-      testo.contenuto = fs_.read_at_most(percorso, platform::largest_text);
+      testo.contenuto = leggi_ingresso(fs_, percorso, platform::largest_text);
     } catch (const platform::FileError& errore) {
       if (!errore.not_found()) throw;
       testo.contenuto.reset();
@@ -120,12 +122,12 @@ class Compilatore {
     };
     const OpzioniControllo o{opzioni_.senza_piano ? 0 : 1, opzioni_.nomi.nome, opzioni_.nomi.treno};
     controllo_ = controlla_testi(linea_, servizio_, o, scrivi_file);
-    const auto& dati = controllo_->dati;
-    stampa_diagnostiche(controllo_->raccolta);
+    const int stato = stato_della_compilazione();
+    stampa_diagnostiche(controllo_->raccolta, stato);
     if (formato_ == Formato::testo) {
       for (const auto& percorso : scritti_) contesto_.out << "scritto: " << percorso << "\n";
     }
-    if (controllo_->guasto) return platform::exit_file_failure;
+    if (controllo_->guasto) return stato;
     const bool in_testo = opzioni_.scrivi && formato_ == Formato::testo;
     if (controllo_->esito == model::EsitoMemorizza::celle_assenti && in_testo) {
       contesto_.out << "nessun file scritto: il percorso non ha avuto una lunghezza\n";
@@ -133,24 +135,36 @@ class Compilatore {
     if (controllo_->esito == model::EsitoMemorizza::errore_finale) {
       if (in_testo) contesto_.out << "nessun file scritto: un controllo finale non è superato\n";
       contesto_.err << " Errore n. " << *controllo_->controllo_finale << "\n";
-      return platform::exit_error_box;
     }
-    if (dati.codice_errore != 0 || ha_errori(controllo_->raccolta, scelta_)) return platform::exit_refused;
+    return stato;
+  }
+
+  int stato_della_compilazione() const {
+    if (controllo_->guasto) return platform::exit_file_failure;
+    if (controllo_->esito == model::EsitoMemorizza::errore_finale) return platform::exit_error_box;
+    if (controllo_->dati.codice_errore != 0 || ha_errori(controllo_->raccolta, scelta_)) {
+      return platform::exit_refused;
+    }
     return platform::exit_ok;
   }
 
-  void stampa_diagnostiche(const Raccolta& raccolta) {
+  void stampa_diagnostiche(const Raccolta& raccolta, int stato) {
+    const auto riga = [](const nlohmann::ordered_json& j, int rientro) {
+      return j.dump(rientro, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
     switch (formato_) {
       case Formato::testo: contesto_.out << in_testo(raccolta, scelta_); break;
       case Formato::json:
-        for (const auto& riga : in_json(raccolta, scelta_))
-          contesto_.out << riga.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        for (const auto& j : in_json(raccolta, scelta_)) contesto_.out << riga(j, -1) << "\n";
+        // The last line says what was written: every file, or none.
+        if (opzioni_.scrivi) contesto_.out << riga({{"written", scritti_}}, -1) << "\n";
         break;
-      case Formato::sarif:
-        contesto_.out
-            << in_sarif(raccolta, scelta_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-            << "\n";
+      case Formato::sarif: {
+        const Esecuzione esecuzione{std::string(cli::project_version()), std::string(cli::commit()),
+                                    std::string(cli::information_uri()), contesto_.riga_di_comando, stato};
+        contesto_.out << riga(in_sarif(raccolta, scelta_, esecuzione), 2) << "\n";
         break;
+      }
     }
   }
 
@@ -176,27 +190,49 @@ class Compilatore {
 
 // The options both commands share.
 void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
-  comando.add_option("--linea", opzioni.linea, "Il testo della linea dell'autore")
+  comando
+      .add_option("--linea", opzioni.linea,
+                  cli::testo("Il testo della linea dell'autore ('-': l'ingresso standard)",
+                             "The author's route text ('-': standard input)"))
       ->required()
       ->type_name("FILE");
-  comando.add_option("--servizio", opzioni.servizio, "Il testo del servizio dell'autore")
+  comando
+      .add_option("--servizio", opzioni.servizio,
+                  cli::testo("Il testo del servizio dell'autore ('-': l'ingresso standard)",
+                             "The author's service text ('-': standard input)"))
       ->required()
       ->type_name("FILE");
   comando.add_flag("--senza-piano", opzioni.senza_piano,
-                   "Non costruisce né scrive il piano della linea (j = 0)");
-  registra_nomi(comando, opzioni.nomi, "Il nome dello scenario, nei record e nei nomi dei file",
-                "Il numero del treno, nei record e nei nomi dei file");
+                   cli::testo("Non costruisce né scrive il piano della linea (j = 0)",
+                              "Neither builds nor writes the route plan (j = 0)"));
+  registra_nomi(comando, opzioni.nomi,
+                cli::testo("Il nome dello scenario, nei record e nei nomi dei file",
+                           "The scenario's name, in the records and the file names"),
+                cli::testo("Il numero del treno, nei record e nei nomi dei file",
+                           "The train number, in the records and the file names"));
+  const CLI::Option* avvisi =
+      comando
+          .add_option(
+              "-W", opzioni.avvisi,
+              cli::testo(
+                  "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori",
+                  "-Wno-NAME turns a warning off, -WNAME turns it back on, -Werror makes warnings errors"))
+          ->allow_extra_args(false)
+          ->type_name("NOME");
+  std::vector<cli::Suggestion> valori{{"error", "fa di ogni avviso un errore"}};
+  for (const auto& a : model::descrizioni_avvisi()) valori.push_back({a.nome, a.descrizione});
+  for (const auto& a : model::descrizioni_avvisi())
+    valori.push_back({fmt::format("no-{}", a.nome), "spegne l'avviso"});
+  cli::suggest(comando, avvisi, std::move(valori));
+  comando.add_flag("-w", opzioni.nessun_avviso, cli::testo("Nessun avviso", "No warning"));
   comando
-      .add_option("-W", opzioni.avvisi,
-                  "-Wno-NOME spegne un avviso, -WNOME lo riaccende, -Werror fa degli avvisi errori")
-      ->allow_extra_args(false)
-      ->type_name("NOME");
-  comando.add_flag("-w", opzioni.nessun_avviso, "Nessun avviso");
-  comando
-      .add_option("--diagnostica", opzioni.diagnostica,
-                  "Come scrive avvisi e rifiuti: testo, json (un oggetto per riga) o sarif (SARIF 2.1.0)")
+      .add_option(
+          "--diagnostica", opzioni.diagnostica,
+          cli::testo("Come scrive avvisi e rifiuti: testo, json (un oggetto per riga) o sarif (SARIF 2.1.0)",
+                     "How warnings and refusals are written: testo (text), json (one object a line) or sarif "
+                     "(SARIF 2.1.0)"))
       ->capture_default_str()
-      ->check(CLI::IsMember({"testo", "json", "sarif"}));
+      ->transform(CLI::IsMember({"testo", "json", "sarif"}, CLI::ignore_case));
 }
 
 }  // namespace
@@ -204,13 +240,18 @@ void opzioni_comuni(CLI::App& comando, OpzioniCompila& opzioni) {
 Azione registra_compila(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniCompila>();
   opzioni_comuni(comando, *opzioni);
-  comando.add_option("--uscita", opzioni->uscita, "La cartella dei file compilati (creata se manca)")
+  comando
+      .add_option("-o,--uscita", opzioni->uscita,
+                  cli::testo("La cartella dei file compilati (creata se manca)",
+                             "The folder of the compiled files (made if missing)"))
       ->required()
       ->type_name("CARTELLA")
       ->check(verifica_percorso);
-  comando.footer(
+  comando.footer(cli::testo(
       "Stampa avvisi e rifiuti, poi le righe 'scritto: FILE'; in testo le ultime due righe dell'uscita sono "
-      "sempre 'codice_errore: N' e 'posizione_errore: M'.");
+      "sempre 'codice_errore: N' e 'posizione_errore: M'.",
+      "Prints warnings and refusals, then the lines 'scritto: FILE' (written); in text the last two lines of "
+      "the output are always 'codice_errore: N' and 'posizione_errore: M'."));
   return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto, "compila").esegui(); };
 }
 
@@ -218,10 +259,12 @@ Azione registra_controlla(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniCompila>();
   opzioni->scrivi = false;
   opzioni_comuni(comando, *opzioni);
-  comando.footer(
+  comando.footer(cli::testo(
       "La stessa compilazione di 'compila', senza scrivere nulla: stampa ogni avviso e il rifiuto; in testo "
       "le "
-      "ultime due righe sono 'codice_errore: N' e 'posizione_errore: M'.");
+      "ultime due righe sono 'codice_errore: N' e 'posizione_errore: M'.",
+      "The same compile as 'compila', writing nothing: prints every warning and the refusal; in text the "
+      "last two lines are 'codice_errore: N' and 'posizione_errore: M'."));
   return [opzioni](Contesto& contesto) { return Compilatore(*opzioni, contesto, "controlla").esegui(); };
 }
 

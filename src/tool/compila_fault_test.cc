@@ -107,8 +107,8 @@ TEST(CompilaFileFaults, AnOutputFolderHeldElsewhereIsWaitedForOrEndsWithStatus3)
       EXPECT_EQ(p.files.files().size(), 5u);
     } else {
       EXPECT_EQ(stato, platform::exit_file_failure);
-      EXPECT_EQ(err.str(), attesa + "scenario compila: cannot lock '" + uscita +
-                               "': still in use by another run after 60 s\n");
+      EXPECT_EQ(err.str(), attesa + "scenario compila: impossibile riservare la cartella '" + uscita +
+                               "': ancora in uso da un'altra esecuzione dopo 60 s\n");
       EXPECT_EQ(p.files.files(), testi_autore());
     }
   }

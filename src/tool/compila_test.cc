@@ -5,13 +5,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/version.h"
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "testing/prova_strumento.h"
+#include "testing/sostituisci.h"
 #include "textio/cp1252.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::sostituisci_tutti;
 
 using testing::CartellaTemporanea;
 using testing::Esito;
@@ -258,13 +262,6 @@ std::string senza_righe_sorgente(const std::string& uscita) {
   return righe;
 }
 
-std::string sostituisci(std::string testo, const std::string& cosa, const std::string& con) {
-  for (auto at = testo.find(cosa); at != std::string::npos; at = testo.find(cosa, at + con.size())) {
-    testo.replace(at, cosa.size(), con);
-  }
-  return testo;
-}
-
 TEST_F(Compila, RefusalsNameFileLineAndCodeAndLeaveTheAuthorsFilesAlone) {
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
@@ -279,9 +276,9 @@ TEST_F(Compila, RefusalsNameFileLineAndCodeAndLeaveTheAuthorsFilesAlone) {
 
     const auto esito = compila(nullptr, nullptr);
 
-    std::string atteso = sostituisci(caso.atteso, "LINEA", percorso_linea());
-    atteso = sostituisci(atteso, "SERVIZIO", percorso_servizio());
-    atteso = sostituisci(atteso, "SCRITTI", scritti());
+    std::string atteso = sostituisci_tutti(caso.atteso, "LINEA", percorso_linea());
+    atteso = sostituisci_tutti(atteso, "SERVIZIO", percorso_servizio());
+    atteso = sostituisci_tutti(atteso, "SCRITTI", scritti());
     atteso += "codice_errore: " + std::to_string(caso.codice) +
               "\nposizione_errore: " + std::to_string(caso.posizione) + "\n";
     EXPECT_EQ(senza_righe_sorgente(esito.out), atteso);
@@ -321,9 +318,9 @@ TEST_F(Compila, FileSystemFailuresNameTheFileAndEndWithStatus3) {
 TEST_F(Compila, ControllaWritesNothingAndItsStatusTellsTheOutcome) {
   const std::string linea = testing::testo_linea_predefinito();
   const std::string servizio = testing::testo_servizio_predefinito();
-  const std::string storto = sostituisci(servizio, "stazione,   12750", "stazone,   12750");
-  const std::string rifiutato = sostituisci(servizio, "segnale,    7600", "segnale,    6000");
-  const std::string in_cella_1 = sostituisci(servizio, "segnale,    6000", "segnale,    0");
+  const std::string storto = sostituisci_tutti(servizio, "stazione,   12750", "stazone,   12750");
+  const std::string rifiutato = sostituisci_tutti(servizio, "segnale,    7600", "segnale,    6000");
+  const std::string in_cella_1 = sostituisci_tutti(servizio, "segnale,    6000", "segnale,    0");
   const std::string avviso = "SERVIZIO:23:1: avviso: campo `stazone` ignorato";
   const struct {
     const char* nome;
@@ -351,7 +348,7 @@ TEST_F(Compila, ControllaWritesNothingAndItsStatusTellsTheOutcome) {
     args.insert(args.end(), caso.opzioni.begin(), caso.opzioni.end());
     const auto esito = scenario(args);
     EXPECT_EQ(esito.stato, caso.stato) << esito.err;
-    const std::string uscita = sostituisci(esito.out, percorso_servizio(), "SERVIZIO");
+    const std::string uscita = sostituisci_tutti(esito.out, percorso_servizio(), "SERVIZIO");
     if (*caso.contiene) {
       EXPECT_NE(uscita.find(caso.contiene), std::string::npos) << uscita;
     } else if (caso.stato != 64) {
@@ -362,23 +359,67 @@ TEST_F(Compila, ControllaWritesNothingAndItsStatusTellsTheOutcome) {
   }
 }
 
+std::vector<std::string> linee_di(const std::string& testo) {
+  std::vector<std::string> linee;
+  for (std::size_t inizio = 0; inizio < testo.size();) {
+    const auto fine = testo.find('\n', inizio);
+    linee.push_back(testo.substr(inizio, fine - inizio));
+    inizio = fine == std::string::npos ? testo.size() : fine + 1;
+  }
+  return linee;
+}
+
 // In json and sarif the diagnostics are the whole of stdout: no report lines.
+// The JSON's last line names the files written; the SARIF log names the
+// tool's version and the run's command line and status. The values of
+// --diagnostica are taken in any letter case.
 TEST_F(Compila, MachineFormatsAreTheWholeOutput) {
   cartella_.scrivi("linea.txt", testing::testo_linea_predefinito());
-  cartella_.scrivi("servizio.txt", sostituisci(testing::testo_servizio_predefinito(), "stazione,   12750",
-                                               "stazone,   12750"));
-  const auto json = compila(nullptr, nullptr, {"--diagnostica", "json"});
+  cartella_.scrivi("servizio.txt", sostituisci_tutti(testing::testo_servizio_predefinito(),
+                                                     "stazione,   12750", "stazone,   12750"));
+  const auto json = compila(nullptr, nullptr, {"--diagnostica", "JSON"});
   EXPECT_EQ(json.stato, 0);
-  ASSERT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1) << json.out;
-  EXPECT_EQ(nlohmann::json::parse(json.out)["name"], "campo-ignorato");
+  const auto righe_json = linee_di(json.out);
+  ASSERT_EQ(righe_json.size(), 2u) << json.out;
+  const auto avviso = nlohmann::json::parse(righe_json[0]);
+  EXPECT_EQ(avviso["name"], "campo-ignorato");
+  EXPECT_EQ(avviso["id"], "campo-ignorato");
+  std::vector<std::string> scritti;
+  for (const auto& nome : tre_file) scritti.push_back(uscita() + "/" + nome);
+  std::sort(scritti.begin(), scritti.end());
+  auto detti = nlohmann::json::parse(righe_json[1])["written"].get<std::vector<std::string>>();
+  std::sort(detti.begin(), detti.end());
+  EXPECT_EQ(detti, scritti);
   EXPECT_EQ(file_in(uscita()), tre_file);
-  const auto sarif = scenario({"controlla", "--linea", percorso_linea(), "--servizio", percorso_servizio(),
-                               "--diagnostica", "sarif"});
+
+  const std::vector<std::string> args = {"controlla",         "--linea",       percorso_linea(), "--servizio",
+                                         percorso_servizio(), "--diagnostica", "Sarif"};
+  const auto sarif = scenario(args);
   const auto log = nlohmann::json::parse(sarif.out);
   EXPECT_EQ(log["version"], "2.1.0");
-  ASSERT_EQ(log["runs"][0]["results"].size(), 1u);
-  EXPECT_EQ(log["runs"][0]["results"][0]["ruleId"], "campo-ignorato");
-  EXPECT_EQ(log["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["region"]["startLine"], 23);
+  const auto& run = log["runs"][0];
+  ASSERT_EQ(run["results"].size(), 1u);
+  const auto& risultato = run["results"][0];
+  EXPECT_EQ(risultato["ruleId"], "campo-ignorato");
+  EXPECT_EQ(run["tool"]["driver"]["rules"][risultato["ruleIndex"].get<std::size_t>()]["id"],
+            "campo-ignorato");
+  EXPECT_EQ(risultato["locations"][0]["physicalLocation"]["region"]["startLine"], 23);
+  EXPECT_EQ(run["tool"]["driver"]["semanticVersion"], std::string(cli::project_version()));
+  EXPECT_FALSE(run["tool"]["driver"]["informationUri"].get<std::string>().empty());
+  const auto& invocazione = run["invocations"][0];
+  EXPECT_EQ(invocazione["arguments"], args);
+  EXPECT_EQ(invocazione["exitCode"], 0);
+  EXPECT_EQ(invocazione["executionSuccessful"], true);
+
+  // Nothing written is said too.
+  cartella_.scrivi("servizio.txt", testing::sostituisci(testing::testo_servizio_predefinito(),
+                                                        "segnale,    7600", "segnale,    6000"));
+  const auto rifiutato = compila(nullptr, nullptr, {"--diagnostica", "json", "--senza-piano"});
+  EXPECT_EQ(rifiutato.stato, 1);
+  const auto righe_rifiuto = linee_di(rifiutato.out);
+  ASSERT_EQ(righe_rifiuto.size(), 2u) << rifiutato.out;
+  EXPECT_EQ(nlohmann::json::parse(righe_rifiuto[0])["metres"], 6000);
+  EXPECT_EQ(nlohmann::json::parse(righe_rifiuto[1])["written"].size(), 2u);
 }
 
 }  // namespace

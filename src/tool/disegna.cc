@@ -8,6 +8,7 @@
 
 #include "route/profilo.h"
 #include "textio/cp1252.h"
+#include "textio/markup.h"
 #include "tool/sottocomandi.h"
 #include "viewer/vedi_dati.h"
 
@@ -26,22 +27,7 @@ constexpr double dimensione_etichetta = 11;
 // Past this many lanes of labels under a track, a label is told on hover.
 constexpr std::size_t corsie_etichette = 3;
 
-std::string xml(std::string_view testo) {
-  std::string fuori;
-  for (const char c : testo) {
-    switch (c) {
-      case '&': fuori += "&amp;"; break;
-      case '<': fuori += "&lt;"; break;
-      case '>': fuori += "&gt;"; break;
-      case '"': fuori += "&quot;"; break;
-      case '\'': fuori += "&apos;"; break;
-      default:
-        // XML has no place for most control characters.
-        fuori += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    }
-  }
-  return fuori;
-}
+using textio::in_markup;
 
 std::size_t caratteri(std::string_view utf8) {
   return static_cast<std::size_t>(std::count_if(
@@ -118,7 +104,7 @@ class Disegnatore {
                const char* peso = "normal") {
     corpo_ += fmt::format(
         "<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"{}\" font-weight=\"{}\" class=\"{}\">{}</text>\n", x, y,
-        dimensione, peso, classe, xml(testo));
+        dimensione, peso, classe, in_markup(testo));
     scritte_.push_back(
         {x, y - dimensione * 0.8, x + larghezza_testo(testo, dimensione), y + dimensione * 0.25, testo});
   }
@@ -232,7 +218,7 @@ class Disegnatore {
       const auto [x, y] = punto(punti[m].first, punti[m].second);
       corpo_ += fmt::format(
           "<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"4\" fill=\"#c0392b\"><title>{}</title></circle>\n", x, y,
-          xml(o.etichetta));
+          in_markup(o.etichetta));
     }
     scritta(margine_sinistro + 8, cima + altezza - 8, 10,
             fmt::format("scala: 1 km = {:.1f} px · punti rossi: stazioni", scala * 1000), "legenda-piano");
@@ -441,11 +427,11 @@ class Disegnatore {
       const auto& o = t.oggetti[i];
       const double xm = x_di(o.posizione);
       corpo_ += fmt::format("<g class=\"marcatore {}\" data-posizione=\"{}\" data-dettaglio=\"{}\">\n",
-                            t.classe, o.posizione, xml(o.dettaglio));
+                            t.classe, o.posizione, in_markup(o.dettaglio));
       corpo_ += forma(t.classe, xm, y, o);
       if (corsia[i] < 0) {
         // No lane has room: the label is told on hover, and counted.
-        corpo_ += fmt::format("<title>{}</title></g>\n", xml(o.etichetta));
+        corpo_ += fmt::format("<title>{}</title></g>\n", in_markup(o.etichetta));
         ++nascoste_;
         continue;
       }
@@ -546,18 +532,14 @@ struct OpzioniDisegna {
 int disegna(const OpzioniDisegna& o, Contesto& contesto) {
   auto& fs = contesto.piattaforma.file_system();
   ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, o.nomi);
-  const bool su_uscita_standard = o.uscita == "-";
-  if (!su_uscita_standard) verifica_uscite(fs, file_letti(s), {{o.uscita, "il disegno"}});
+  verifica_uscite(fs, file_letti(s), {{o.uscita, "il disegno"}});
   if (const int stato = leggi_scenario_compilato(contesto, "disegna", s); stato != platform::exit_ok)
     return stato;
 
   const std::string svg = disegna_pagina(s).svg;
-  if (su_uscita_standard) {
-    contesto.out << svg;
-    return platform::exit_ok;
+  if (scrivi_uscita(contesto, o.uscita, [&](platform::ByteSink& out) { out.append(svg); })) {
+    contesto.out << "scritto: " << o.uscita << "\n";
   }
-  platform::replace_file(fs, o.uscita, svg);
-  contesto.out << "scritto: " << o.uscita << "\n";
   return platform::exit_ok;
 }
 
@@ -565,13 +547,21 @@ int disegna(const OpzioniDisegna& o, Contesto& contesto) {
 
 Azione registra_disegna(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniDisegna>();
-  comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei file compilati")->required();
-  comando.add_option("--uscita", opzioni->uscita, "Il file SVG da scrivere ('-': l'uscita standard)")
+  comando
+      .add_option("CARTELLA", opzioni->cartella,
+                  cli::testo("La cartella dei file compilati", "The folder of the compiled files"))
+      ->required();
+  comando
+      .add_option("-o,--uscita", opzioni->uscita,
+                  cli::testo("Il file SVG da scrivere ('-': l'uscita standard)",
+                             "The SVG file to write ('-': standard output)"))
       ->required()
       ->type_name("FILE")
       ->check(verifica_percorso);
-  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario nei nomi dei file",
-                "Il numero del treno nei nomi dei file");
+  registra_nomi(
+      comando, opzioni->nomi,
+      cli::testo("Il nome dello scenario nei nomi dei file", "The scenario's name in the file names"),
+      cli::testo("Il numero del treno nei nomi dei file", "The train number in the file names"));
   return [opzioni](Contesto& contesto) { return disegna(*opzioni, contesto); };
 }
 

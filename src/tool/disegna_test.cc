@@ -7,7 +7,7 @@
 
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "testing/prova_strumento.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {

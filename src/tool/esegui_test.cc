@@ -5,15 +5,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <set>
 
 #include <fmt/format.h>
 
 #include "cli/man_page.h"
 #include "cli/version.h"
+#include "platform/fake_platform.h"
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
 #include "testing/prima_riga_diversa.h"
-#include "testing/prova_strumento.h"
+#include "testing/testo_atteso.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {
@@ -70,100 +73,84 @@ TEST(Esegui, UsageErrorsEndWith64AndAOneLineHint) {
   }
 }
 
+// The tool's help and each subcommand's are files of testdata/aiuto/ named
+// for the subcommand (SCENARIO_AGGIORNA=1 writes them): a subcommand added to
+// the table fails here until its help is looked at, one removed leaves a
+// file that fails.
 TEST(Esegui, HelpTextsAreExact) {
+  Azione azione;
+  const auto app = riga_di_comando(azione);
+  std::set<std::string> attesi = {"scenario.txt"};
+  const auto tutto = scenario({"--help"});
+  EXPECT_EQ(tutto.stato, 0);
+  EXPECT_EQ(tutto.err, "");
+  EXPECT_EQ(testing::confronta_con_file(TESTDATA_DIR "/aiuto/scenario.txt", tutto.out), "");
+  for (const CLI::App* sotto : cli::visible_subcommands(*app)) {
+    const auto esito = scenario({sotto->get_name(), "--help"});
+    EXPECT_EQ(esito.stato, 0) << sotto->get_name();
+    EXPECT_EQ(esito.err, "") << sotto->get_name();
+    const std::string file = sotto->get_name() + ".txt";
+    EXPECT_EQ(testing::confronta_con_file(TESTDATA_DIR "/aiuto/" + file, esito.out), "");
+    attesi.insert(file);
+  }
+  EXPECT_EQ(scenario({"testi", "-h"}).out, scenario({"testi", "--help"}).out);
+  std::set<std::string> presenti;
+  for (const auto& voce : std::filesystem::directory_iterator(TESTDATA_DIR "/aiuto"))
+    presenti.insert(voce.path().filename().string());
+  if (!testing::aggiorna_attesi()) {
+    EXPECT_EQ(presenti, attesi) << "a help in testdata/aiuto/ of no subcommand";
+  }
+}
+
+// Printed paths with one separator: none doubled after a folder that ends
+// in one, and on Windows a folder written with '/' keeps '/'.
+TEST(Esegui, PathsInAFolderHaveOneSeparator) {
+  platform::FakePlatform windows;
+  windows.separator = '\\';
+  platform::FakePlatform linux;
   const struct {
-    std::vector<std::string> args;
+    const platform::Platform& piattaforma;
+    const char* cartella;
     const char* atteso;
   } casi[] = {
-      {{"--help"},
-       "Lo strumento degli autori: compila e controlla i propri testi, spiega codici e\n"
-       "avvisi, verifica, legge e riscrive i file compilati, mostra la linea e serve gli\n"
-       "editor.\n"
-       "\n"
-       "Uso: scenario [OPZIONI] SOTTOCOMANDO\n"
-       "\n"
-       "Opzioni:\n"
-       "  -h, --help            Mostra questo aiuto ed esce\n"
-       "  --version             Mostra la versione ed esce\n"
-       "\n"
-       "Sottocomandi:\n"
-       "  compila               Compila un testo della linea e un testo del servizio nei\n"
-       "                        tre file compilati\n"
-       "  controlla             Controlla i due testi come li compilerebbe 'compila',\n"
-       "                        senza scrivere nulla: avvisi e rifiuti\n"
-       "  mostra                Decodifica un file compilato (celle, stazioni o piano)\n"
-       "                        in testo o JSON\n"
-       "  codifica              Scrive un file compilato dal JSON di 'mostra --json'\n"
-       "  verifica              Verifica un set di file compilati come lo vuole il\n"
-       "                        simulatore\n"
-       "  disegna               Disegna in SVG il piano e i profili dello scenario\n"
-       "                        compilato in una cartella\n"
-       "  vedi                  Scrive una pagina HTML interattiva dello scenario\n"
-       "                        compilato: piano, profili, curve e oggetti\n"
-       "  testi                 Scrive in una cartella i due testi dello scenario\n"
-       "                        predefinito, da cui partire\n"
-       "  spiega                Spiega un codice di rifiuto, un controllo finale, un\n"
-       "                        avviso o una riga dei testi\n"
-       "  lsp                   Server del Language Server Protocol per gli editor\n"
-       "\n"
-       "Le opzioni e gli stati d'uscita di un sottocomando: scenario SOTTOCOMANDO --help\n"
-       "\n"
-       "Stato d'uscita:\n"
-       "  0   aiuto o versione mostrati\n"
-       "  64  uso errato\n"},
-      {{"mostra", "--help"},
-       "Decodifica un file compilato (celle, stazioni o piano) in testo o JSON\n"
-       "\n"
-       "Uso: scenario mostra [OPZIONI] FILE\n"
-       "\n"
-       "Argomenti:\n"
-       "  FILE                  Il file compilato da decodificare\n"
-       "\n"
-       "Opzioni:\n"
-       "  -h, --help            Mostra questo aiuto ed esce\n"
-       "  --json                Scrive tutti i valori in JSON, esatti, per gli script\n"
-       "  --tipo celle|stazioni|piano\n"
-       "                        Il tipo del file, quando il nome non lo dice\n"
-       "\n"
-       "Il tipo viene dal nome: .sim le stazioni, _linea.dat il piano, ogni altro .dat\n"
-       "le celle.\n"
-       "\n"
-       "Stato d'uscita:\n"
-       "  0   decodificato\n"
-       "  1   dimensione o contenuto che non corrisponde al formato\n"
-       "  3   file illeggibile\n"
-       "  64  uso errato, anche un nome che non dice il tipo\n"},
-      {{"testi", "-h"},
-       "Scrive in una cartella i due testi dello scenario predefinito, da cui partire\n"
-       "\n"
-       "Uso: scenario testi [OPZIONI] CARTELLA\n"
-       "\n"
-       "Argomenti:\n"
-       "  CARTELLA              La cartella dei due testi (creata se manca)\n"
-       "\n"
-       "Opzioni:\n"
-       "  -h, --help            Mostra questo aiuto ed esce\n"
-       "  --nome TESTO          Il nome dello scenario nei nomi dei file (predefinito:\n"
-       "                        \"Vela_Colle Ombra\")\n"
-       "  --treno TESTO         Il numero del treno nel nome del testo del servizio\n"
-       "                        (predefinito: \"40318\")\n"
-       "  --sovrascrivi         Sostituisce i testi che ci sono già\n"
-       "\n"
-       "Senza --sovrascrivi un testo che esiste già non viene toccato e nulla viene\n"
-       "scritto.\n"
-       "\n"
-       "Stato d'uscita:\n"
-       "  0   testi scritti\n"
-       "  1   un testo esiste già e manca --sovrascrivi: nulla è scritto\n"
-       "  3   errore del file system\n"
-       "  64  uso errato\n"},
+      {windows, "C:\\mio\\compilati", "C:\\mio\\compilati\\X.dat"},
+      {windows, "C:\\mio\\compilati\\", "C:\\mio\\compilati\\X.dat"},
+      {windows, "C:\\", "C:\\X.dat"},
+      {windows, "mio/compilati", "mio/compilati/X.dat"},
+      {windows, "mio/compilati/", "mio/compilati/X.dat"},
+      {windows, "C:\\mio/compilati", "C:\\mio/compilati\\X.dat"},
+      {windows, "compilati", "compilati\\X.dat"},
+      {linux, "mio/compilati", "mio/compilati/X.dat"},
+      {linux, "mio/compilati/", "mio/compilati/X.dat"},
+      {linux, "/", "/X.dat"},
   };
-  for (const auto& c : casi) {
-    const auto esito = scenario(c.args);
-    EXPECT_EQ(esito.stato, 0);
-    EXPECT_EQ(esito.err, "");
-    EXPECT_EQ(testing::prima_riga_diversa(c.atteso, esito.out), "") << esito.out;
+  for (const auto& c : casi)
+    EXPECT_EQ(percorso_in(c.piattaforma, c.cartella, "X.dat"), c.atteso) << c.cartella;
+}
+
+// "scenario help X" as git users type it: the very help of "scenario X
+// --help", for every subcommand and for the tool itself.
+TEST(Esegui, HelpCommandPrintsWhatHelpOptionPrints) {
+  Azione azione;
+  const auto app = riga_di_comando(azione);
+  std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> coppie = {
+      {{"help"}, {"--help"}}};
+  for (const CLI::App* sotto : cli::visible_subcommands(*app)) {
+    coppie.push_back({{"help", sotto->get_name()}, {sotto->get_name(), "--help"}});
   }
+  for (const auto& [chiesto, atteso] : coppie) {
+    SCOPED_TRACE(chiesto.back());
+    const auto a = scenario(chiesto);
+    const auto b = scenario(atteso);
+    EXPECT_EQ(a.stato, 0);
+    EXPECT_EQ(a.err, "");
+    EXPECT_EQ(testing::prima_riga_diversa(b.out, a.out), "");
+  }
+  const auto sbagliato = scenario({"help", "mostr"});
+  EXPECT_EQ(sbagliato.stato, 64);
+  EXPECT_EQ(sbagliato.err,
+            "scenario help: sottocomando sconosciuto \"mostr\": forse \"mostra\"?\nPer l'uso: scenario help "
+            "--help\n");
 }
 
 // Walks the command table as a new subcommand would join it: whatever it is,
@@ -194,49 +181,32 @@ TEST(Esegui, EverySubcommandsHelpIsItalianAndEndsWithItsExitStatuses) {
   }
 }
 
+// What is said of each is testdata/errori_uso.txt.
 TEST(Esegui, UsageErrorsAreExact) {
-  const struct {
-    std::vector<std::string> args;
-    const char* atteso;
-  } casi[] = {
-      {{},
-       "scenario: manca il sottocomando (compila, controlla, mostra, codifica, verifica, disegna, vedi, "
-       "testi, spiega, lsp)\nPer l'uso: "
-       "scenario "
-       "--help\n"},
-      {{"mostr", "x.dat"},
-       "scenario: sottocomando sconosciuto \"mostr\": forse \"mostra\"?\nPer l'uso: scenario --help\n"},
-      {{"foo"}, "scenario: sottocomando sconosciuto \"foo\"\nPer l'uso: scenario --help\n"},
-      {{"--versione"},
-       "scenario: opzione sconosciuta \"--versione\": forse \"--version\"?\nPer l'uso: scenario --help\n"},
-      {{"mostra", "--jsn", "x.dat"},
-       "scenario mostra: opzione sconosciuta \"--jsn\": forse \"--json\"?\n"
-       "Per l'uso: scenario mostra --help\n"},
-      {{"mostra"}, "scenario mostra: manca l'argomento FILE\nPer l'uso: scenario mostra --help\n"},
-      {{"mostra", "x.dat", "--tipo", "altro"},
-       "scenario mostra: valore non ammesso per --tipo: \"altro\" (ammessi: celle, stazioni, piano)\n"
-       "Per l'uso: scenario mostra --help\n"},
-      {{"compila", "--linea"},
-       "scenario compila: l'opzione --linea vuole un valore\nPer l'uso: scenario compila --help\n"},
-      {{"compila", "--linea", "l.txt"},
-       "scenario compila: manca l'opzione obbligatoria --servizio\nPer l'uso: scenario compila --help\n"},
-      {{"compila", "--linea", "l", "--servizio", "s", "--uscta", "u"},
-       "scenario compila: opzione sconosciuta \"--uscta\": forse \"--uscita\"?\n"
-       "Per l'uso: scenario compila --help\n"},
-      {{"compila", "--linea", "l", "--servizio", "s", "--uscita", "u", "--nome", "a/b"},
-       "scenario compila: valore non valido per --nome: non può contenere '/' o '\\': entra nei nomi dei "
-       "file\n"
-       "Per l'uso: scenario compila --help\n"},
-      {{"testi", "a", "b"}, "scenario testi: argomento inatteso \"b\"\nPer l'uso: scenario testi --help\n"},
-      {{"disegna", "cartella"},
-       "scenario disegna: manca l'opzione obbligatoria --uscita\nPer l'uso: scenario disegna --help\n"},
+  const std::vector<std::string> casi[] = {
+      {},
+      {"mostr", "x.dat"},
+      {"foo"},
+      {"--versione"},
+      {"mostra", "--jsn", "x.dat"},
+      {"mostra"},
+      {"mostra", "x.dat", "--tipo", "altro"},
+      {"compila", "--linea"},
+      {"compila", "--linea", "l.txt"},
+      {"compila", "--linea", "l", "--servizio", "s", "--uscta", "u"},
+      {"compila", "--linea", "l", "--servizio", "s", "--uscita", "u", "--nome", "a/b"},
+      {"testi", "a", "b"},
+      {"disegna", "cartella"},
   };
-  for (const auto& c : casi) {
-    const auto esito = scenario(c.args);
-    EXPECT_EQ(esito.stato, 64);
-    EXPECT_EQ(esito.err, c.atteso);
-    EXPECT_EQ(esito.out, "");
+  std::string trascrizione;
+  for (const auto& args : casi) {
+    const auto esito = scenario(args);
+    const std::string riga = testing::come_digitato("scenario", args);
+    EXPECT_EQ(esito.stato, 64) << riga;
+    EXPECT_EQ(esito.out, "") << riga;
+    trascrizione += "$ " + riga + "\n" + esito.err + "\n";
   }
+  EXPECT_EQ(testing::confronta_con_file(TESTDATA_DIR "/errori_uso.txt", trascrizione), "");
 }
 
 TEST(Esegui, VersionNamesTheToolItsVersionAndCommit) {
@@ -251,27 +221,41 @@ TEST(Esegui, VersionNamesTheToolItsVersionAndCommit) {
 
 // The page is made from the tree, so a subcommand, option or exit status
 // added to the table appears in it without anyone writing it there.
+// The Italian page and its English translation alike; every text of the
+// tree has its English, or the English page cannot be made.
 TEST(Esegui, ManualPageListsEverySubcommandOptionAndExitStatus) {
   Azione azione;
   const auto app = riga_di_comando(azione);
-  const std::string pagina = cli::man_page(*app, {"0.1.0", {}});
-  for (const CLI::App* sotto : cli::visible_subcommands(*app)) {
-    const std::string sezione = ".SS \"scenario " + sotto->get_name() + "\"\n";
-    const auto inizio = pagina.find(sezione);
-    ASSERT_NE(inizio, std::string::npos) << sezione;
-    const auto stati = pagina.find(sezione, inizio + 1);
-    ASSERT_NE(stati, std::string::npos) << "exit statuses of " << sotto->get_name();
-    for (const CLI::Option* opzione : cli::visible_options(*sotto)) {
-      for (const auto& nome : cli::option_name_list(*opzione)) {
-        const std::string scritto = opzione->get_positional() ? nome : cli::roff_text(nome);
-        EXPECT_NE(pagina.find(scritto, inizio), std::string::npos) << sotto->get_name() << " " << nome;
-      }
+  for (const auto lingua : {cli::Language::italian, cli::Language::english}) {
+    SCOPED_TRACE(lingua == cli::Language::italian ? "italiano" : "English");
+    const std::string pagina = cli::man_page(*app, {"0.1.0", {}, lingua});
+    const bool inglese = lingua == cli::Language::english;
+    for (const char* titolo : {".SH NOME\n", ".SH SINOSSI\n", ".SH \"STATO D'USCITA\"\n"}) {
+      EXPECT_EQ(pagina.find(titolo) == std::string::npos, inglese) << titolo;
     }
-    for (const auto& stato : cli::exit_statuses_of(*sotto)) {
-      EXPECT_NE(
-          pagina.find(fmt::format(".TP\n.B {}\n{}\n", stato.code, cli::roff_text(stato.meaning)), stati),
-          std::string::npos)
-          << sotto->get_name() << " " << stato.code;
+    for (const char* titolo : {".SH NAME\n", ".SH SYNOPSIS\n", ".SH \"EXIT STATUS\"\n"}) {
+      EXPECT_EQ(pagina.find(titolo) != std::string::npos, inglese) << titolo;
+    }
+    for (const CLI::App* sotto : cli::visible_subcommands(*app)) {
+      const std::string sezione = ".SS \"scenario " + sotto->get_name() + "\"\n";
+      const auto inizio = pagina.find(sezione);
+      ASSERT_NE(inizio, std::string::npos) << sezione;
+      const auto stati = pagina.find(sezione, inizio + 1);
+      ASSERT_NE(stati, std::string::npos) << "exit statuses of " << sotto->get_name();
+      for (const CLI::Option* opzione : cli::visible_options(*sotto)) {
+        for (const auto& nome : cli::option_name_list(*opzione)) {
+          const std::string scritto =
+              opzione->get_positional() ? cli::placeholder_in(nome, lingua) : cli::roff_text(nome);
+          EXPECT_NE(pagina.find(scritto, inizio), std::string::npos) << sotto->get_name() << " " << nome;
+        }
+      }
+      for (const auto& stato : cli::exit_statuses_of(*sotto)) {
+        EXPECT_NE(pagina.find(fmt::format(".TP\n.B {}\n{}\n", stato.code,
+                                          cli::roff_text(cli::in_language(stato.meaning, lingua))),
+                              stati),
+                  std::string::npos)
+            << sotto->get_name() << " " << stato.code;
+      }
     }
   }
 }

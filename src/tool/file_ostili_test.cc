@@ -16,7 +16,7 @@
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
 #include "testing/processo.h"
-#include "testing/prova_strumento.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {
@@ -191,7 +191,7 @@ TEST(FileOstili, AFinalNameThatIsNoFileIsRefusedWithStatus3) {
     const auto esito = scenario({"compila", "--linea", c / "autore/linea.txt", "--servizio",
                                  c / "autore/servizio.txt", "--uscita", c / "uscita"});
     EXPECT_EQ(esito.stato, 3);
-    EXPECT_NE(esito.err.find("cannot replace '" + celle + "': is a"), std::string::npos) << esito.err;
+    EXPECT_NE(esito.err.find("impossibile sostituire '" + celle + "': è un"), std::string::npos) << esito.err;
     EXPECT_EQ(nomi_in(c / "uscita"), std::vector<std::string>{compilati[2]});
     EXPECT_EQ(fifo ? S_ISFIFO(modo(celle)) : S_ISDIR(modo(celle)), true);
   }
@@ -204,7 +204,7 @@ TEST(FileOstili, DisegnaIntoAFifoOrAFolderIsRefusedAndIntoDashGoesToStandardOutp
   for (const auto& uscita : {c / "fifo.svg", c.percorso().string()}) {
     const auto esito = scenario({"disegna", c / "compilati", "--uscita", uscita});
     EXPECT_EQ(esito.stato, 3) << uscita;
-    EXPECT_NE(esito.err.find("cannot replace '" + uscita + "'"), std::string::npos) << esito.err;
+    EXPECT_NE(esito.err.find("impossibile sostituire '" + uscita + "'"), std::string::npos) << esito.err;
   }
   EXPECT_TRUE(S_ISFIFO(modo(c / "fifo.svg")));
 

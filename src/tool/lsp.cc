@@ -1,5 +1,7 @@
 #include "tool/lsp.h"
 
+#include "cli/version.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -241,15 +243,20 @@ struct OpzioniLsp {
 Azione registra_lsp(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniLsp>();
   comando
-      .add_option("--attesa", opzioni->attesa, "Millisecondi dall'ultima modifica alla nuova compilazione")
+      .add_option("--attesa", opzioni->attesa,
+                  cli::testo("Millisecondi dall'ultima modifica alla nuova compilazione",
+                             "Milliseconds from the last change to the new compile"))
       ->capture_default_str()
       ->check(CLI::Range(0, 10000));
-  comando.add_flag("--senza-piano", opzioni->senza_piano,
-                   "Compila senza costruire il piano della linea (j = 0), come 'controlla --senza-piano'");
+  comando.add_flag(
+      "--senza-piano", opzioni->senza_piano,
+      cli::testo("Compila senza costruire il piano della linea (j = 0), come 'controlla --senza-piano'",
+                 "Compiles without building the route plan (j = 0), as 'controlla --senza-piano'"));
   // Editors' generic clients add it to say which channel they use.
   comando.add_flag("--stdio", opzioni->stdio,
-                   "Comunica su standard input e output (l'unico canale, sempre attivo)");
-  comando.footer(
+                   cli::testo("Comunica su standard input e output (l'unico canale, sempre attivo)",
+                              "Talks over standard input and output (the only channel, always on)"));
+  comando.footer(cli::testo(
       "Un server del Language Server Protocol 3.17 su standard input e output (JSON-RPC con intestazioni "
       "Content-Length, posizioni in UTF-16) per i testi della linea (NOME_linea.txt) e del servizio "
       "(NOME_TRENO-.txt), letti nella code page 1252. Un testo della linea e un testo del servizio dello "
@@ -261,7 +268,18 @@ Azione registra_lsp(CLI::App& comando) {
       "su ogni campo (il tipo di riga, il valore con l'unità, la cella che la riga occupa e chi altro ci ha "
       "scritto), simboli del documento (sezioni e righe), completamento di parole chiave e intestazioni di "
       "sezione; a un client che apre documenti (window/showDocument), il comando scenario.anteprima apre nel "
-      "browser l'anteprima dal vivo della coppia di testi, come 'vedi --segui'.");
+      "browser l'anteprima dal vivo della coppia di testi, come 'vedi --segui'.",
+      "A Language Server Protocol 3.17 server over standard input and output (JSON-RPC with Content-Length "
+      "headers, positions in UTF-16) for route texts (NAME_linea.txt) and service texts (NAME_TRAIN-.txt), "
+      "read in code page 1252. A route text and a service text of the same NAME in the same folder are "
+      "compiled together, from the editor's buffer or from disk; a text without the other is checked alone. "
+      "It offers: diagnostics on opening and on every change (the warnings and refusals of 'controlla', with "
+      "the notes as related positions and the warnings' names as codes), hover on every field (the line's "
+      "kind, the value with its unit, the cell the line takes and who else wrote there), document symbols "
+      "(sections and lines), completion of keywords and section headings; to a client that shows documents "
+      "(window/showDocument), the command scenario.anteprima opens in the browser the live preview of the "
+      "pair "
+      "of texts, as 'vedi --segui' does."));
   return [opzioni](Contesto& contesto) {
     platform::standard_streams_as_channel();
     std::cin.tie(nullptr);
@@ -269,6 +287,7 @@ Azione registra_lsp(CLI::App& comando) {
     lsp::OpzioniServer server;
     server.attesa = std::chrono::milliseconds(opzioni->attesa);
     server.j = opzioni->senza_piano ? 0 : 1;
+    server.versione = std::string(cli::project_version());
 #if SCENARIO_ANTEPRIMA
     lsp::AnteprimeNative anteprime(programma_anteprima(contesto.piattaforma));
     return lsp::servi(std::cin, contesto.out, disco, server, false, &anteprime);

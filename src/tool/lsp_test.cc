@@ -10,9 +10,9 @@
 
 #include "lsp/lsp_prova.h"
 #include "testing/compila_testi.h"
-#include "testing/prova_strumento.h"
 #include "testing/tubo.h"
 #include "textio/cp1252.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool::lsp {
 namespace {

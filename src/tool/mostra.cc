@@ -278,10 +278,12 @@ int mostra(const OpzioniMostra& o, Contesto& contesto) {
                                                               {"stazioni", model::TipoFile::stazioni},
                                                               {"piano", model::TipoFile::piano}};
   const auto tipo = o.tipo.empty() ? model::tipo_dal_nome(o.file) : std::optional(tipi.at(o.tipo));
+  if (!tipo && o.file == "-")
+    throw UsoErrato("l'ingresso standard non ha un nome che dica il tipo: manca --tipo");
   if (!tipo) {
     throw UsoErrato(o.file + ": il nome non dice il tipo (atteso .sim, _linea.dat o .dat)");
   }
-  const auto bytes = contesto.piattaforma.file_system().read_at_most(o.file, model::byte_massimi(*tipo));
+  const auto bytes = leggi_ingresso(contesto.piattaforma.file_system(), o.file, model::byte_massimi(*tipo));
   if (!bytes) {
     contesto.err << "scenario mostra: " << o.file << ": " << model::troppo_grande(*tipo) << "\n";
     return platform::exit_refused;
@@ -304,11 +306,22 @@ int mostra(const OpzioniMostra& o, Contesto& contesto) {
 
 Azione registra_mostra(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniMostra>();
-  comando.add_option("FILE", opzioni->file, "Il file compilato da decodificare")->required();
-  comando.add_flag("--json", opzioni->json, "Scrive tutti i valori in JSON, esatti, per gli script");
-  comando.add_option("--tipo", opzioni->tipo, "Il tipo del file, quando il nome non lo dice")
+  comando
+      .add_option("FILE", opzioni->file,
+                  cli::testo("Il file compilato da decodificare ('-': l'ingresso standard, con --tipo)",
+                             "The compiled file to decode ('-': standard input, with --tipo)"))
+      ->required();
+  comando.add_flag("--json", opzioni->json,
+                   cli::testo("Scrive tutti i valori in JSON, esatti, per gli script",
+                              "Writes every value in JSON, exactly, for scripts"));
+  comando
+      .add_option("--tipo", opzioni->tipo,
+                  cli::testo("Il tipo del file, quando il nome non lo dice",
+                             "The file's kind, when its name does not tell it"))
       ->check(CLI::IsMember({"celle", "stazioni", "piano"}));
-  comando.footer("Il tipo viene dal nome: .sim le stazioni, _linea.dat il piano, ogni altro .dat le celle.");
+  comando.footer(cli::testo(
+      "Il tipo viene dal nome: .sim le stazioni, _linea.dat il piano, ogni altro .dat le celle.",
+      "The kind comes from the name: .sim the stations, _linea.dat the plan, any other .dat the cells."));
   return [opzioni](Contesto& contesto) { return mostra(*opzioni, contesto); };
 }
 

@@ -4,11 +4,12 @@
 
 #include <bit>
 #include <limits>
+#include <set>
 
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "testing/prova_strumento.h"
 #include "testing/schema_json.h"
+#include "tool/esegui_prova.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,32 @@ TEST(Mostra, JsonOfTheGeneratorsFilesEncodesBackToTheSameBytes) {
   CartellaTemporanea cartella;
   ASSERT_EQ(file_predefiniti().size(), 3u);
   for (const auto& [nome, bytes] : file_predefiniti()) {
+    SCOPED_TRACE(nome);
+    EXPECT_TRUE(ricodifica(cartella, nome, bytes) == bytes);
+  }
+}
+
+// A short route with every kind of cell, a stopping point, a sign text and
+// both profiles: its files too are valid against the schema and come back.
+TEST(Mostra, JsonOfASmallScenarioOfEveryKindIsValidAndEncodesBack) {
+  const std::string linea = testing::righe(
+      {"[generale]", "lunghezza percorso, 0", "progressiva chilometrica uno, 0, 50, 1", "sfondo due, 7",
+       "ripetizione segnali 4 codici, 100, 2000", "[pendenze]", "pendenza, 0, -5", "curvas6, 0, 3000",
+       "curvad2, 4000, 500", "cartello_indicatore, 5000, Sant'Anna", "montagna, 0, 3000, 14",
+       "indicatori_vmax, 2500, 100, 90, 80, 2, 60, 50, 40, 1"});
+  const std::string servizio = testing::righe(
+      {"[generale]", "numero vetture, 7", "percentuale massa frenata, 120", "sabbia, 3", "orologio, 8 15 30",
+       "velocita, 0, 50", "aderenza, 0, 9", "segnale, 1000, 2, 4, 1, 1, 0, 0, 0,0,0, 150",
+       "abbattimento, 100, 0", "abbattimento, 200, 70", "rallentamento, 4000, 60, 600, 1, 1, 0",
+       "stazione, 1050, 5, 100, 0, 0, 0, 0,0,0, 0,0,0, 30, 10, 0, 0, Colle", "[fine]"});
+  const auto r = testing::compila(linea.c_str(), servizio.c_str());
+  ASSERT_EQ(r.dati.codice_errore, 0);
+  ASSERT_EQ(r.file_scritti.size(), 3u);
+  std::set<int> tipi;
+  for (const auto& cella : r.dati.celle_percorso.celle()) tipi.insert(cella.tipo_cella);
+  EXPECT_EQ(tipi, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14}));
+  CartellaTemporanea cartella;
+  for (const auto& [nome, bytes] : r.file_scritti) {
     SCOPED_TRACE(nome);
     EXPECT_TRUE(ricodifica(cartella, nome, bytes) == bytes);
   }

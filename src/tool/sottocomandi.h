@@ -2,7 +2,9 @@
 // works on, and how it joins the command table.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -11,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/command.h"
+#include "cli/english.h"
 #include "model/nomi_scenario.h"
 #include "platform/platform.h"
 
@@ -20,6 +23,8 @@ struct Contesto {
   std::ostream& out;
   std::ostream& err;
   platform::Platform& piattaforma;
+  // The command line as it was given, the program's name first.
+  std::vector<std::string> riga_di_comando = {};
 };
 
 // Runs a subcommand once its options are parsed; returns the exit status. A
@@ -34,11 +39,11 @@ using Registra = Azione (*)(CLI::App& comando);
 // One row of the command table. Every subcommand states its exit statuses:
 // its help, its manual page section and the tests read them from here.
 struct Sottocomando {
-  Sottocomando(const char* nome, const char* aiuto, Registra registra, std::vector<cli::ExitStatus> stati)
-      : nome(nome), aiuto(aiuto), registra(registra), stati(std::move(stati)) {}
+  Sottocomando(const char* nome, std::string aiuto, Registra registra, std::vector<cli::ExitStatus> stati)
+      : nome(nome), aiuto(std::move(aiuto)), registra(registra), stati(std::move(stati)) {}
 
   const char* nome;
-  const char* aiuto;
+  std::string aiuto;
   Registra registra;
   std::vector<cli::ExitStatus> stati;
 };
@@ -53,6 +58,7 @@ Azione registra_spiega(CLI::App& comando);
 Azione registra_verifica(CLI::App& comando);
 Azione registra_codifica(CLI::App& comando);
 Azione registra_lsp(CLI::App& comando);
+Azione registra_help(CLI::App& comando);
 
 // Arguments that parse but ask for what cannot be done, found once the
 // subcommand looks at them (two outputs with one name, an input given as an
@@ -92,8 +98,39 @@ struct FileDelComando {
 
 // Refuses, as an UsoErrato naming both, two outputs with the same path and
 // an output that is one of the inputs (by its path or, when it exists, by
-// the file it is).
+// the file it is). An output that is a stream (see scrivi_uscita) is no
+// file and is not compared.
 void verifica_uscite(platform::FileSystem& fs, const std::vector<FileDelComando>& ingressi,
                      const std::vector<FileDelComando>& uscite);
+
+// A file `nome` in the folder `cartella` as the tool names it, with one
+// separator: none added after a folder that ends in one, and on Windows '/'
+// after a folder written with '/' only (so "mio/compilati" gives
+// "mio/compilati/X.dat", not "mio/compilati\\X.dat"). The generator keeps
+// the platform's join, as its folder comes from the system.
+std::string percorso_in(const platform::Platform& piattaforma, const std::string& cartella,
+                        std::string_view nome);
+
+// Why --linea and --servizio cannot both be "-".
+inline constexpr const char* testi_da_un_solo_ingresso =
+    "--linea e --servizio non possono essere entrambi '-': l'ingresso standard è uno solo";
+
+// The bytes of an input named on the command line: "-" is the standard
+// input, anything else a file (a pipe, /dev/stdin) read to its end. nullopt
+// past `limite`, as FileSystem::read_at_most.
+std::optional<std::string> leggi_ingresso(platform::FileSystem& fs, const std::string& percorso,
+                                          std::size_t limite);
+
+// Writes a subcommand's one output. "-" and the names of this process's
+// streams ("/dev/stdout", "/dev/stderr", "/dev/fd/N", or a link that leads
+// to one of them) are written as the stream they name, where it stands:
+// nothing is replaced, the link stays. Any other path is a file, replaced
+// safely. Returns true for a file, which the caller then names
+// ("scritto: FILE"); a stream gets no such line mixed into it.
+bool scrivi_uscita(Contesto& contesto, const std::string& percorso,
+                   const std::function<void(platform::ByteSink&)>& scrivi);
+
+// Whether `percorso`, given as an output, is a stream (see scrivi_uscita).
+bool uscita_su_stream(platform::FileSystem& fs, const std::string& percorso);
 
 }  // namespace scenario::tool

@@ -235,20 +235,46 @@ int spiega(OpzioniSpiega o, Contesto& contesto) {
 
 }  // namespace
 
+namespace {
+
+// What the shells offer after `spiega`: every name it explains, with its
+// meaning; after its -W the warnings'.
+std::vector<cli::Suggestion> nomi_spiegati(bool solo_avvisi) {
+  std::vector<cli::Suggestion> nomi;
+  for (const auto& s : model::spiegazioni()) {
+    if (!solo_avvisi || s.tipo == model::TipoSpiegazione::avviso) nomi.push_back({s.nome, s.significato});
+  }
+  if (solo_avvisi) return nomi;
+  for (const auto& tipi : {route::tipi_riga_linea(), service::tipi_riga_servizio()}) {
+    for (const auto* t : tipi) nomi.push_back({t->nome, t->descrizione});
+  }
+  return nomi;
+}
+
+}  // namespace
+
 Azione registra_spiega(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniSpiega>();
-  comando.add_option(
+  const CLI::Option* nome = comando.add_option(
       "NOME", opzioni->nome,
-      "Un codice di rifiuto (16), un controllo finale (1250), un avviso (campo-ignorato) o una "
-      "riga (segnale); senza, l'elenco di tutti");
-  comando
-      .add_option("-W", opzioni->avviso,
-                  "Un avviso scritto come lo scrivono le diagnostiche: -Wcampo-ignorato")
-      ->type_name("NOME")
-      ->excludes(comando.get_option("NOME"));
-  comando.footer(
-      "Per un codice o un avviso: il significato, la causa, un esempio con ciò che ne dice 'controlla'\n"
-      "e il rimedio; per una riga: la forma, come è riconosciuta, che cosa fa e i campi.");
+      cli::testo("Un codice di rifiuto (16), un controllo finale (1250), un avviso (campo-ignorato) o una "
+                 "riga (segnale); senza, l'elenco di tutti",
+                 "A refusal code (16), a final check (1250), a warning (campo-ignorato) or a line (segnale); "
+                 "without it, the list of them all"));
+  const CLI::Option* avviso =
+      comando
+          .add_option("-W", opzioni->avviso,
+                      cli::testo("Un avviso scritto come lo scrivono le diagnostiche: -Wcampo-ignorato",
+                                 "A warning written as the diagnostics write it: -Wcampo-ignorato"))
+          ->type_name("NOME")
+          ->excludes(comando.get_option("NOME"));
+  cli::suggest(comando, nome, nomi_spiegati(false));
+  cli::suggest(comando, avviso, nomi_spiegati(true));
+  comando.footer(cli::testo(
+      "Per un codice o un avviso: il significato, la causa, un esempio con ciò che ne dice 'controlla' "
+      "e il rimedio; per una riga: la forma, come è riconosciuta, che cosa fa e i campi.",
+      "For a code or a warning: its meaning, its cause, an example with what 'controlla' says of it, and the "
+      "remedy; for a line: its form, how it is recognised, what it does and its fields."));
   return [opzioni](Contesto& contesto) { return spiega(*opzioni, contesto); };
 }
 

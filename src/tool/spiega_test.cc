@@ -7,7 +7,7 @@
 #include "diagnostics/controllo.h"
 #include "route/righe_linea.h"
 #include "service/righe_servizio.h"
-#include "testing/prova_strumento.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {

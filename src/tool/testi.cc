@@ -23,8 +23,8 @@ int scrivi_testi(const OpzioniTesti& o, Contesto& contesto) {
   auto& fs = piattaforma.file_system();
   const std::string nome_linea = model::nome_file_linea_txt(o.nomi.nome);
   const std::string nome_servizio = model::nome_file_servizio_txt(o.nomi.nome, o.nomi.treno);
-  const std::string linea = piattaforma.join(o.cartella, nome_linea);
-  const std::string servizio = piattaforma.join(o.cartella, nome_servizio);
+  const std::string linea = percorso_in(piattaforma, o.cartella, nome_linea);
+  const std::string servizio = percorso_in(piattaforma, o.cartella, nome_servizio);
   fs.make_folder(o.cartella);
   // The folder stays locked from the look at its names to the renames, so
   // no other run of the programs puts a text there in between.
@@ -54,13 +54,22 @@ int scrivi_testi(const OpzioniTesti& o, Contesto& contesto) {
 
 Azione registra_testi(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniTesti>();
-  comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei due testi (creata se manca)")
+  comando
+      .add_option("CARTELLA", opzioni->cartella,
+                  cli::testo("La cartella dei due testi (creata se manca)",
+                             "The folder of the two texts (made if missing)"))
       ->required()
       ->check(verifica_percorso);
-  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario nei nomi dei file",
-                "Il numero del treno nel nome del testo del servizio");
-  comando.add_flag("--sovrascrivi", opzioni->sovrascrivi, "Sostituisce i testi che ci sono già");
-  comando.footer("Senza --sovrascrivi un testo che esiste già non viene toccato e nulla viene scritto.");
+  registra_nomi(
+      comando, opzioni->nomi,
+      cli::testo("Il nome dello scenario nei nomi dei file", "The scenario's name in the file names"),
+      cli::testo("Il numero del treno nel nome del testo del servizio",
+                 "The train number in the name of the service text"));
+  comando.add_flag("--sovrascrivi", opzioni->sovrascrivi,
+                   cli::testo("Sostituisce i testi che ci sono già", "Replaces the texts already there"));
+  comando.footer(
+      cli::testo("Senza --sovrascrivi un testo che esiste già non viene toccato e nulla viene scritto.",
+                 "Without --sovrascrivi a text that exists already is not touched and nothing is written."));
   return [opzioni](Contesto& contesto) { return scrivi_testi(*opzioni, contesto); };
 }
 

@@ -48,7 +48,7 @@ bool stesse_tabelle(const ScenarioCompilato& s, const Controllo& controllo) {
 // that it is larger. A text that cannot be read throws platform::FileError.
 bool leggi_testo(Contesto& contesto, const std::string& percorso, TestoAutore& testo) {
   testo.percorso = percorso;
-  testo.contenuto = contesto.piattaforma.file_system().read_at_most(percorso, platform::largest_text);
+  testo.contenuto = leggi_ingresso(contesto.piattaforma.file_system(), percorso, platform::largest_text);
   if (testo.contenuto) return true;
   contesto.err << "scenario vedi: " << percorso << ": il testo supera " << (platform::largest_text >> 20)
                << " MiB (" << platform::largest_text << " byte): non lo compilo\n";
@@ -59,15 +59,13 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
   auto& fs = contesto.piattaforma.file_system();
   ScenarioCompilato s = nomina_file(contesto.piattaforma, o.cartella, o.nomi);
   const bool con_testi = !o.linea.empty();
-  const bool su_uscita_standard = o.uscita == "-";
-  if (!su_uscita_standard) {
-    auto ingressi = file_letti(s);
-    if (con_testi) {
-      ingressi.push_back({o.linea, "il testo della linea"});
-      ingressi.push_back({o.servizio, "il testo del servizio"});
-    }
-    verifica_uscite(fs, ingressi, {{o.uscita, "la pagina"}});
+  auto ingressi = file_letti(s);
+  if (con_testi) {
+    if (o.linea == "-" && o.servizio == "-") throw UsoErrato(testi_da_un_solo_ingresso);
+    ingressi.push_back({o.linea, "il testo della linea"});
+    ingressi.push_back({o.servizio, "il testo del servizio"});
   }
+  verifica_uscite(fs, ingressi, {{o.uscita, "la pagina"}});
   if (const int stato = leggi_scenario_compilato(contesto, "vedi", s); stato != platform::exit_ok)
     return stato;
   std::vector<std::string> note;
@@ -106,12 +104,9 @@ int vedi(const OpzioniVedi& o, Contesto& contesto) {
   }
 
   const std::string pagina = pagina_vedi(s, controllo.get(), note, visto ? &*visto : nullptr);
-  if (su_uscita_standard) {
-    contesto.out << pagina;
-    return platform::exit_ok;
+  if (scrivi_uscita(contesto, o.uscita, [&](platform::ByteSink& out) { out.append(pagina); })) {
+    contesto.out << "scritto: " << o.uscita << "\n";
   }
-  platform::replace_file(fs, o.uscita, pagina);
-  contesto.out << "scritto: " << o.uscita << "\n";
   return platform::exit_ok;
 }
 
@@ -160,6 +155,9 @@ int vedi_o_segui(const OpzioniVedi& o, Contesto& contesto) {
     return vedi(o, contesto);
   }
   if (o.linea.empty()) throw UsoErrato("--segui vuole --linea e --servizio: i testi da seguire");
+  if (o.linea == "-" || o.servizio == "-") {
+    throw UsoErrato("--segui segue due file sul disco: l'ingresso standard ('-') non si può seguire");
+  }
 #if SCENARIO_ANTEPRIMA
   return segui(o, contesto);
 #else
@@ -171,36 +169,60 @@ int vedi_o_segui(const OpzioniVedi& o, Contesto& contesto) {
 
 Azione registra_vedi(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniVedi>();
-  auto* cartella = comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei file compilati");
-  auto* uscita =
-      comando.add_option("--uscita", opzioni->uscita, "La pagina HTML da scrivere ('-': l'uscita standard)")
-          ->type_name("FILE")
-          ->check(verifica_percorso);
+  auto* cartella =
+      comando.add_option("CARTELLA", opzioni->cartella,
+                         cli::testo("La cartella dei file compilati", "The folder of the compiled files"));
+  auto* uscita = comando
+                     .add_option("-o,--uscita", opzioni->uscita,
+                                 cli::testo("La pagina HTML da scrivere ('-': l'uscita standard)",
+                                            "The HTML page to write ('-': standard output)"))
+                     ->type_name("FILE")
+                     ->check(verifica_percorso);
   auto* linea =
       comando
-          .add_option("--linea", opzioni->linea,
-                      "Il testo della linea da cui vengono i file: la pagina mostra avvisi, rifiuto e "
-                      "la riga di ogni oggetto")
+          .add_option(
+              "--linea", opzioni->linea,
+              cli::testo("Il testo della linea da cui vengono i file: la pagina mostra avvisi, rifiuto e "
+                         "la riga di ogni oggetto",
+                         "The route text the files come from: the page shows warnings, refusal and the line "
+                         "of every object"))
           ->type_name("FILE");
-  auto* servizio = comando.add_option("--servizio", opzioni->servizio, "Il testo del servizio, con --linea")
-                       ->type_name("FILE");
+  auto* servizio =
+      comando
+          .add_option("--servizio", opzioni->servizio,
+                      cli::testo("Il testo del servizio, con --linea", "The service text, with --linea"))
+          ->type_name("FILE");
   linea->needs(servizio);
   servizio->needs(linea);
   auto* segui = comando.add_flag(
       "--segui", opzioni->segui,
-      "Anteprima dal vivo: compila in memoria i testi di --linea e --servizio (senza scrivere nulla), serve "
-      "la pagina su 127.0.0.1 e la aggiorna a ogni salvataggio; Ctrl-C per finire");
+      cli::testo(
+          "Anteprima dal vivo: compila in memoria i testi di --linea e --servizio (senza scrivere nulla), "
+          "serve la pagina su 127.0.0.1 e la aggiorna a ogni salvataggio; Ctrl-C per finire",
+          "Live preview: compiles the texts of --linea and --servizio in memory (writing nothing), serves "
+          "the page on 127.0.0.1 and updates it at every save; Ctrl-C to end"));
   segui->excludes(cartella)->excludes(uscita);
-  comando.add_option("--porta", opzioni->porta, "La porta dell'anteprima su 127.0.0.1 (0: una libera)")
+  comando
+      .add_option("--porta", opzioni->porta,
+                  cli::testo("La porta dell'anteprima su 127.0.0.1 (0: una libera)",
+                             "The live preview's port on 127.0.0.1 (0: a free one)"))
       ->type_name("N")
       ->check(CLI::Range(0, 65535))
       ->needs(segui);
-  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario nei nomi dei file e nei record",
-                "Il numero del treno nei nomi dei file e nei record");
-  comando.footer(
+  registra_nomi(comando, opzioni->nomi,
+                cli::testo("Il nome dello scenario nei nomi dei file e nei record",
+                           "The scenario's name in the file names and the records"),
+                cli::testo("Il numero del treno nei nomi dei file e nei record",
+                           "The train number in the file names and the records"));
+  comando.footer(cli::testo(
       "Una sola pagina, con stile e script dentro: si apre dal disco e non chiede nulla alla rete. Con "
-      "--segui l'indirizzo dell'anteprima porta un gettone casuale: una richiesta senza, o non da questa "
-      "macchina, non ha risposta.");
+      "--segui "
+      "l'indirizzo dell'anteprima porta un gettone casuale: una richiesta senza, o non da questa macchina, "
+      "non "
+      "ha risposta.",
+      "One page, with its style and script inside: it opens from disk and asks the network for nothing. With "
+      "--segui the live preview's address carries a random token: a request without it, or not from this "
+      "machine, gets no answer."));
   return [opzioni](Contesto& contesto) { return vedi_o_segui(*opzioni, contesto); };
 }
 

@@ -6,11 +6,14 @@
 
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "testing/prova_strumento.h"
+#include "testing/sostituisci.h"
+#include "tool/esegui_prova.h"
 #include "viewer/vedi_prova.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::sostituisci;
 
 using testing::CartellaTemporanea;
 using testing::scenario;
@@ -47,8 +50,8 @@ TEST_F(Vedi, WritesOnePageWithTheTextsDiagnosticsAndSources) {
 }
 
 TEST_F(Vedi, TextsThatGiveOtherFilesAreToldOnTheErrorStreamAndOnThePage) {
-  cartella_.scrivi("servizio.txt",
-                   sostituito(testing::testo_servizio_predefinito(), "segnale,   23200", "segnale,   23300"));
+  cartella_.scrivi("servizio.txt", sostituisci(testing::testo_servizio_predefinito(), "segnale,   23200",
+                                               "segnale,   23300"));
   const auto esito = scenario({"vedi", compilati(), "--uscita", pagina(), "--linea", cartella_ / "linea.txt",
                                "--servizio", cartella_ / "servizio.txt"});
   ASSERT_EQ(esito.stato, 0) << esito.err;

@@ -43,12 +43,13 @@ int verifica(const OpzioniVerifica& o, Contesto& contesto) {
   auto& fs = piattaforma.file_system();
   const auto& n = o.nomi;
   const FileLetto piano =
-      leggi(fs, piattaforma.join(o.cartella, model::nome_file_piano(n.nome)), model::TipoFile::piano);
+      leggi(fs, percorso_in(piattaforma, o.cartella, model::nome_file_piano(n.nome)), model::TipoFile::piano);
   const FileLetto stazioni =
-      leggi(fs, piattaforma.join(o.cartella, model::nome_file_stazioni(n.nome, n.treno)),
+      leggi(fs, percorso_in(piattaforma, o.cartella, model::nome_file_stazioni(n.nome, n.treno)),
             model::TipoFile::stazioni);
-  const FileLetto celle = leggi(fs, piattaforma.join(o.cartella, model::nome_file_celle(n.nome, n.treno)),
-                                model::TipoFile::celle);
+  const FileLetto celle =
+      leggi(fs, percorso_in(piattaforma, o.cartella, model::nome_file_celle(n.nome, n.treno)),
+            model::TipoFile::celle);
 
   std::vector<std::string> righe;
   model::SetCompilato set;
@@ -91,17 +92,29 @@ int verifica(const OpzioniVerifica& o, Contesto& contesto) {
 
 Azione registra_verifica(CLI::App& comando) {
   auto opzioni = std::make_shared<OpzioniVerifica>();
-  comando.add_option("CARTELLA", opzioni->cartella, "La cartella dei tre file compilati")->required();
-  registra_nomi(comando, opzioni->nomi, "Il nome dello scenario, nei nomi dei file e nel record 85",
-                "Il numero del treno, nei nomi dei file e nel record 86");
+  comando
+      .add_option("CARTELLA", opzioni->cartella,
+                  cli::testo("La cartella dei tre file compilati", "The folder of the three compiled files"))
+      ->required();
+  registra_nomi(comando, opzioni->nomi,
+                cli::testo("Il nome dello scenario, nei nomi dei file e nel record 85",
+                           "The scenario's name, in the file names and in record 85"),
+                cli::testo("Il numero del treno, nei nomi dei file e nel record 86",
+                           "The train number, in the file names and in record 86"));
   comando.add_flag("--senza-piano", opzioni->senza_piano,
-                   "Il set è compilato senza piano della linea: il piano può mancare");
-  comando.footer(
-      "Controlla che ogni file abbia la dimensione del suo formato, che i metri del piano, le celle e la\n"
-      "lunghezza del percorso si accordino, che i timbri siano quelli di questa build, che i due codici\n"
-      "ricalcolati dai nomi siano quelli scritti, e che i record dei cartelli e delle stazioni si accordino\n"
-      "con le celle che li indicano. Ogni problema su una riga: il file, poi la cella, il record o il byte;\n"
-      "l'ultima riga dice quanti sono.");
+                   cli::testo("Il set è compilato senza piano della linea: il piano può mancare",
+                              "The set is compiled without a route plan: the plan may be missing"));
+  comando.footer(cli::testo(
+      "Controlla che ogni file abbia la dimensione del suo formato, che i metri del piano, le celle e la "
+      "lunghezza del percorso si accordino, che i timbri siano quelli di questa build, che i due codici "
+      "ricalcolati dai nomi siano quelli scritti, e che i record dei cartelli e delle stazioni si accordino "
+      "con le celle che li indicano. Ogni problema su una riga: il file, poi la cella, il record o il byte; "
+      "l'ultima riga dice quanti sono.",
+      "Checks that every file has the size of its format, that the plan's metres, the cells and the route's "
+      "length agree, that the stamps are this build's, that the two codes computed again from the names are "
+      "those written, and that the records of the signs and stations agree with the cells that point at "
+      "them. Each problem on a line: the file, then the cell, the record or the byte; the last line says how "
+      "many there are."));
   return [opzioni](Contesto& contesto) { return verifica(*opzioni, contesto); };
 }
 

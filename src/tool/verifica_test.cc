@@ -5,8 +5,8 @@
 
 #include "testing/cartella_temporanea.h"
 #include "testing/compila_testi.h"
-#include "testing/prova_strumento.h"
 #include "testing/scenario_massimo.h"
+#include "tool/esegui_prova.h"
 
 namespace scenario::tool {
 namespace {

@@ -14,6 +14,7 @@
 #include "route/righe_linea.h"
 #include "service/righe_servizio.h"
 #include "textio/cp1252.h"
+#include "textio/markup.h"
 #include "viewer/pagina/risorse.h"
 
 namespace scenario::tool {
@@ -820,20 +821,6 @@ std::string sostituisci(std::string testo, std::string_view segno, std::string_v
   return testo;
 }
 
-std::string html(std::string_view testo) {
-  std::string fuori;
-  for (const char c : testo) {
-    switch (c) {
-      case '&': fuori += "&amp;"; break;
-      case '<': fuori += "&lt;"; break;
-      case '>': fuori += "&gt;"; break;
-      case '"': fuori += "&quot;"; break;
-      default: fuori += c;
-    }
-  }
-  return fuori;
-}
-
 }  // namespace
 
 namespace {
@@ -914,7 +901,7 @@ std::string componi(std::string_view nome, std::string_view treno, int versione_
         std::move(modello), "<html lang=\"it\">",
         fmt::format("<html lang=\"it\" data-dal-vivo=\"1\" data-versione=\"{}\">", versione_dal_vivo));
   }
-  const std::string titolo = html(fmt::format("{} – treno {}", nome, treno));
+  const std::string titolo = textio::in_markup(fmt::format("{} – treno {}", nome, treno));
   std::string pagina;
   pagina.reserve(modello.size() + vedi::stile_css.size() + vedi::script_js.size() + stima);
   std::string_view resto = modello;

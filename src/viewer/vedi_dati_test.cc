@@ -5,16 +5,20 @@
 #include <cmath>
 #include <map>
 #include <regex>
+#include <set>
 
 #include <fmt/format.h>
 
 #include "model/file_compilati.h"
 #include "testing/compila_testi.h"
+#include "testing/sostituisci.h"
 #include "viewer/pagina/risorse.h"
 #include "viewer/vedi_prova.h"
 
 namespace scenario::tool {
 namespace {
+
+using testing::sostituisci;
 
 using json = nlohmann::ordered_json;
 
@@ -267,7 +271,7 @@ TEST(CurveViste, ThePlanShowsTheCurvesTheTextsWrite) {
 
 TEST(CurveViste, AnOverlappingCurveIsTwoStretchesInTheTextsAndTheBendItMadeInThePlan) {
   const std::string linea =
-      sostituito(testing::testo_linea_predefinito(), "curvas3,  1000,  900", "curvas3,  600,  900");
+      sostituisci(testing::testo_linea_predefinito(), "curvas3,  1000,  900", "curvas3,  600,  900");
   const Compilato c(linea, testing::testo_servizio_predefinito());
   const auto dai_testi = tratti(curve_dai_testi(c.controllo->raccolta));
   EXPECT_EQ(dai_testi[0], std::make_tuple(500, 800, 2, false));
@@ -286,12 +290,12 @@ TEST(CurveViste, AnOverlappingCurveIsTwoStretchesInTheTextsAndTheBendItMadeInThe
 }
 
 TEST(CurveViste, ABandOfMoreCurvesThanThePageShowsSaysSo) {
-  std::string linea = sostituito(testing::testo_linea_predefinito(), "lunghezza percorso,    40000",
-                                 "lunghezza percorso,    1000000");
+  std::string linea = sostituisci(testing::testo_linea_predefinito(), "lunghezza percorso,    40000",
+                                  "lunghezza percorso,    1000000");
   std::string curve;
   for (std::size_t i = 0; i <= curve_massime; ++i)
     curve += fmt::format("curvad1,  {},  10\r\n", 40 * i + 100);
-  linea = sostituito(linea, "curvad2,  500,  300\r\n", curve);
+  linea = sostituisci(linea, "curvad2,  500,  300\r\n", curve);
   const Compilato c(linea, testing::testo_servizio_predefinito());
   ASSERT_GT(curve_dai_testi(c.controllo->raccolta).size(), curve_massime);
   const json dati = c.con_testi();
@@ -303,8 +307,8 @@ TEST(CurveViste, ABandOfMoreCurvesThanThePageShowsSaysSo) {
 // texts with a station timed too soon and one named in UTF-8.
 TEST(VediDati, BoardsTellTheirSpeedsBesideTheLimitAndTheTimetableItsStretches) {
   std::string servizio =
-      sostituito(testing::testo_servizio_predefinito(), "10,10, 0, Tarsio", "10, 7,30, Tarsio");
-  servizio = sostituito(servizio, "Valle Scura", "Citt\xC3\xA0 Scura");
+      sostituisci(testing::testo_servizio_predefinito(), "10,10, 0, Tarsio", "10, 7,30, Tarsio");
+  servizio = sostituisci(servizio, "Valle Scura", "Citt\xC3\xA0 Scura");
   const Compilato c(testing::testo_linea_predefinito(), servizio);
   const json d = c.con_testi();
 
@@ -353,9 +357,9 @@ TEST(VediDati, BoardsTellTheirSpeedsBesideTheLimitAndTheTimetableItsStretches) {
 
 TEST(VediDati, EachDiagnosticCarriesTheMetreAndTheLineItIsAbout) {
   std::string servizio =
-      sostituito(testing::testo_servizio_predefinito(), "segnale,   23200", "segnale,   23210");
-  servizio = sostituito(servizio, "stazione,   12750", "stazone,   12750");
-  servizio = sostituito(servizio, "segnale,   34350", "segnale,   31100");
+      sostituisci(testing::testo_servizio_predefinito(), "segnale,   23200", "segnale,   23210");
+  servizio = sostituisci(servizio, "stazione,   12750", "stazone,   12750");
+  servizio = sostituisci(servizio, "segnale,   34350", "segnale,   31100");
   const Compilato c(testing::testo_linea_predefinito(), servizio);
   const json d = c.con_testi()["diagnostiche"];
   ASSERT_EQ(d.size(), 3u) << d.dump(1);
@@ -378,7 +382,7 @@ TEST(VediDati, EachDiagnosticCarriesTheMetreAndTheLineItIsAbout) {
 TEST(VediDati, ARefusalOfTheSpacingPassGoesToTheObjectItCouldNotServe) {
   // Three signals fill the window ahead of the first slowdown's start
   // board, where the pass puts its abbattimento point.
-  const std::string servizio = sostituito(
+  const std::string servizio = sostituisci(
       testing::testo_servizio_predefinito(), "segnale,   23200,   2, 5, 1,  0, 0,    0,  0,0,0, 0",
       "segnale,   20450,   2, 5, 1,  0, 0,    0,  0,0,0, 0\r\nsegnale,   20400,   2, 5, 1,  0, 0,    0,  "
       "0,0,0, 0\r\nsegnale,   20350,   2, 5, 1,  0, 0,    0,  0,0,0, 0");
@@ -410,6 +414,33 @@ TEST(VediPagina, TheTemplateHoldsEachMarkerOnceAndNothingOfTheScriptOrStyleCanEn
   const std::string pagina = pagina_html(predefinito().con_testi());
   EXPECT_FALSE(std::regex_search(pagina, std::regex(R"((src|href|url)\s*[=(]\s*(?!["']?data:))")));
   EXPECT_EQ(conta(pagina, "http://") + conta(pagina, "https://"), 0u);
+}
+
+// A colour of the page is a custom property of the style and nothing else:
+// the script draws only with colours it reads from there by name, every one
+// of them defined, and the style defines none that nothing uses.
+TEST(VediPagina, EveryColourOfThePageIsTheStylesOwn) {
+  const std::string script(vedi::script_js);
+  const std::string stile(vedi::stile_css);
+  const std::regex colore_scritto(
+      R"re((["'](#[0-9a-fA-F]{3,8}|white|black|red|green|blue|gray|grey)["'])|(rgba?|hsla?)\(\s*[0-9])re");
+  for (std::sregex_iterator i(script.begin(), script.end(), colore_scritto), fine; i != fine; ++i)
+    ADD_FAILURE() << "a colour written in vedi.js: " << i->str();
+  std::set<std::string> definite, usate;
+  const std::regex definizione(R"(--([a-z-]+)\s*:)");
+  for (std::sregex_iterator i(stile.begin(), stile.end(), definizione), fine; i != fine; ++i)
+    definite.insert((*i)[1]);
+  const std::regex letta(R"re(colore\("([a-z-]+)"\))re");
+  for (std::sregex_iterator i(script.begin(), script.end(), letta), fine; i != fine; ++i) {
+    usate.insert((*i)[1]);
+    EXPECT_TRUE(definite.count((*i)[1]))
+        << "vedi.js reads --" << (*i)[1] << ", which vedi.css does not define";
+  }
+  const std::regex in_stile(R"(var\(--([a-z-]+)\))");
+  for (std::sregex_iterator i(stile.begin(), stile.end(), in_stile), fine; i != fine; ++i)
+    usate.insert((*i)[1]);
+  for (const auto& d : definite) EXPECT_TRUE(usate.count(d)) << "--" << d << " is used by nothing";
+  EXPECT_GT(usate.size(), 30u);
 }
 
 TEST(VediPagina, TextsFromTheFilesStayTextHoweverTheyLook) {

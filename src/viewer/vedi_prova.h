@@ -18,14 +18,6 @@ inline nlohmann::ordered_json dati_della_pagina(const std::string& pagina) {
   return nlohmann::ordered_json::parse(pagina.substr(a + inizio.size(), b - a - inizio.size()));
 }
 
-// The text with the first `da` replaced by `a`; a failure when it has none.
-inline std::string sostituito(std::string testo, const std::string& da, const std::string& a) {
-  const auto at = testo.find(da);
-  EXPECT_NE(at, std::string::npos) << da;
-  if (at != std::string::npos) testo.replace(at, da.size(), a);
-  return testo;
-}
-
 // A line the page names, by its number in "sorgenti", with its members by
 // name: the page holds each as an array.
 inline nlohmann::ordered_json sorgente_nei_dati(const nlohmann::ordered_json& dati, std::size_t indice) {

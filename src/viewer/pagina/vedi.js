@@ -11,6 +11,65 @@
   const radice = document.documentElement;
   const DAL_VIVO = radice.dataset.dalVivo === "1";
 
+  // ---- Colours ----------------------------------------------------------
+
+  // Every colour the canvases draw with is a custom property of the style
+  // (vedi.css, :root), read once here by name: the page's colours have one
+  // place, and a test holds the script to having none of its own.
+  const stile = getComputedStyle(radice);
+  function colore(nome) { return stile.getPropertyValue("--" + nome).trim(); }
+  const C = {
+    abbattimento: colore("abbattimento"),
+    aderenza: colore("aderenza"),
+    altroOggetto: colore("altro-oggetto"),
+    asse: colore("asse"),
+    bordo: colore("bordo"),
+    cartello: colore("cartello"),
+    cursore: colore("cursore"),
+    cursoreVelato: colore("cursore-velato"),
+    curvaDestra: colore("curva-destra"),
+    curvaSenzaClasse: colore("curva-senza-classe"),
+    curvaSinistra: colore("curva-sinistra"),
+    errore: colore("errore"),
+    fineDati: colore("fine-dati"),
+    fineDatiTratteggio: colore("fine-dati-tratteggio"),
+    fineRallentamento: colore("fine-rallentamento"),
+    fineScritta: colore("fine-scritta"),
+    fondoPiano: colore("fondo-piano"),
+    griglia: colore("griglia"),
+    grigliaProfilo: colore("griglia-profilo"),
+    indicatore: colore("indicatore"),
+    indicatoreTesto: colore("indicatore-testo"),
+    inizioRallentamento: colore("inizio-rallentamento"),
+    lineaCorsia: colore("linea-corsia"),
+    luceSegnale: colore("luce-segnale"),
+    misura: colore("misura"),
+    misuraVelata: colore("misura-velata"),
+    orarioTesto: colore("orario-testo"),
+    paesaggio: colore("paesaggio"),
+    pendenza: colore("pendenza"),
+    piano: colore("piano"),
+    pianoIntorno: colore("piano-intorno"),
+    pianoTutto: colore("piano-tutto"),
+    preavviso: colore("preavviso"),
+    rallentamento: colore("rallentamento"),
+    rallentamentoVelocita: colore("rallentamento-velocita"),
+    ripetizioneStazione: colore("ripetizione-stazione"),
+    riquadro: colore("riquadro"),
+    scuro: colore("scuro"),
+    selezione: colore("selezione"),
+    segnoAvviso: colore("segno-avviso"),
+    selezioneVelata: colore("selezione-velata"),
+    stazione: colore("stazione"),
+    suScuro: colore("su-scuro"),
+    tenue: colore("tenue"),
+    tenueOggetto: colore("tenue-oggetto"),
+    testo: colore("testo"),
+    velocita: colore("velocita"),
+    zeroPendenza: colore("zero-pendenza"),
+    zona: colore("zona"),
+  };
+
   // ---- Numbers and words ------------------------------------------------
 
   const NOMI_OGGETTI = {
@@ -204,9 +263,9 @@
   }
 
   function coloreCurva(c) {
-    if (!c.classe) return "#9aa0a6";
+    if (!c.classe) return C.curvaSenzaClasse;
     const chiarezza = [0, 78, 68, 58, 48, 40, 32][c.classe];
-    return c.sinistra ? "hsl(214, 75%, " + chiarezza + "%)" : "hsl(8, 78%, " + chiarezza + "%)";
+    return "hsl(" + (c.sinistra ? C.curvaSinistra : C.curvaDestra) + ", " + chiarezza + "%)";
   }
   const CURVATURE = [0, 0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003];
 
@@ -327,7 +386,7 @@
   // or over a view on the axis.
   function griglia(ctx, alto, basso) {
     const passo = passoTacche(90);
-    ctx.strokeStyle = "#eceef1";
+    ctx.strokeStyle = C.griglia;
     ctx.lineWidth = 1;
     ctx.beginPath();
     for (let m = Math.ceil(vista.inizio / passo) * passo; m <= vista.fine; m += passo) {
@@ -343,9 +402,9 @@
     const x0 = Math.max(xDi(fineDati), SINISTRA), x1 = Math.min(xDi(S.celle * 50), larghezza - DESTRA);
     if (x1 <= x0) return;
     ctx.save();
-    ctx.fillStyle = "rgba(104, 112, 122, 0.12)";
+    ctx.fillStyle = C.fineDati;
     ctx.fillRect(x0, alto, x1 - x0, basso - alto);
-    ctx.strokeStyle = "rgba(104, 112, 122, 0.35)";
+    ctx.strokeStyle = C.fineDatiTratteggio;
     ctx.beginPath();
     for (let x = x0 - (basso - alto); x < x1; x += 6) {
       ctx.moveTo(Math.max(x, x0), alto + Math.max(0, x0 - x));
@@ -353,7 +412,7 @@
     }
     ctx.stroke();
     if (conScritta) {
-      ctx.fillStyle = "#68707a";
+      ctx.fillStyle = C.tenue;
       posaEtichetta(v, ctx, "fine dei dati", [[x0 + 4, alto + 12], [x0 - 4 - ctx.measureText("fine dei dati").width, alto + 12]],
         limitiDisegno(alto, basso), fineDati);
     }
@@ -363,8 +422,8 @@
     const segni = [[S.lunghezza, "fine scritta"], [S.fine_estesa, "fine estesa"]];
     ctx.save();
     ctx.setLineDash([5, 4]);
-    ctx.strokeStyle = "#7b1fa2";
-    ctx.fillStyle = "#7b1fa2";
+    ctx.strokeStyle = C.fineScritta;
+    ctx.fillStyle = C.fineScritta;
     segni.forEach(([m, scritta], riga) => {
       const x = xDi(m);
       if (x < SINISTRA - 1 || x > larghezza - DESTRA + 1) return;
@@ -383,8 +442,8 @@
     ctx.restore();
   }
   function sovrapposti(ctx, alto, basso) {
-    const segni = [[selezione, "rgba(179, 38, 30, 0.85)"], [cursore, "rgba(11, 87, 208, 0.6)"]];
-    for (const m of misura) segni.push([m, "rgba(0, 121, 107, 0.9)"]);
+    const segni = [[selezione, C.selezioneVelata], [cursore, C.cursoreVelato]];
+    for (const m of misura) segni.push([m, C.misuraVelata]);
     for (const [m, colore] of segni) {
       if (m === null) continue;
       const x = xDi(m);
@@ -398,7 +457,7 @@
     }
   }
   function titoloVista(ctx, testo, y) {
-    ctx.fillStyle = "#1d232a";
+    ctx.fillStyle = C.testo;
     ctx.font = "bold 12px 'DejaVu Sans', Arial, sans-serif";
     ctx.fillText(testo, 8, y);
     ctx.font = "11px 'DejaVu Sans', Arial, sans-serif";
@@ -419,8 +478,8 @@
     const decimali = decimaliPasso(passo);
     const superiore = v.id === "asse-alto";
     if (superiore) tacche = [];
-    ctx.strokeStyle = "#444";
-    ctx.fillStyle = "#1d232a";
+    ctx.strokeStyle = C.asse;
+    ctx.fillStyle = C.testo;
     ctx.beginPath();
     ctx.moveTo(SINISTRA, 4.5);
     ctx.lineTo(larghezza - DESTRA, 4.5);
@@ -436,7 +495,7 @@
       if (superiore) tacche.push(km(m, decimali));
     }
     ctx.textAlign = "left";
-    ctx.fillStyle = "#68707a";
+    ctx.fillStyle = C.tenue;
     ctx.fillText("km", 8, 22);
     if (superiore) disegnaAvvisi(ctx, v);
     sovrapposti(ctx, 0, 8);
@@ -446,7 +505,7 @@
     for (const { d } of diagnosticheConMetro) {
       const x = xDi(d.metro);
       if (x < SINISTRA - 6 || x > larghezza - DESTRA + 6) continue;
-      ctx.fillStyle = d.gravita === "errore" ? "#b3261e" : "#c77800";
+      ctx.fillStyle = d.gravita === "errore" ? C.errore : C.segnoAvviso;
       ctx.beginPath();
       ctx.moveTo(x, 10);
       ctx.lineTo(x - 5, 19);
@@ -487,23 +546,23 @@
   function disegnaPiano(v) {
     const ctx = preparaCanvas(v);
     titoloVista(ctx, "piano", 16);
-    ctx.fillStyle = "#68707a";
+    ctx.fillStyle = C.tenue;
     ctx.fillText("visto dall'alto", 8, 30);
     const alto = 4, basso = v.altezza - 4, sinistra = SINISTRA, destra = larghezza - DESTRA;
-    ctx.fillStyle = "#fafbfc";
+    ctx.fillStyle = C.fondoPiano;
     ctx.fillRect(sinistra, alto, destra - sinistra, basso - alto);
-    ctx.strokeStyle = "#d5d9de";
+    ctx.strokeStyle = C.bordo;
     ctx.strokeRect(sinistra + 0.5, alto + 0.5, destra - sinistra - 1, basso - alto - 1);
     pianoCorrente = null;
     if (livelli.length === 0 || metriPiano < 2) {
-      ctx.fillStyle = "#68707a";
+      ctx.fillStyle = C.tenue;
       ctx.fillText(D.piano ? "Il piano della linea non ha punti da disegnare." : "Piano della linea assente.",
         sinistra + 16, (alto + basso) / 2);
       return;
     }
     const da = Math.max(0, vista.inizio), a = Math.min(metriPiano - 1, vista.fine);
     if (a <= da) {
-      ctx.fillStyle = "#68707a";
+      ctx.fillStyle = C.tenue;
       ctx.fillText("Nessun punto del piano in questo tratto.", sinistra + 16, (alto + basso) / 2);
       return;
     }
@@ -535,15 +594,15 @@
     ritaglio(ctx, alto, basso);
     // A little of the route on either side, in grey, then the stretch.
     const margine = (a - da) * 0.5;
-    tratto(ctx, livello, Math.max(0, da - margine), Math.min(metriPiano - 1, a + margine), schermo, "#c4c9cf", 1.5);
-    tratto(ctx, livello, da, a, schermo, "#1f5fa8", 2.2);
+    tratto(ctx, livello, Math.max(0, da - margine), Math.min(metriPiano - 1, a + margine), schermo, C.pianoIntorno, 1.5);
+    tratto(ctx, livello, da, a, schermo, C.piano, 2.2);
     // Stations first, for their names matter most; then the kilometre marks
     // along the line, where they fit.
     ctx.font = "bold 11px 'DejaVu Sans', Arial, sans-serif";
     for (const e of elementi.stazioni) {
       if (e.genere !== "stazione" || e.metro < da || e.metro > a) continue;
       const p = schermo(puntoPiano(livello, e.metro));
-      ctx.fillStyle = "#c0392b";
+      ctx.fillStyle = C.stazione;
       ctx.beginPath();
       ctx.arc(p.x, p.y, 4.5, 0, 2 * Math.PI);
       ctx.fill();
@@ -552,14 +611,14 @@
     for (const e of elementi.stazioni) {
       if (e.genere !== "stazione" || e.metro < da || e.metro > a) continue;
       const p = schermo(puntoPiano(livello, e.metro));
-      ctx.fillStyle = "#c0392b";
+      ctx.fillStyle = C.stazione;
       posaEtichetta(v, ctx, e.etichetta, postiAccanto(ctx, e.etichetta, p.x + 2, p.y, -14, 16).concat(
         postiAccanto(ctx, e.etichetta, p.x + 2, p.y, 6, 0)), limiti, e.metro);
     }
     ctx.font = "11px 'DejaVu Sans', Arial, sans-serif";
     const passo = passoTacche(90);
     const decimali = decimaliPasso(passo);
-    ctx.fillStyle = "#1f5fa8";
+    ctx.fillStyle = C.piano;
     for (let m = Math.ceil(da / passo) * passo; m <= a; m += passo) {
       const p = schermo(puntoPiano(livello, m));
       ctx.beginPath();
@@ -572,11 +631,11 @@
     for (const e of elementi.segnali) {
       if (e.genere !== "cella" || e.metro < da || e.metro > a) continue;
       const p = schermo(puntoPiano(livello, e.metro));
-      ctx.fillStyle = "#263238";
+      ctx.fillStyle = C.scuro;
       ctx.fillRect(p.x - 2, p.y - 2, 4, 4);
     }
-    for (const [m, colore] of [[S.lunghezza, "#7b1fa2"], [selezione, "#b3261e"], [cursore, "#0b57d0"]].concat(
-      misura.map((m) => [m, "#00796b"]))) {
+    for (const [m, colore] of [[S.lunghezza, C.fineScritta], [selezione, C.selezione], [cursore, C.cursore]].concat(
+      misura.map((m) => [m, C.misura]))) {
       if (m === null || m < da || m > a) continue;
       const p = schermo(puntoPiano(livello, m));
       ctx.strokeStyle = colore;
@@ -586,7 +645,7 @@
       ctx.stroke();
     }
     ctx.restore();
-    ctx.fillStyle = "#68707a";
+    ctx.fillStyle = C.tenue;
     ctx.fillText(scalaTesto, sinistra + 8, basso - 8);
     panoramica(ctx, riquadroPanoramica.x0, riquadroPanoramica.y0, riquadroPanoramica.x1 - riquadroPanoramica.x0,
       riquadroPanoramica.y1 - riquadroPanoramica.y0, da, a);
@@ -627,20 +686,20 @@
     const x0 = x + (w - (box.x1 - box.x0) * scala) / 2 - box.x0 * scala;
     const y0 = y + (h - (box.y1 - box.y0) * scala) / 2 - box.y0 * scala;
     const schermo = (p) => ({ x: x0 + p.x * scala, y: y0 + p.y * scala });
-    ctx.fillStyle = "rgba(255, 255, 255, 0.92)";
+    ctx.fillStyle = C.riquadro;
     ctx.fillRect(x, y, w, h);
-    ctx.strokeStyle = "#d5d9de";
+    ctx.strokeStyle = C.bordo;
     ctx.lineWidth = 1;
     ctx.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
-    tratto(ctx, livello, 0, metriPiano - 1, schermo, "#aab1ba", 1);
-    tratto(ctx, livello, da, a, schermo, "#1f5fa8", 2.5);
+    tratto(ctx, livello, 0, metriPiano - 1, schermo, C.pianoTutto, 1);
+    tratto(ctx, livello, da, a, schermo, C.piano, 2.5);
   }
 
   function disegnaCurve(v) {
     const ctx = preparaCanvas(v);
     const alto = 4, basso = v.altezza - 2;
     titoloVista(ctx, "curve", 16);
-    ctx.fillStyle = "#68707a";
+    ctx.fillStyle = C.tenue;
     ctx.fillText(D.curve.origine === "testi" ? "dai testi" : D.curve.origine === "piano" ? "dal piano" : "senza piano", 8, 30);
     griglia(ctx, alto, basso);
     ritaglio(ctx, alto, basso);
@@ -657,7 +716,7 @@
       const testo = (c.sinistra ? "s" : "d") + (c.classe || "?");
       const r = riquadro(ctx, testo, x0 + 3, y + altezzaCorsia / 2 + 4);
       if (x1 - x0 > r.x1 - r.x0 + 6 && libero(v, r)) {
-        ctx.fillStyle = c.classe >= 4 ? "white" : "#1d232a";
+        ctx.fillStyle = c.classe >= 4 ? C.suScuro : C.testo;
         ctx.fillText(testo, x0 + 3, y + altezzaCorsia / 2 + 4);
         prendi(v, r);
       }
@@ -666,7 +725,7 @@
     segniFine(ctx, alto, basso, false, v);
     sovrapposti(ctx, alto, basso);
     if (curve.length === 0) {
-      ctx.fillStyle = "#68707a";
+      ctx.fillStyle = C.tenue;
       ctx.fillText(D.curve.origine === null ? "Senza piano e senza testi non ci sono curve da mostrare." : "Nessuna curva.",
         SINISTRA + 8, alto + 16);
     }
@@ -707,11 +766,11 @@
     fineDeiDati(ctx, alto, basso, false, v);
     corsie.forEach((c, indice) => {
       const y = yCorsia(indice);
-      ctx.fillStyle = "#1d232a";
+      ctx.fillStyle = C.testo;
       ctx.font = "bold 11px 'DejaVu Sans', Arial, sans-serif";
       ctx.fillText(c.titolo, 8, y + 4);
       ctx.font = "11px 'DejaVu Sans', Arial, sans-serif";
-      ctx.strokeStyle = "#e2e5e9";
+      ctx.strokeStyle = C.lineaCorsia;
       ctx.beginPath();
       ctx.moveTo(SINISTRA, Math.round(y) + 0.5);
       ctx.lineTo(larghezza - DESTRA, Math.round(y) + 0.5);
@@ -746,28 +805,28 @@
     for (const e of lista) {
       if (e.fine === null) continue;
       const x0 = xDi(e.metro), x1 = Math.max(xDi(e.fine), x0 + 2);
-      if (e.genere === "zona") { ctx.fillStyle = "rgba(232, 196, 128, 0.55)"; ctx.fillRect(x0, y - 9, x1 - x0, 18); }
-      if (e.genere === "rallentamento") { ctx.fillStyle = "rgba(239, 108, 0, 0.55)"; ctx.fillRect(x0, y - 4, x1 - x0, 8); }
+      if (e.genere === "zona") { ctx.fillStyle = C.zona; ctx.fillRect(x0, y - 9, x1 - x0, 18); }
+      if (e.genere === "rallentamento") { ctx.fillStyle = C.rallentamento; ctx.fillRect(x0, y - 4, x1 - x0, 8); }
       if (e.genere === "ripetizione") {
         // A station's approach codes in its red, a signal's in grey.
-        ctx.fillStyle = e.dato.scrittore === "stazione" ? "#e57373" : "#90a4ae";
+        ctx.fillStyle = e.dato.scrittore === "stazione" ? C.ripetizioneStazione : C.tenueOggetto;
         ctx.fillRect(x0, y + 6, Math.max(x1 - x0 - 1, 2), 4);
       }
       if (e.genere === "paesaggio") {
-        ctx.fillStyle = "rgba(76, 140, 74, " + (0.25 + 0.07 * (profili.paesaggio.valori[e.dato.indice] % 6)) + ")";
+        ctx.fillStyle = "rgba(" + C.paesaggio + ", " + (0.25 + 0.07 * (profili.paesaggio.valori[e.dato.indice] % 6)) + ")";
         ctx.fillRect(x0, y - 6, x1 - x0, 12);
       }
     }
     const punti = lista.filter((e) => e.fine === null);
     for (const e of punti) forma(ctx, e, xDi(e.metro), y);
-    ctx.fillStyle = "#1d232a";
+    ctx.fillStyle = C.testo;
     let provate = 0;
     for (const e of punti) {
       if (!e.etichetta) continue;
       const x = xDi(e.metro);
       if (x < SINISTRA - 1 || x > larghezza - DESTRA + 1) continue;
       if (++provate > ETICHETTE_MASSIME_CORSIA) { v.nascoste.push({ testo: e.etichetta, metro: e.metro }); continue; }
-      ctx.fillStyle = e.dato.utf8 ? "#b3261e" : "#1d232a";
+      ctx.fillStyle = e.dato.utf8 ? C.errore : C.testo;
       posaEtichetta(v, ctx, e.etichetta, postiAccanto(ctx, e.etichetta, x, y, 5, 15), limiti, e.metro);
     }
   }
@@ -776,70 +835,70 @@
     ctx.lineWidth = 1.5;
     switch (tipo) {
       case "stazione":
-        ctx.fillStyle = "#c0392b";
+        ctx.fillStyle = C.stazione;
         ctx.beginPath(); ctx.moveTo(x, y + 6); ctx.lineTo(x - 5, y - 3); ctx.lineTo(x + 5, y - 3); ctx.closePath(); ctx.fill();
         break;
       case 1:
-        ctx.strokeStyle = "#263238";
+        ctx.strokeStyle = C.scuro;
         ctx.beginPath(); ctx.moveTo(x, y + 7); ctx.lineTo(x, y - 5); ctx.stroke();
-        ctx.fillStyle = "#d32f2f";
+        ctx.fillStyle = C.luceSegnale;
         ctx.beginPath(); ctx.arc(x, y - 6, 3.5, 0, 2 * Math.PI); ctx.fill();
         break;
       case 2: case 3:
-        ctx.fillStyle = tipo === 3 ? "#e65100" : "#6d4c41";
+        ctx.fillStyle = tipo === 3 ? C.inizioRallentamento : C.fineRallentamento;
         ctx.fillRect(x - 2, y - 8, 4, 16);
         break;
       case 4:
-        ctx.strokeStyle = "#e65100";
+        ctx.strokeStyle = C.inizioRallentamento;
         ctx.beginPath(); ctx.moveTo(x, y - 7); ctx.lineTo(x - 5, y + 5); ctx.lineTo(x + 5, y + 5); ctx.closePath(); ctx.stroke();
         break;
       case 5:
-        ctx.fillStyle = "#ffb74d";
+        ctx.fillStyle = C.preavviso;
         ctx.fillRect(x - 1.5, y - 3, 3, 6);
         break;
       case 6:
-        ctx.fillStyle = "#f9a825";
-        ctx.strokeStyle = "#263238";
+        ctx.fillStyle = C.indicatore;
+        ctx.strokeStyle = C.scuro;
         ctx.fillRect(x - 4, y - 4, 8, 8);
         ctx.lineWidth = 1;
         ctx.strokeRect(x - 4, y - 4, 8, 8);
         break;
       case 10:
-        ctx.strokeStyle = "#c0392b";
+        ctx.strokeStyle = C.stazione;
         ctx.beginPath(); ctx.moveTo(x, y - 8); ctx.lineTo(x, y + 8); ctx.stroke();
-        ctx.fillStyle = "#c0392b";
+        ctx.fillStyle = C.stazione;
         ctx.fillRect(x - 4, y + 5, 8, 3);
         break;
       case 11:
-        ctx.fillStyle = "#2e7d32";
+        ctx.fillStyle = C.pendenza;
         ctx.beginPath(); ctx.moveTo(x, y - 6); ctx.lineTo(x - 4, y + 3); ctx.lineTo(x + 4, y + 3); ctx.closePath(); ctx.fill();
         break;
       case 12: case 13:
-        ctx.strokeStyle = tipo === 12 ? "#455a64" : "#90a4ae";
+        ctx.strokeStyle = tipo === 12 ? C.abbattimento : C.tenueOggetto;
         ctx.beginPath(); ctx.moveTo(x - 4, y - 4); ctx.lineTo(x + 4, y + 4); ctx.moveTo(x + 4, y - 4); ctx.lineTo(x - 4, y + 4); ctx.stroke();
         break;
       case 14:
-        ctx.fillStyle = "#6a1b9a";
+        ctx.fillStyle = C.cartello;
         ctx.beginPath(); ctx.moveTo(x, y - 6); ctx.lineTo(x + 6, y); ctx.lineTo(x, y + 6); ctx.lineTo(x - 6, y); ctx.closePath(); ctx.fill();
         break;
       default:
-        ctx.fillStyle = "#607d8b";
+        ctx.fillStyle = C.altroOggetto;
         ctx.beginPath(); ctx.arc(x, y, 3.5, 0, 2 * Math.PI); ctx.fill();
     }
   }
 
   // A profile as steps, with its values on the left.
   const PROFILI = {
-    pendenza: { titolo: "pendenza", unita: "‰", colore: "#2e7d32" },
-    velocita: { titolo: "velocità", unita: "limite, km/h", colore: "#1565c0" },
-    aderenza: { titolo: "aderenza", unita: "coeff.", colore: "#8d6e63" },
+    pendenza: { titolo: "pendenza", unita: "‰", colore: C.pendenza },
+    velocita: { titolo: "velocità", unita: "limite, km/h", colore: C.velocita },
+    aderenza: { titolo: "aderenza", unita: "coeff.", colore: C.aderenza },
   };
   function disegnaProfilo(v, nome) {
     const ctx = preparaCanvas(v);
     const p = profili[nome], descrizione = PROFILI[nome];
     const alto = 10, basso = v.altezza - 8;
     titoloVista(ctx, descrizione.titolo, 16);
-    ctx.fillStyle = "#68707a";
+    ctx.fillStyle = C.tenue;
     ctx.fillText(descrizione.unita, 8, 30);
     griglia(ctx, alto, basso);
     fineDeiDati(ctx, alto - 6, basso + 4, true, v);
@@ -850,7 +909,7 @@
     minimo = Math.floor(minimo / passo) * passo;
     massimo = Math.ceil(massimo / passo) * passo;
     const yDi = (valore) => basso - (Math.max(minimo, Math.min(massimo, valore)) - minimo) / (massimo - minimo) * (basso - alto);
-    ctx.strokeStyle = "#444";
+    ctx.strokeStyle = C.asse;
     ctx.lineWidth = 1;
     ctx.beginPath();
     ctx.moveTo(SINISTRA - 0.5, alto);
@@ -859,11 +918,11 @@
     ctx.textAlign = "right";
     for (let valore = minimo; valore <= massimo + passo / 2; valore += passo) {
       const y = Math.round(yDi(valore)) + 0.5;
-      ctx.strokeStyle = "#444";
+      ctx.strokeStyle = C.asse;
       ctx.beginPath(); ctx.moveTo(SINISTRA - 5, y); ctx.lineTo(SINISTRA, y); ctx.stroke();
-      ctx.strokeStyle = valore === 0 && nome === "pendenza" ? "#c9ccd1" : "#f0f1f3";
+      ctx.strokeStyle = valore === 0 && nome === "pendenza" ? C.zeroPendenza : C.grigliaProfilo;
       ctx.beginPath(); ctx.moveTo(SINISTRA, y); ctx.lineTo(larghezza - DESTRA, y); ctx.stroke();
-      ctx.fillStyle = "#1d232a";
+      ctx.fillStyle = C.testo;
       ctx.fillText(String(Math.round(valore * 1000) / 1000), SINISTRA - 8, y + 4);
     }
     ctx.textAlign = "left";
@@ -894,7 +953,7 @@
     velocitaDisegnate = [];
     ctx.save();
     ctx.lineWidth = 2;
-    ctx.strokeStyle = "rgba(230, 81, 0, 0.9)";
+    ctx.strokeStyle = C.rallentamentoVelocita;
     ctx.setLineDash([4, 3]);
     for (const r of D.rallentamenti) {
       if (r.fine < vista.inizio || r.inizio > vista.fine) continue;
@@ -907,7 +966,7 @@
       const x = xDi(b.metro);
       if (x < SINISTRA - 4 || x > larghezza - DESTRA + 4) continue;
       const y = yDi(b.velocita[0][0]);
-      ctx.fillStyle = b.concorda ? "#f9a825" : "#b3261e";
+      ctx.fillStyle = b.concorda ? C.indicatore : C.errore;
       ctx.fillRect(x - 3.5, y - 3.5, 7, 7);
       occupa(v, { x0: x - 4, y0: y - 4, x1: x + 4, y1: y + 4 });
     }
@@ -916,7 +975,7 @@
       if (r.fine < vista.inizio || r.inizio > vista.fine) continue;
       const testo = "rall. " + r.velocita;
       const x = Math.max(xDi(r.inizio), SINISTRA), y = yDi(r.velocita);
-      ctx.fillStyle = "#e65100";
+      ctx.fillStyle = C.inizioRallentamento;
       if (posaEtichetta(v, ctx, testo, [[x + 2, y - 4], [x + 2, y + 12]], limiti, r.inizio)) velocitaDisegnate.push(testo);
     }
     for (const b of D.indicatori) {
@@ -924,7 +983,7 @@
       if (x < SINISTRA - 4 || x > larghezza - DESTRA + 4) continue;
       const y = yDi(b.velocita[0][0]);
       const testo = b.velocita.map((c) => c[0]).join("/") + (b.concorda ? "" : " ≠ " + b.limite);
-      ctx.fillStyle = b.concorda ? "#7a5c00" : "#b3261e";
+      ctx.fillStyle = b.concorda ? C.indicatoreTesto : C.errore;
       if (posaEtichetta(v, ctx, testo, postiAccanto(ctx, testo, x, y, 5, 13), limiti, b.metro)) velocitaDisegnate.push(testo);
     }
     ctx.font = "11px 'DejaVu Sans', Arial, sans-serif";
@@ -944,12 +1003,12 @@
     const ctx = preparaCanvas(v);
     const alto = 12, basso = v.altezza - 10;
     titoloVista(ctx, "orario", 16);
-    ctx.fillStyle = "#68707a";
+    ctx.fillStyle = C.tenue;
     ctx.fillText("tempo ↓", 8, 30);
     griglia(ctx, alto, basso);
     orarioCorrente = null;
     if (D.stazioni.length === 0) {
-      ctx.fillStyle = "#68707a";
+      ctx.fillStyle = C.tenue;
       ctx.fillText("Nessuna stazione, nessun orario.", SINISTRA + 8, alto + 16);
       return;
     }
@@ -967,9 +1026,9 @@
     ctx.textAlign = "right";
     for (let t = Math.ceil(t0 / passo) * passo; t <= t1; t += passo) {
       const y = Math.round(yDi(t)) + 0.5;
-      ctx.strokeStyle = "#f0f1f3";
+      ctx.strokeStyle = C.grigliaProfilo;
       ctx.beginPath(); ctx.moveTo(SINISTRA, y); ctx.lineTo(larghezza - DESTRA, y); ctx.stroke();
-      ctx.fillStyle = "#1d232a";
+      ctx.fillStyle = C.testo;
       ctx.fillText(orario(t).slice(0, 5), SINISTRA - 8, y + 4);
     }
     ctx.textAlign = "left";
@@ -980,7 +1039,7 @@
       if (!a || !b) continue;
       const xa = xDi(a.valori[3]), xb = xDi(b.valori[3]);
       if (Math.max(xa, xb) < SINISTRA - 20 || Math.min(xa, xb) > larghezza) continue;
-      ctx.strokeStyle = t.troppo_veloce ? "#b3261e" : "#1f5fa8";
+      ctx.strokeStyle = t.troppo_veloce ? C.errore : C.piano;
       ctx.lineWidth = t.troppo_veloce ? 2.4 : 1.6;
       ctx.setLineDash(t.indietro ? [5, 4] : []);
       ctx.beginPath(); ctx.moveTo(xa, yDi(a.partenza)); ctx.lineTo(xb, yDi(b.arrivo)); ctx.stroke();
@@ -989,13 +1048,13 @@
     for (const s of D.stazioni) {
       const x = xDi(s.valori[3]);
       if (x < SINISTRA - 8 || x > larghezza - DESTRA + 8) continue;
-      ctx.strokeStyle = "#c0392b";
+      ctx.strokeStyle = C.stazione;
       ctx.lineWidth = 4;
       ctx.beginPath(); ctx.moveTo(x, yDi(s.arrivo)); ctx.lineTo(x, Math.max(yDi(s.partenza), yDi(s.arrivo) + 1)); ctx.stroke();
       occupa(v, { x0: x - 3, y0: yDi(s.arrivo) - 2, x1: x + 3, y1: yDi(s.partenza) + 2 });
       // A diagnostic of the station's line stands at the station.
       if (D.diagnostiche.some((d) => d.sorgente !== undefined && d.sorgente === s.sorgente)) {
-        ctx.fillStyle = "#c77800";
+        ctx.fillStyle = C.segnoAvviso;
         ctx.beginPath(); ctx.moveTo(x + 6, yDi(s.arrivo) - 9); ctx.lineTo(x + 1, yDi(s.arrivo)); ctx.lineTo(x + 11, yDi(s.arrivo)); ctx.closePath(); ctx.fill();
         occupa(v, { x0: x, y0: yDi(s.arrivo) - 10, x1: x + 12, y1: yDi(s.arrivo) + 1 });
       }
@@ -1011,7 +1070,7 @@
       const testo = testoTrattoOrario(t);
       const xm = (xa + xb) / 2, ym = (yDi(a.partenza) + yDi(b.arrivo)) / 2;
       const w = ctx.measureText(testo).width;
-      ctx.fillStyle = t.troppo_veloce ? "#b3261e" : "#37474f";
+      ctx.fillStyle = t.troppo_veloce ? C.errore : C.orarioTesto;
       if (posaEtichetta(v, ctx, testo, [[xm + 4, ym - 3], [xm - 4 - w, ym + 11], [xm - w / 2, ym - 6], [xm - w / 2, ym + 14]], limiti,
         (a.valori[3] + b.valori[3]) / 2)) orarioCorrente.scritte.push(testo);
     }

@@ -9,7 +9,6 @@
 namespace scenario::service {
 namespace {
 
-using testing::percorso_servizio;
 using testing::righe;
 
 const std::string linea_40000 = righe({"[generale]", "lunghezza percorso, 40000", "[x]"});
@@ -89,7 +88,7 @@ TEST(CompilaServizio, BuiltInTextGivesTheListedValues) {
     if (c[i].tipo_cella == model::cella_abbattimento) punti.push_back(i);
   }
   EXPECT_EQ(punti, (std::vector<int>{397, 404, 410, 423, 599, 606, 612, 621}));
-  EXPECT_EQ(r.fs.files().size(), 0u) << "both texts deleted";
+  EXPECT_TRUE(!r.testi.linea && !r.testi.servizio) << "both texts deleted";
 }
 
 struct CasoServizio {
@@ -113,7 +112,7 @@ TEST_P(RifiutiServizio, CodePositionAndTables) {
   if (caso.posizione >= 0) {
     EXPECT_EQ(r.dati.posizione_errore, caso.posizione);
   }
-  EXPECT_EQ(r.fs.files().count(percorso_servizio), 0u) << "the service text is always deleted";
+  EXPECT_FALSE(r.testi.servizio) << "the service text is always deleted";
   if (caso.verifica) caso.verifica(r.dati);
 }
 

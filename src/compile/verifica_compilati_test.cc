@@ -9,9 +9,12 @@
 #include "impostazioni.h"
 #include "model/file_compilati.h"
 #include "testing/compila_testi.h"
+#include "testing/sostituisci.h"
 
 namespace scenario::model {
 namespace {
+
+using testing::sostituisci;
 
 struct Set {
   std::optional<std::string> piano, stazioni, celle;
@@ -35,12 +38,6 @@ const Set& predefinito() {
                                                testing::testo_servizio_predefinito().c_str())
                                   .file_scritti);
   return s;
-}
-
-std::string sostituisci(std::string testo, const std::string& cerca, const std::string& metti) {
-  const auto i = testo.find(cerca);
-  EXPECT_NE(i, std::string::npos) << cerca;
-  return testo.replace(i, cerca.size(), metti);
 }
 
 // The built-in texts with one change, compiled.

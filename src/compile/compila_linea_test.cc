@@ -10,8 +10,6 @@
 namespace scenario::route {
 namespace {
 
-using testing::percorso_linea;
-using testing::percorso_servizio;
 using testing::righe;
 
 const std::string servizio_vuoto = righe({"[generale]", "[fine]"});
@@ -89,7 +87,7 @@ TEST_P(RifiutiLinea, CodePositionAndTables) {
   if (caso.posizione >= 0) {
     EXPECT_EQ(r.dati.posizione_errore, caso.posizione);
   }
-  EXPECT_EQ(r.fs.files().count(percorso_linea), 0u) << "the route text is always deleted";
+  EXPECT_FALSE(r.testi.linea) << "the route text is always deleted";
   if (caso.verifica) caso.verifica(r);
 }
 
@@ -107,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     Casi, RifiutiLinea,
     ::testing::Values(
         CasoLinea{"generale_ultimo", righe({"x", "[generale]"}), 102, -1,
-                  [](const auto& r) { EXPECT_EQ(r.fs.files().count(percorso_servizio), 1u); }},
+                  [](const auto& r) { EXPECT_TRUE(r.testi.servizio); }},
         CasoLinea{"generale_maiuscolo", righe({"[GENERALE]", "LUNGHEZZA PERCORSO, 100", "[x]"}), 0, -1,
                   [](const auto& r) { EXPECT_EQ(r.dati.celle_percorso.ultima_cella(), 142); }},
         CasoLinea{"lunghezza_massima", righe({"[generale]", "lunghezza percorso, 1000000", "[x]"}), 0, -1},
@@ -145,17 +143,17 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const auto& r) {
                     // The end fill still runs with the last gradient compiled.
                     EXPECT_EQ(cella(r, 500).valore_pendenza, 103);
-                    EXPECT_EQ(r.fs.files().count(percorso_servizio), 0u) << "the service half ran";
+                    EXPECT_FALSE(r.testi.servizio) << "the service half ran";
                   }},
         CasoLinea{"posizione_negativa", linea({"pendenza, -50, 5"}), 15, -50},
         CasoLinea{"senza_lunghezza_con_oggetto", righe({"[generale]", "[x]", "pendenza, 0, 5"}), 25, -1,
                   [](const auto& r) {
                     EXPECT_EQ(r.esito, model::EsitoMemorizza::celle_assenti);
-                    EXPECT_EQ(r.fs.files().count(percorso_servizio), 0u);
+                    EXPECT_FALSE(r.testi.servizio);
                   }},
         CasoLinea{"senza_lunghezza", righe({"[generale]", "[x]"}), 25, -1},
         CasoLinea{"testo_vuoto", "", 25, -1,
-                  [](const auto& r) { EXPECT_EQ(r.fs.files().count(percorso_servizio), 0u); }},
+                  [](const auto& r) { EXPECT_FALSE(r.testi.servizio); }},
         CasoLinea{"cartello_su_marca", linea({"montagna, 1000, 2000, 14", "cartello_indicatore, 1100, (A)"}), 0, -1,
                   [](const auto& r) {
                     EXPECT_EQ(cella(r, 23).tipo_cella, model::cella_cartello);
@@ -165,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const auto& r) {
                     // A refusal returns at once: no end fill, no service half.
                     EXPECT_EQ(cella(r, 10).valore_pendenza, 0);
-                    EXPECT_EQ(r.fs.files().count(percorso_servizio), 1u);
+                    EXPECT_TRUE(r.testi.servizio);
                   }},
         CasoLinea{"due_cartelli", linea({"cartello_indicatore, 1000, (A)", "cartello_indicatore, 2000,   (B) "}), 0, -1,
                   [](const auto& r) {
@@ -206,13 +204,13 @@ TEST(CompilaLinea, GeneralCommentsPassTenFieldsAndTheEleventhIsAKeyword) {
   EXPECT_EQ(undici.celle_percorso.ultima_cella(), 142);
   const auto troncato = testing::compila(righe({"[generale]", "- a, - b"}).c_str(), servizio_vuoto.c_str());
   EXPECT_EQ(troncato.dati.codice_errore, 25);
-  EXPECT_TRUE(troncato.fs.files().empty()) << "both texts deleted";
+  EXPECT_TRUE(!troncato.testi.linea && !troncato.testi.servizio) << "both texts deleted";
 }
 
 TEST(CompilaLinea, MissingRouteTextIsRefusedWithoutTouchingTheServiceText) {
   auto r = testing::compila(nullptr, servizio_vuoto.c_str());
   EXPECT_EQ(r.dati.codice_errore, 101);
-  EXPECT_EQ(r.fs.files().count(percorso_servizio), 1u);
+  EXPECT_TRUE(r.testi.servizio);
   EXPECT_EQ(r.esito, model::EsitoMemorizza::celle_assenti);
 }
 
