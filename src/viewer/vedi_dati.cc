@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -340,14 +341,26 @@ class Costruttore {
                       IndiceRighe(testo.contenuto ? std::string_view(*testo.contenuto) : std::string_view()));
     }
     const auto& luoghi = raccolta.luoghi();
+    indice_luogo_.reserve(luoghi.size());
     for (std::size_t i = 0; i < luoghi.size(); ++i) {
-      indice_luogo_.emplace(std::pair{luoghi[i].testo, luoghi[i].chiave.inizio}, i);
+      indice_luogo_.emplace(chiave_luogo(luoghi[i]), i);
       per_testo_[luoghi[i].testo].push_back({luoghi[i].chiave.inizio, i});
     }
     for (auto& [testo, lista] : per_testo_) std::sort(lista.begin(), lista.end());
-    campi_per_luogo_.resize(luoghi.size());
+    // The fields each line read, in one array by line: a long route has
+    // tens of thousands of lines.
+    const auto letto = [&](const Raccolta::CampoLetto& c) {
+      return c.tipo && c.indice != npos && c.riga < luoghi.size();
+    };
+    inizio_campi_.assign(luoghi.size() + 1, 0);
     for (const auto& c : raccolta.campi()) {
-      if (c.tipo && c.indice != npos && c.riga < luoghi.size()) campi_per_luogo_[c.riga].push_back(&c);
+      if (letto(c)) ++inizio_campi_[c.riga + 1];
+    }
+    for (std::size_t i = 1; i < inizio_campi_.size(); ++i) inizio_campi_[i] += inizio_campi_[i - 1];
+    campi_.resize(inizio_campi_.back());
+    std::vector<std::size_t> posto(inizio_campi_.begin(), inizio_campi_.end() - 1);
+    for (const auto& c : raccolta.campi()) {
+      if (letto(c)) campi_[posto[c.riga]++] = &c;
     }
     for (const auto elenco : {route::tipi_riga_linea(), service::tipi_riga_servizio()}) {
       for (const auto* t : elenco) indice_tipo_.emplace(t, indice_tipo_.size());
@@ -450,7 +463,7 @@ class Costruttore {
     if (!controllo_ || !riga) return -1;
     // Lines are told apart by their keyword: the collector may hand out a
     // copy of a line's place.
-    const auto trovato = indice_luogo_.find({riga->testo, riga->chiave.inizio});
+    const auto trovato = indice_luogo_.find(chiave_luogo(*riga));
     if (trovato == indice_luogo_.end()) return -1;
     const auto [gia, nuovo] = sorgenti_usate_.try_emplace(trovato->second, sorgenti_usate_.size());
     if (!nuovo) return static_cast<std::int64_t>(gia->second);
@@ -463,7 +476,7 @@ class Costruttore {
     fmt::format_to(std::back_inserter(t), "{},{},", riga->testo == Testo::servizio ? 1 : 0,
                    indice.numero(riga->chiave.inizio));
     stringa_json(t, indice.riga(riga->chiave.inizio));
-    const auto& campi = campi_per_luogo_[trovato->second];
+    const auto campi = campi_di(trovato->second);
     if (!campi.empty()) {
       const auto* tipo = campi.front()->tipo;
       std::vector<const Raccolta::CampoLetto*> valori(tipo->campi.size(), nullptr);
@@ -639,9 +652,9 @@ class Costruttore {
 
   // The kind of the line at a place, when the collector read one there.
   const model::TipoRiga* tipo_del_luogo(const model::Sorgente& riga) const {
-    const auto trovato = indice_luogo_.find({riga.testo, riga.chiave.inizio});
-    if (trovato == indice_luogo_.end() || campi_per_luogo_[trovato->second].empty()) return nullptr;
-    return campi_per_luogo_[trovato->second].front()->tipo;
+    const auto trovato = indice_luogo_.find(chiave_luogo(riga));
+    if (trovato == indice_luogo_.end() || campi_di(trovato->second).empty()) return nullptr;
+    return campi_di(trovato->second).front()->tipo;
   }
 
   // The timetable's stretches between the stations, in record order.
@@ -747,7 +760,7 @@ class Costruttore {
 
   // The metre a line is about: its first field, when that is a position.
   std::optional<std::int64_t> metro_del_luogo(std::size_t luogo) const {
-    for (const auto* c : campi_per_luogo_[luogo]) {
+    for (const auto* c : campi_di(luogo)) {
       if (c->indice != 0 || c->tipo->sezione == model::Sezione::generale) continue;
       if (std::string_view(c->tipo->campi[0].unita) == "m") return c->numero;
     }
@@ -805,9 +818,19 @@ class Costruttore {
   const Controllo* controllo_;
   const PianoVisto* visto_;
   std::map<Testo, IndiceRighe> indici_;
-  std::map<std::pair<Testo, std::size_t>, std::size_t> indice_luogo_;
+  // A line by its text and the offset of its keyword: the collector may
+  // hand out a copy of a line's place.
+  static std::uint64_t chiave_luogo(const model::Sorgente& riga) {
+    return (static_cast<std::uint64_t>(riga.testo) << 56) ^ static_cast<std::uint64_t>(riga.chiave.inizio);
+  }
+  std::span<const Raccolta::CampoLetto* const> campi_di(std::size_t luogo) const {
+    return {campi_.data() + inizio_campi_[luogo], campi_.data() + inizio_campi_[luogo + 1]};
+  }
+  std::unordered_map<std::uint64_t, std::size_t> indice_luogo_;
   std::map<Testo, std::vector<std::pair<std::size_t, std::size_t>>> per_testo_;
-  std::vector<std::vector<const Raccolta::CampoLetto*>> campi_per_luogo_;
+  std::vector<std::size_t>
+      inizio_campi_;  // the fields of line i: campi_[inizio_campi_[i], inizio_campi_[i + 1])
+  std::vector<const Raccolta::CampoLetto*> campi_;
   std::map<const model::TipoRiga*, std::size_t> indice_tipo_;
   std::unordered_map<std::size_t, std::size_t> sorgenti_usate_;
   std::string sorgenti_;  // the lines named so far, as JSON arrays between commas
