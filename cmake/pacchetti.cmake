@@ -22,6 +22,11 @@ endif()
 install(TARGETS genera_scenario RUNTIME DESTINATION ${cartella_programmi})
 if(SCENARIO_TOOL)
   install(TARGETS scenario RUNTIME DESTINATION ${cartella_programmi})
+  # The live preview `scenario vedi --segui` becomes; src/tool names the
+  # same folder.
+  if(TARGET scenario-anteprima)
+    install(TARGETS scenario-anteprima RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/scenario-generator)
+  endif()
 endif()
 install(FILES README.md DESTINATION ${cartella_documenti})
 if(WIN32)

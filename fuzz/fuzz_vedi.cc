@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!std::isfinite(p.laterale) || !std::isfinite(p.lungo)) break;
     punti.push_back(p);
   }
-  s.piano = punti;
+  s.piano = tool::piano_di_punti(punti);
   s.stazioni[80].nome_stazione = std::string(bytes.substr(size - std::min<std::size_t>(size, 40)));
   s.stazioni[1].posizione_stazione = size > 4 ? data[0] * 1000 : 0;
   s.stazioni[model::record_treno].fine_stazione = size > 8 ? data[1] * 4000 : 0;

@@ -185,8 +185,8 @@ struct ServerLsp::Analisi {
   }
 };
 
-ServerLsp::ServerLsp(Disco& disco, Invia invia, OpzioniServer opzioni)
-    : disco_(disco), invia_(std::move(invia)), opzioni_(opzioni) {}
+ServerLsp::ServerLsp(Disco& disco, Invia invia, OpzioniServer opzioni, Anteprime* anteprime)
+    : disco_(disco), invia_(std::move(invia)), opzioni_(opzioni), anteprime_(anteprime) {}
 
 ServerLsp::~ServerLsp() = default;
 
@@ -210,7 +210,9 @@ void ServerLsp::ricevi(Letto letto, Istante ora) {
     return;
   }
   switch (m.messaggio->tipo) {
-    case Messaggio::Tipo::risposta: return;  // the server asks nothing that needs an answer
+    // The server's only request, window/showDocument, needs nothing of its
+    // answer.
+    case Messaggio::Tipo::risposta: return;
     case Messaggio::Tipo::notifica: notifica_ricevuta(*m.messaggio, ora); return;
     case Messaggio::Tipo::richiesta: richiesta(*m.messaggio, ora); return;
   }
@@ -293,7 +295,7 @@ void ServerLsp::notifica_ricevuta(Messaggio& m, Istante ora) {
   }
 }
 
-json ServerLsp::inizializza(const json& /*parametri*/) {
+json ServerLsp::inizializza(const json& parametri) {
   json capacita = {
       {"positionEncoding", "utf-16"},
       {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
@@ -303,9 +305,40 @@ json ServerLsp::inizializza(const json& /*parametri*/) {
       {"executeCommandProvider", {{"commands", {"scenario.decompila"}}}},
       {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
   };
+  // The preview is offered to a client that can open its page.
+  const json* cliente =
+      parametri.is_object() && parametri.contains("capabilities") ? &parametri["capabilities"] : nullptr;
+  mostra_documenti_ = anteprime_ && cliente && cliente->is_object() &&
+                      cliente->value("/window/showDocument/support"_json_pointer, false) == true;
+  if (mostra_documenti_) capacita["executeCommandProvider"]["commands"].push_back(comando_anteprima);
   json info = {{"name", "scenario"}};
   if (!opzioni_.versione.empty()) info["version"] = opzioni_.versione;
   return {{"capabilities", std::move(capacita)}, {"serverInfo", std::move(info)}};
+}
+
+// The preview of the pair of texts of the document given: started, shown by
+// the client in the browser, and its address answered.
+json ServerLsp::anteprima(const json& p) {
+  const json& argomenti = membro(p, "arguments");
+  if (!argomenti.is_array() || argomenti.empty() || !argomenti[0].is_string()) {
+    throw ParametriNonValidi("il comando vuole l'URI di un testo aperto");
+  }
+  const auto trovato = documenti_.find(argomenti[0].get<std::string>());
+  if (trovato == documenti_.end())
+    throw ParametriNonValidi("il testo non è aperto: " + argomenti[0].get<std::string>());
+  const Coppia c = coppia_di(*trovato->second);
+  if (c.linea.empty() || c.servizio.empty()) {
+    throw ParametriNonValidi(
+        "l'anteprima vuole un testo della linea e un testo del servizio dello stesso scenario");
+  }
+  std::string errore;
+  const auto indirizzo = anteprime_->avvia(c.linea, c.servizio, c.scenario, c.treno, errore);
+  if (!indirizzo) throw std::runtime_error("l'anteprima non è partita: " + errore);
+  invia_({{"jsonrpc", "2.0"},
+          {"id", fmt::format("anteprima-{}", ++richieste_)},
+          {"method", "window/showDocument"},
+          {"params", {{"uri", *indirizzo}, {"external", true}}}});
+  return {{"uri", *indirizzo}};
 }
 
 void ServerLsp::programma(Istante quando, bool rinvia) {
@@ -851,9 +884,10 @@ json ServerLsp::completamento(const json& p) {
 // one set, the names): the texts as decompila writes them, in UTF-8 with
 // the names the generator gives them, or the place no text gives.
 json ServerLsp::comando(const json& p) {
-  if (stringa(p, "command") != "scenario.decompila") {
-    throw ParametriNonValidi(fmt::format("comando sconosciuto: {}", stringa(p, "command")));
-  }
+  const std::string chiesto = stringa(p, "command");
+  if (chiesto == comando_anteprima && mostra_documenti_) return anteprima(p);
+  if (chiesto != "scenario.decompila")
+    throw ParametriNonValidi(fmt::format("comando sconosciuto: {}", chiesto));
   const json& argomenti = membro(p, "arguments");
   if (!argomenti.is_array() || argomenti.empty() || !argomenti[0].is_string()) {
     throw ParametriNonValidi("scenario.decompila vuole l'URI della cartella del set");

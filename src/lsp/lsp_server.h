@@ -41,6 +41,21 @@ class Disco {
   virtual std::vector<std::string> nomi(const std::string& cartella) = 0;
 };
 
+// The live preview of a pair of texts (`scenario vedi --segui`), started for
+// the editor: the address of its page, or nullopt after putting in `errore`
+// why not. A pair asked again gets the preview already running.
+class Anteprime {
+ public:
+  virtual ~Anteprime() = default;
+  virtual std::optional<std::string> avvia(const std::string& linea, const std::string& servizio,
+                                           const std::string& scenario, const std::string& treno,
+                                           std::string& errore) = 0;
+};
+
+// The command a client that can show a document runs to see the preview of
+// the pair of texts of the document given as its argument.
+inline constexpr const char* comando_anteprima = "scenario.anteprima";
+
 struct OpzioniServer {
   // How long after the last change the texts are compiled again.
   std::chrono::milliseconds attesa{150};
@@ -76,7 +91,9 @@ class ServerLsp {
   using Istante = std::chrono::steady_clock::time_point;
   using Invia = std::function<void(const nlohmann::json&)>;
 
-  ServerLsp(Disco& disco, Invia invia, OpzioniServer opzioni = {});
+  // With `anteprime`, a client that can show a document is offered the live
+  // preview of a pair of texts.
+  ServerLsp(Disco& disco, Invia invia, OpzioniServer opzioni = {}, Anteprime* anteprime = nullptr);
   ~ServerLsp();
 
   // One thing the reader found: a message, or a frame to answer with an error.
@@ -109,10 +126,13 @@ class ServerLsp {
   void programma(Istante quando, bool rinvia = false);
 
   nlohmann::json hover(const nlohmann::json& parametri, Istante ora);
+  // workspace/executeCommand "scenario.anteprima": the live preview of an
+  // open text's pair, shown by the client.
+  nlohmann::json anteprima(const nlohmann::json& parametri);
   nlohmann::json simboli(const nlohmann::json& parametri);
   nlohmann::json completamento(const nlohmann::json& parametri);
-  // workspace/executeCommand "scenario.decompila": the two texts of the
-  // compiled set in a folder, for the editor to open.
+  // workspace/executeCommand: "scenario.decompila", the two texts of the
+  // compiled set in a folder for the editor to open, or the preview.
   nlohmann::json comando(const nlohmann::json& parametri);
   // The quick fixes of the diagnostics over a range: their checked remedies.
   nlohmann::json azioni(const nlohmann::json& parametri);
@@ -143,6 +163,9 @@ class ServerLsp {
   Disco& disco_;
   Invia invia_;
   OpzioniServer opzioni_;
+  Anteprime* anteprime_;
+  bool mostra_documenti_ = false;  // the client takes window/showDocument
+  int richieste_ = 0;              // the server's own requests so far
   bool inizializzato_ = false;
   bool spento_ = false;
   bool finito_ = false;

@@ -43,11 +43,13 @@ json intervallo(std::int64_t r1, std::int64_t c1, std::int64_t r2, std::int64_t 
 // One editor talking to the server; the clock moves only when told.
 class Sessione {
  public:
-  explicit Sessione(bool inizializza = true, OpzioniServer opzioni = {})
+  explicit Sessione(bool inizializza = true, OpzioniServer opzioni = {}, Anteprime* anteprime = nullptr,
+                    json capacita = json::object())
       : server_(
-            disco, [this](const json& m) { uscite.push_back(m); }, opzioni) {
+            disco, [this](const json& m) { uscite.push_back(m); }, opzioni, anteprime) {
     if (!inizializza) return;
-    richiedi("initialize", {{"processId", nullptr}, {"capabilities", json::object()}});
+    capacita_ = richiedi("initialize",
+                         {{"processId", nullptr}, {"capabilities", capacita}})["result"]["capabilities"];
     notifica("initialized", json::object());
     uscite.clear();
   }
@@ -125,9 +127,11 @@ class Sessione {
   }
 
   ServerLsp& server() { return server_; }
+  const json& capacita() const { return capacita_; }
 
   DiscoInMemoria disco;
   std::vector<json> uscite;
+  json capacita_;
 
  private:
   ServerLsp::Istante ora_{};
@@ -934,6 +938,66 @@ TEST(Completamento, KeywordsOfThePartAndSectionHeads) {
   EXPECT_EQ(voce["kind"], 14);
   EXPECT_EQ(voce["textEdit"], json({{"range", intervallo(51, 2, 51, 5)}, {"newText", "pendenza"}}));
   EXPECT_EQ(voce["detail"], "la pendenza in vigore da una posizione fino alla riga seguente");
+}
+
+// ------------------------------------------------------------- live preview
+
+// A preview that says where it would be, and what it was asked.
+class AnteprimeFinte : public Anteprime {
+ public:
+  std::optional<std::string> avvia(const std::string& linea, const std::string& servizio,
+                                   const std::string& scenario, const std::string& treno,
+                                   std::string&) override {
+    chieste.push_back({linea, servizio, scenario, treno});
+    return "http://127.0.0.1:4321/gettone/";
+  }
+  std::vector<std::vector<std::string>> chieste;
+};
+
+TEST(Anteprima, AClientThatShowsDocumentsIsOfferedThePreviewOfAPairAndShownItsPage) {
+  AnteprimeFinte anteprime;
+  Sessione s(true, {}, &anteprime, {{"window", {{"showDocument", {{"support", true}}}}}});
+  EXPECT_EQ(s.capacita()["executeCommandProvider"]["commands"],
+            json::array({"scenario.decompila", comando_anteprima}));
+  s.disco.file[percorso_servizio] = servizio();
+  s.apri(uri_linea, linea());
+  const json r =
+      s.richiedi("workspace/executeCommand", {{"command", comando_anteprima}, {"arguments", {uri_linea}}});
+  EXPECT_EQ(r["result"]["uri"], "http://127.0.0.1:4321/gettone/") << r.dump();
+  ASSERT_EQ(anteprime.chieste.size(), 1u);
+  EXPECT_EQ(anteprime.chieste[0],
+            (std::vector<std::string>{percorso_linea, percorso_servizio, "Vela_Colle Ombra", "40318"}));
+  std::vector<json> mostrate;
+  for (const auto& m : s.uscite) {
+    if (m.value("method", "") == "window/showDocument") mostrate.push_back(m);
+  }
+  ASSERT_EQ(mostrate.size(), 1u);
+  EXPECT_EQ(mostrate[0]["params"], json({{"uri", "http://127.0.0.1:4321/gettone/"}, {"external", true}}));
+  EXPECT_TRUE(mostrate[0].contains("id")) << "a request of the server's own";
+  // The client's answer is taken quietly.
+  const std::size_t prima = s.uscite.size();
+  s.manda({{"jsonrpc", "2.0"}, {"id", mostrate[0]["id"]}, {"result", {{"success", true}}}});
+  EXPECT_EQ(s.uscite.size(), prima);
+
+  // A route text with no service beside it has no pair to preview.
+  s.disco.file.erase(percorso_servizio);
+  s.chiudi(uri_linea);
+  s.apri(uri_linea, linea());
+  const json senza =
+      s.richiedi("workspace/executeCommand", {{"command", comando_anteprima}, {"arguments", {uri_linea}}});
+  EXPECT_EQ(senza["error"]["code"], errore_rpc::invalid_params) << senza.dump();
+}
+
+TEST(Anteprima, AClientThatCannotShowADocumentIsNotOfferedIt) {
+  AnteprimeFinte anteprime;
+  Sessione s(true, {}, &anteprime);
+  EXPECT_EQ(s.capacita()["executeCommandProvider"]["commands"], json::array({"scenario.decompila"}));
+  s.disco.file[percorso_servizio] = servizio();
+  s.apri(uri_linea, linea());
+  const json r =
+      s.richiedi("workspace/executeCommand", {{"command", comando_anteprima}, {"arguments", {uri_linea}}});
+  EXPECT_EQ(r["error"]["code"], errore_rpc::invalid_params) << "a command it does not offer";
+  EXPECT_TRUE(anteprime.chieste.empty());
 }
 
 }  // namespace

@@ -337,32 +337,61 @@ Decodifica<TabellaStazioni> decodifica_stazioni(std::string_view bytes) {
   return {stazioni, {}};
 }
 
-Decodifica<VistaPiano> vista_piano(std::string_view bytes) {
-  const auto troncato = [&] {
-    return Decodifica<VistaPiano>{
-        std::nullopt, fmt::format("{} byte: l'ultimo elemento del piano è troncato", bytes.size())};
-  };
-  std::size_t elementi = 0;
+namespace {
+
+// One element at the start of `bytes`: what it is and how many bytes it
+// takes; 0 bytes when it is cut off by their end or its tag is unknown.
+struct ElementoLetto {
+  ElementoPiano elemento;
+  std::size_t byte = 0;
+  bool sconosciuto = false;
+};
+
+ElementoLetto leggi_elemento(std::string_view bytes) {
+  ElementoLetto l;
   le::Lettore in(bytes);
-  while (in.resto() != 0) {
-    // A tag, or the value after it, cut off by the end of the file.
-    if (!in.restano(2)) return troncato();
-    const auto letto = in.leggi<std::uint16_t>();
-    const Tipo tipo = static_cast<Tipo>(letto);
-    if (tipo != Tipo::vuoto && tipo != Tipo::intero16 && tipo != Tipo::reale64) {
-      return {std::nullopt, fmt::format("byte {}: tipo di elemento {} sconosciuto (attesi 0, 2 o 5)",
-                                        in.posizione() - 2, letto)};
-    }
-    if (!in.restano(byte_valore(tipo))) return troncato();
-    if (tipo == Tipo::intero16) in.leggi<std::int16_t>();
-    if (tipo == Tipo::reale64) in.leggi<double>();
-    ++elementi;
+  if (!in.restano(2)) return l;
+  l.elemento.tag = in.leggi<std::uint16_t>();
+  const Tipo tipo = static_cast<Tipo>(l.elemento.tag);
+  if (tipo != Tipo::vuoto && tipo != Tipo::intero16 && tipo != Tipo::reale64) {
+    l.sconosciuto = true;
+    return l;
   }
+  if (!in.restano(byte_valore(tipo))) return l;
+  if (tipo == Tipo::intero16) l.elemento.valore = in.leggi<std::int16_t>();
+  if (tipo == Tipo::reale64) l.elemento.valore = in.leggi<double>();
+  l.byte = in.posizione();
+  return l;
+}
+
+// Why a plan's element cannot be read at byte `posizione` of a file of
+// `dimensione` bytes.
+std::string errore_elemento(const ElementoLetto& l, std::uint64_t posizione, std::uint64_t dimensione) {
+  if (l.sconosciuto) {
+    return fmt::format("byte {}: tipo di elemento {} sconosciuto (attesi 0, 2 o 5)", posizione,
+                       l.elemento.tag);
+  }
+  return fmt::format("{} byte: l'ultimo elemento del piano è troncato", dimensione);
+}
+
+std::optional<std::string> errore_elementi(std::size_t elementi) {
   // Both rows have E + 1 elements, so the first half of the elements is row 0.
   if (elementi == 0 || elementi % 2 != 0) {
-    return {std::nullopt,
-            fmt::format("{} elementi: il piano ha due righe di E + 1 metri ciascuna", elementi)};
+    return fmt::format("{} elementi: il piano ha due righe di E + 1 metri ciascuna", elementi);
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Decodifica<VistaPiano> vista_piano(std::string_view bytes) {
+  std::size_t elementi = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++elementi) {
+    const auto l = leggi_elemento(bytes.substr(at));
+    if (l.byte == 0) return {std::nullopt, errore_elemento(l, at, bytes.size())};
+    at += l.byte;
+  }
+  if (auto errore = errore_elementi(elementi)) return {std::nullopt, std::move(*errore)};
   VistaPiano vista;
   vista.bytes_ = bytes;
   vista.metri_ = elementi / 2;
@@ -384,14 +413,84 @@ std::optional<VistaPiano> vista_piano_completo(std::string_view bytes) {
 }
 
 ElementoPiano VistaPiano::Cursore::prossimo_al_bordo() {
-  ElementoPiano e;
-  le::Lettore in(bytes_.substr(posizione_));
-  e.tag = in.leggi<std::uint16_t>();
-  if (e.tag == tag(Tipo::intero16)) e.valore = in.leggi<std::int16_t>();
-  if (e.tag == tag(Tipo::reale64)) e.valore = in.leggi<double>();
-  posizione_ += in.posizione();
+  const auto l = leggi_elemento(bytes_.substr(posizione_));
+  posizione_ += l.byte;
   --restano_;
-  return e;
+  return l.elemento;
+}
+
+PianoAPezzi::Cursore::Cursore(platform::InputFile& file, std::uint64_t inizio, std::size_t metri)
+    : file_(&file), posizione_(inizio), restano_(metri) {}
+
+bool PianoAPezzi::Cursore::riempi() {
+  // The bytes not yet taken go to the front, the window is filled after them.
+  if (preso_ > 0) {
+    finestra_.erase(0, preso_);
+    preso_ = 0;
+  }
+  const auto prima = finestra_.size();
+  finestra_.resize(byte_finestra);
+  const auto letti = file_->read_at(posizione_ + prima, finestra_.data() + prima, byte_finestra - prima);
+  finestra_.resize(prima + letti);
+  return letti > 0;
+}
+
+std::optional<ElementoPiano> PianoAPezzi::Cursore::leggi(std::string* errore) {
+  constexpr std::size_t elemento_massimo = 10;
+  if (finestra_.size() - preso_ < elemento_massimo) riempi();
+  const auto l = leggi_elemento(std::string_view(finestra_).substr(preso_));
+  if (l.byte == 0) {
+    if (errore) *errore = errore_elemento(l, posizione_, file_->size());
+    return std::nullopt;
+  }
+  preso_ += l.byte;
+  posizione_ += l.byte;
+  return l.elemento;
+}
+
+ElementoPiano PianoAPezzi::Cursore::lento() {
+  // A file that changed since it was checked ends its rows there.
+  const auto e = leggi(nullptr);
+  if (!e) {
+    restano_ = 0;
+    return {};
+  }
+  return *e;
+}
+
+Decodifica<PianoAPezzi> PianoAPezzi::apri(std::unique_ptr<platform::InputFile> file) {
+  PianoAPezzi piano;
+  piano.file_ = std::move(file);
+  const auto dimensione = piano.file_->size();
+  Cursore tutti(*piano.file_, 0, 0);
+  std::size_t elementi = 0;
+  std::string errore;
+  while (tutti.posizione_ < dimensione) {
+    // The tags alone, while a whole element surely fits in the window.
+    if (tutti.finestra_.size() - tutti.preso_ < 10) tutti.riempi();
+    const auto* b = reinterpret_cast<const unsigned char*>(tutti.finestra_.data());
+    std::size_t at = tutti.preso_;
+    const std::size_t fino = tutti.finestra_.size() >= 10 ? tutti.finestra_.size() - 10 : 0;
+    while (at < fino && b[at + 1] == 0 && (b[at] == 0 || b[at] == 2 || b[at] == 5)) {
+      at += 2 + byte_valore(static_cast<Tipo>(b[at]));
+      ++elementi;
+    }
+    tutti.posizione_ += at - tutti.preso_;
+    tutti.preso_ = at;
+    if (tutti.posizione_ >= dimensione) break;
+    if (!tutti.leggi(&errore)) return {std::nullopt, std::move(errore)};
+    ++elementi;
+  }
+  if (auto e = errore_elementi(elementi)) return {std::nullopt, std::move(*e)};
+  piano.metri_ = elementi / 2;
+  Cursore riga_0(*piano.file_, 0, piano.metri_);
+  while (!riga_0.finito()) riga_0.prossimo();
+  piano.inizio_riga_1_ = riga_0.posizione_;
+  return {std::move(piano), {}};
+}
+
+PianoAPezzi::Cursore PianoAPezzi::riga(int numero) const {
+  return Cursore(*file_, numero == 0 ? 0 : inizio_riga_1_, metri_);
 }
 
 Decodifica<PianoDecodificato> decodifica_piano(std::string_view bytes) {

@@ -177,4 +177,55 @@ Decodifica<VistaPiano> vista_piano(std::string_view bytes);
 // vista_piano. nullopt for a size no such plan has.
 std::optional<VistaPiano> vista_piano_completo(std::string_view bytes);
 
+// A route plan file read a piece at a time: checked as vista_piano checks
+// it, in one pass that holds a window of the file, then its rows read side
+// by side, each through a window of its own. The 20 MB of a long route's
+// plan are never in memory at once.
+class PianoAPezzi {
+ public:
+  class Cursore {
+   public:
+    bool finito() const { return restano_ == 0; }
+    // An empty element, and the row finished, where the file no longer
+    // holds what it held when it was checked.
+    ElementoPiano prossimo() {
+      --restano_;
+      // Most elements are doubles (tag 5) well inside the window.
+      if (finestra_.size() - preso_ >= 10) {
+        const auto* b = reinterpret_cast<const unsigned char*>(finestra_.data() + preso_);
+        if (b[0] == 5 && b[1] == 0) {
+          std::uint64_t v = 0;
+          for (int i = 7; i >= 0; --i) v = (v << 8) | b[2 + i];
+          preso_ += 10;
+          posizione_ += 10;
+          return {5, std::bit_cast<double>(v)};
+        }
+      }
+      return lento();
+    }
+
+   private:
+    friend class PianoAPezzi;
+    static constexpr std::size_t byte_finestra = std::size_t{64} << 10;
+    Cursore(platform::InputFile& file, std::uint64_t inizio, std::size_t metri);
+    bool riempi();
+    ElementoPiano lento();
+    std::optional<ElementoPiano> leggi(std::string* errore);
+    platform::InputFile* file_;
+    std::uint64_t posizione_;  // in the file, of the next element
+    std::size_t restano_;
+    std::string finestra_;
+    std::size_t preso_ = 0;  // bytes of the window already read
+  };
+
+  static Decodifica<PianoAPezzi> apri(std::unique_ptr<platform::InputFile> file);
+  std::size_t metri() const { return metri_; }
+  Cursore riga(int numero) const;
+
+ private:
+  std::shared_ptr<platform::InputFile> file_;
+  std::size_t metri_ = 0;
+  std::uint64_t inizio_riga_1_ = 0;
+};
+
 }  // namespace scenario::model

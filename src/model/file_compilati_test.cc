@@ -148,6 +148,44 @@ TEST(Decodifica, RefusesSizesThatDoNotFitTheLayout) {
   EXPECT_NE(decodifica_celle(std::string(16, '\0')).errore.find("15"), std::string::npos);
 }
 
+// A plan read a piece at a time gives the rows and the refusals of the plan
+// read whole, across its windows and at their edges.
+TEST(PianoAPezzi, ReadsTheRowsAndRefusesWhatVistaPianoRefusesWithTheSameWords) {
+  ProfiloLinea curve;
+  curve.dimensiona(47000);
+  curve.imposta_primi_punti();
+  curve.aggiungi_tratto(5000, -0.003, true);
+  curve.aggiungi_tratto(46998, 0, false);
+  const std::string intero = codifica_piano(curve);
+  const std::pair<const char*, std::string> casi[] = {
+      {"the plan of a compile", intero},
+      {"only empty elements", std::string(8, '\0')},
+      {"mixed kinds", std::string("\x02\0\x07\0\x05\0\0\0\0\0\0\0\xE0\x3F\0\0", 16)},
+      {"cut at the end", intero.substr(0, intero.size() - 3)},
+      {"an odd count", intero.substr(0, intero.size() - 2)},
+      {"an unknown tag past the first window", intero.substr(0, 70'000) + std::string("\x09\0", 2) + intero},
+      {"empty", ""},
+  };
+  for (const auto& [nome, bytes] : casi) {
+    SCOPED_TRACE(nome);
+    const auto vista = vista_piano(bytes);
+    const auto pezzi = PianoAPezzi::apri(platform::input_from_bytes(bytes));
+    ASSERT_EQ(pezzi.valore.has_value(), vista.valore.has_value()) << pezzi.errore;
+    EXPECT_EQ(pezzi.errore, vista.errore);
+    if (!vista.valore) continue;
+    ASSERT_EQ(pezzi.valore->metri(), vista.valore->metri());
+    for (int r = 0; r < 2; ++r) {
+      auto a = vista.valore->riga(r);
+      auto b = pezzi.valore->riga(r);
+      for (std::size_t m = 0; !a.finito(); ++m) {
+        ASSERT_FALSE(b.finito()) << "row " << r << ", metre " << m;
+        ASSERT_EQ(b.prossimo(), a.prossimo()) << "row " << r << ", metre " << m;
+      }
+      EXPECT_TRUE(b.finito());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace scenario::model
 

@@ -92,6 +92,35 @@ std::unique_ptr<Folder> FileSystem::lock_folder(const std::string& path) {
   return folder;
 }
 
+namespace {
+
+class InputInMemory : public InputFile {
+ public:
+  explicit InputInMemory(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (offset >= bytes_.size()) return 0;
+    const auto n = std::min<std::uint64_t>(size, bytes_.size() - offset);
+    std::copy_n(bytes_.data() + offset, n, buffer);
+    return static_cast<std::size_t>(n);
+  }
+
+ private:
+  std::string bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> input_from_bytes(std::string bytes) {
+  return std::make_unique<InputInMemory>(std::move(bytes));
+}
+
+std::optional<std::unique_ptr<InputFile>> FileSystem::open_input(const std::string& path, std::size_t limit) {
+  auto bytes = read_regular_at_most(path, limit);
+  if (!bytes) return std::nullopt;
+  return input_from_bytes(std::move(*bytes));
+}
+
 std::string FileSystem::read_file(const std::string& path) {
   auto bytes = read_at_most(path, largest_text);
   if (!bytes) throw FileError("read", path, "più grande di " + std::to_string(largest_text) + " byte");

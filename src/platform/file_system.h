@@ -142,6 +142,20 @@ std::string lock_timeout_reason(std::chrono::milliseconds timeout);
 // Description texts are read whole; above this they are refused unread.
 inline constexpr std::size_t largest_text = std::size_t{256} << 20;
 
+// A file opened for reading at offsets, so that a reader of a large file
+// holds only the pieces it is looking at. The file may change under it: a
+// reader checks what it reads as it would any input.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Its size when opened.
+  virtual std::uint64_t size() const = 0;
+  // Up to `size` bytes from `offset` into `buffer`; fewer only at the end.
+  virtual std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+};
+// Bytes already in memory, read as a file.
+std::unique_ptr<InputFile> input_from_bytes(std::string bytes);
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -167,6 +181,12 @@ class FileSystem {
   virtual std::optional<std::string> read_regular_at_most(const std::string& path, std::size_t limit) {
     return read_at_most(path, limit);
   }
+
+  // The file at `path`, found by its name, for reading at offsets; nullopt
+  // when it holds more than `limit` bytes. Like read_regular_at_most, it must
+  // be a regular file. This default reads the file whole, for the file
+  // systems whose files are in memory anyway.
+  virtual std::optional<std::unique_ptr<InputFile>> open_input(const std::string& path, std::size_t limit);
   // The same, with a text's limit; more is a FileError.
   std::string read_file(const std::string& path);
   // The standard input, read as read_at_most reads a stream; a file system

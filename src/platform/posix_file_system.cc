@@ -335,6 +335,54 @@ std::unique_ptr<Folder> PosixFileSystem::open_locked_folder(const std::string& p
   return std::make_unique<PosixFolder>(path, std::move(fd), std::move(lock), true);
 }
 
+namespace {
+
+// A regular file read with pread(), so its readers share no position.
+class PosixInput : public InputFile {
+ public:
+  PosixInput(Descriptor fd, std::string path, std::uint64_t size, std::uint64_t& bytes_read)
+      : fd_(std::move(fd)), path_(std::move(path)), size_(size), bytes_read_(bytes_read) {}
+  std::uint64_t size() const override { return size_; }
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size) override {
+    std::size_t total = 0;
+    while (total < size) {
+      const ssize_t got =
+          ::pread(fd_.get(), buffer + total, size - total, static_cast<off_t>(offset + total));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        throw system_error("read", path_, errno);
+      }
+      if (got == 0) break;
+      total += static_cast<std::size_t>(got);
+      bytes_read_ += static_cast<std::uint64_t>(got);
+    }
+    return total;
+  }
+
+ private:
+  Descriptor fd_;
+  std::string path_;
+  std::uint64_t size_;
+  std::uint64_t& bytes_read_;
+};
+
+}  // namespace
+
+std::optional<std::unique_ptr<InputFile>> PosixFileSystem::open_input(const std::string& path,
+                                                                      std::size_t limit) {
+  // Opening a FIFO for reading waits for a writer, unless it does not block.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) throw system_error("read", path, errno);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw system_error("read", path, errno);
+  if (S_ISDIR(info.st_mode)) throw system_error("read", path, EISDIR);
+  if (!S_ISREG(info.st_mode))
+    throw FileError("read", path, "è un dispositivo, una FIFO o un socket, non un file");
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > limit) return std::nullopt;
+  return std::make_unique<PosixInput>(std::move(fd), path, size, bytes_read_);
+}
+
 std::optional<std::string> PosixFileSystem::read_at_most(const std::string& path, std::size_t limit) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) throw system_error("read", path, errno);

@@ -26,6 +26,7 @@ class PosixFileSystem : public FileSystem {
   std::optional<int> stream_named(const std::string& path) override;
   void write_stream(int descriptor, const std::string& path, std::string_view bytes) override;
   std::optional<std::string> read_regular_at_most(const std::string& path, std::size_t limit) override;
+  std::optional<std::unique_ptr<InputFile>> open_input(const std::string& path, std::size_t limit) override;
   void remove_file(const std::string& path) override;
   bool file_exists(const std::string& path) override;
   FileKind kind(const std::string& path) override;

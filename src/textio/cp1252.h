@@ -19,6 +19,11 @@ std::string to_cp1252(std::string_view utf8);
 // same number, so every byte string converts and converts back.
 std::string from_cp1252(std::string_view bytes);
 
+// Whether code page 1252 bytes look like a UTF-8 text taken as code page
+// 1252 ("CittÃ " for "Città"): valid UTF-8 that holds at least one
+// character of two or more bytes.
+bool sembra_utf8(std::string_view bytes);
+
 // Lower case of one code page 1252 character: A to Z and the accented
 // capitals become their small letters; everything else stays.
 unsigned char lower_cp1252(unsigned char c);

@@ -22,6 +22,19 @@ TEST(Cp1252, EveryByteConvertsToUtf8AndBack) {
   EXPECT_EQ(to_cp1252(from_cp1252(every)), every);
 }
 
+TEST(Cp1252, AUtf8TextTakenAsTheCodePageIsToldFromAPlainOne) {
+  const std::pair<std::string, bool> casi[] = {
+      {"Citt\xC3\xA0", true},     // "Città" saved as UTF-8
+      {"\xE2\x82\xAC 5", true},   // the euro sign in UTF-8
+      {"Citt\xE0", false},        // "Città" in the code page
+      {"VELA PONENTALE", false},  // nothing above 0x7F
+      {"\xC3", false},            // cut
+      {"\xC3\xA0\xE0", false},    // then a lone code page letter
+      {"", false},
+  };
+  for (const auto& [testo, atteso] : casi) EXPECT_EQ(sembra_utf8(testo), atteso) << testo;
+}
+
 TEST(Cp1252, LowerCaseCoversAccentedCapitals) {
   EXPECT_EQ(lower_cp1252('A'), 'a');
   EXPECT_EQ(lower_cp1252(0xC0), 0xE0);  // À

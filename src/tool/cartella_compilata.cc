@@ -74,18 +74,28 @@ int leggi_scenario_compilato(Contesto& contesto, const char* comando, ScenarioCo
                                model::decodifica_stazioni, bytes);
   if (!stazioni) return platform::exit_refused;
   s.stazioni = *stazioni;
-  // Only a missing plan is absent; anything else at its name is read, or
-  // refused.
-  std::optional<model::VistaPiano> piano;
+  // Only a missing plan is absent; anything else at its name is read a
+  // piece at a time as the picture walks it, or refused.
+  auto& fs = contesto.piattaforma.file_system();
+  std::optional<std::unique_ptr<platform::InputFile>> file;
   try {
-    // The plan's bytes stay only while its points are taken.
-    piano = carica(contesto, comando, s.file_piano, model::TipoFile::piano, model::vista_piano, bytes);
+    file = fs.open_input(s.file_piano, model::byte_massimi(model::TipoFile::piano));
   } catch (const platform::FileError& errore) {
     if (!errore.not_found()) throw;
     return platform::exit_ok;
   }
-  if (!piano) return platform::exit_refused;
-  s.piano = punti_del_piano(*piano);
+  if (!file) {
+    contesto.err << "scenario " << comando << ": " << platform::visible(s.file_piano) << ": "
+                 << model::troppo_grande(model::TipoFile::piano) << "\n";
+    return platform::exit_refused;
+  }
+  auto piano = model::PianoAPezzi::apri(std::move(*file));
+  if (!piano.valore) {
+    contesto.err << "scenario " << comando << ": " << platform::visible(s.file_piano) << ": " << piano.errore
+                 << "\n";
+    return platform::exit_refused;
+  }
+  s.piano = piano_a_pezzi(std::move(*piano.valore));
   return platform::exit_ok;
 }
 

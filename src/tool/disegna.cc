@@ -7,9 +7,11 @@
 
 #include <fmt/format.h>
 
+#include "route/profilo.h"
 #include "textio/cp1252.h"
 #include "textio/markup.h"
 #include "tool/sottocomandi.h"
+#include "viewer/vedi_dati.h"
 
 namespace scenario::tool {
 namespace {
@@ -23,6 +25,8 @@ constexpr double destra_grafico = larghezza_pagina - margine_destro;
 constexpr double larghezza_carattere = 0.6;  // of the font size, for a monospaced face
 constexpr double altezza_corsia = 15;
 constexpr double dimensione_etichetta = 11;
+// Past this many lanes of labels under a track, a label is told on hover.
+constexpr std::size_t corsie_etichette = 3;
 
 using textio::in_markup;
 
@@ -74,6 +78,7 @@ class Disegnatore {
                         s_.celle.size(), tracce_[0].oggetti.size(), tracce_[1].oggetti.size()),
             "sottotitolo");
     y = piano(y + 20);
+    y = fascia_curve(y + 20);
     y = profili(y + 30);
     y = oggetti(y + 30);
     const double altezza = y + 20;
@@ -161,9 +166,16 @@ class Disegnatore {
                     margine_sinistro, cima, destra_grafico - margine_sinistro, altezza);
     std::vector<std::pair<double, double>> punti;  // (along, lateral) every 10 m
     if (s_.piano) {
-      for (std::size_t m = 0; m < s_.piano->size(); m += 10) {
-        punti.emplace_back((*s_.piano)[m].lungo, (*s_.piano)[m].laterale);
-      }
+      std::size_t m = 0;
+      CurveInCammino curve(curve_massime);
+      s_.piano->percorri([&](const PuntoPiano* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i, ++m) {
+          if (m % 10 == 0) punti.emplace_back(p[i].lungo, p[i].laterale);
+          curve.aggiungi(m, p[i]);
+        }
+      });
+      curve_ = std::move(curve.curve);
+      curve_troncate_ = curve.troncate;
     }
     if (punti.size() < 2) {
       const std::string nota = s_.piano ? "Il piano della linea non ha punti da disegnare."
@@ -277,8 +289,23 @@ class Disegnatore {
     return asse_km(y - 20);
   }
 
+  // The files leave the profiles of the last three cells at 0: they are the
+  // end of the data, drawn so and kept out of the scale.
+  std::size_t celle_con_dati() const { return s_.celle.size() > 3 ? s_.celle.size() - 3 : s_.celle.size(); }
+
+  void fine_dei_dati(double cima, double fondo) {
+    const auto inizio = static_cast<std::int64_t>(celle_con_dati()) * 50;
+    const auto fine = std::min<std::int64_t>(static_cast<std::int64_t>(s_.celle.size()) * 50, fine_asse_);
+    if (fine <= inizio) return;
+    corpo_ += fmt::format(
+        "<rect class=\"fine-dati\" x=\"{:.1f}\" y=\"{}\" width=\"{:.1f}\" height=\"{}\" fill=\"#68707a\" "
+        "opacity=\"0.15\"><title>fine dei dati: le ultime tre celle restano a 0</title></rect>\n",
+        x_di(inizio), cima, std::max(x_di(fine) - x_di(inizio), 1.0), fondo - cima);
+  }
+
   void disegna_profilo(const Profilo& profilo, double cima, double fondo) {
-    const std::size_t ultima = std::min(s_.celle.size(), static_cast<std::size_t>(fine_asse_ / 50) + 1);
+    fine_dei_dati(cima, fondo);
+    const std::size_t ultima = std::min(celle_con_dati(), static_cast<std::size_t>(fine_asse_ / 50) + 1);
     int minimo = 0, massimo = 0;
     for (std::size_t i = 0; i < ultima; ++i) {
       const int v = profilo.valore(s_.celle[i]);
@@ -314,7 +341,73 @@ class Disegnatore {
     const std::size_t sotto = corpo_.size();
     for (const auto& t : tracce_) y = traccia(t, y);
     corpo_.insert(sotto, griglia(cima, y - 10));
-    return asse_km(y - 10);
+    y = asse_km(y - 10);
+    if (nascoste_ > 0) {
+      scritta(margine_sinistro, y + 18, 11,
+              fmt::format("{} {} per non sovrapporsi: passa sopra i segni per leggerle", nascoste_,
+                          nascoste_ == 1 ? "etichetta nascosta" : "etichette nascoste"),
+              "nascoste");
+      y += 18;
+    }
+    return y;
+  }
+
+  // The curves the plan shows, as a band on the kilometre axis, with the
+  // legend of its colours: hue for the side, depth for the class.
+  double fascia_curve(double alto) {
+    scritta(margine_sinistro, alto + 14, 14, "Curve (dal piano)", "titolo-sezione", "bold");
+    const double cima = alto + 24, altezza = 18;
+    corpo_ += griglia(cima, cima + altezza);
+    corpo_ +=
+        fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#fafafa\" stroke=\"#ddd\"/>\n",
+                    margine_sinistro, cima, destra_grafico - margine_sinistro, altezza);
+    for (const auto& c : curve_) {
+      const double x0 = x_di(c.inizio), x1 = std::max(x_di(c.fine), x0 + 0.5);
+      corpo_ += fmt::format(
+          "<rect class=\"curva\" x=\"{:.1f}\" y=\"{}\" width=\"{:.1f}\" height=\"{}\" "
+          "fill=\"{}\"><title>curva a "
+          "{} classe {}, metri {}-{}</title></rect>\n",
+          x0, cima + 2, x1 - x0, altezza - 4, colore_curva(c.classe, c.sinistra),
+          c.sinistra ? "sinistra" : "destra", c.classe, c.inizio + 1, c.fine);
+    }
+    if (curve_.empty()) {
+      scritta(margine_sinistro + 6, cima + 13, dimensione_etichetta,
+              s_.piano ? "nessuna curva" : "senza piano", "vuoto");
+    }
+    // The legend, one row under the band.
+    double x = margine_sinistro;
+    const double y = cima + altezza + 16;
+    scritta(x, y, 11, "curve:", "legenda");
+    x += larghezza_testo("curve:", 11) + 8;
+    for (const bool sinistra : {true, false}) {
+      for (int classe = 1; classe <= 6; ++classe) {
+        corpo_ += fmt::format(
+            "<rect class=\"campione\" x=\"{:.1f}\" y=\"{}\" width=\"12\" height=\"9\" fill=\"{}\"/>\n", x,
+            y - 8, colore_curva(classe, sinistra));
+        x += 14;
+      }
+      const std::string testo = sinistra ? "s = a sinistra, classe 1 → 6" : "d = a destra, classe 1 → 6";
+      scritta(x + 2, y, 11, testo, "legenda");
+      x += larghezza_testo(testo, 11) + 16;
+    }
+    std::string raggi = "raggio per classe";
+    for (int classe = 1; classe <= 6; ++classe) {
+      raggi += fmt::format("{} {}: {:.0f} m", classe == 1 ? "" : " ·", classe,
+                           1 / route::curvatura_classe(classe));
+    }
+    scritta(x, y, 11, raggi, "legenda");
+    if (curve_troncate_) {
+      scritta(margine_sinistro, y + 16, 11,
+              fmt::format("più di {} curve: la fascia mostra le prime", curve_massime), "legenda");
+      return y + 16;
+    }
+    return y;
+  }
+
+  static std::string colore_curva(int classe, bool sinistra) {
+    if (classe <= 0 || classe > 6) return "#9aa0a6";
+    static constexpr int chiarezza[] = {0, 78, 68, 58, 48, 40, 32};
+    return fmt::format("hsl({}, {}%, {}%)", sinistra ? 214 : 8, sinistra ? 75 : 78, chiarezza[classe]);
   }
 
   // One lane of markers and, below it, its labels in as many lanes as needed.
@@ -327,16 +420,22 @@ class Disegnatore {
       x.push_back(x_di(o.posizione) - 2);
       larghezze.push_back(larghezza_testo(o.etichetta, dimensione_etichetta));
     }
-    const auto corsia = corsie(x, larghezze, destra_grafico, sinistre);
+    const auto corsia = corsie(x, larghezze, destra_grafico, sinistre, corsie_etichette);
     int corsie_usate = 0;
     for (std::size_t i = 0; i < t.oggetti.size(); ++i) {
       const auto& o = t.oggetti[i];
       const double xm = x_di(o.posizione);
-      const double ye = y + 20 + corsia[i] * altezza_corsia;
-      corsie_usate = std::max(corsie_usate, corsia[i] + 1);
       corpo_ += fmt::format("<g class=\"marcatore {}\" data-posizione=\"{}\" data-dettaglio=\"{}\">\n",
                             t.classe, o.posizione, in_markup(o.dettaglio));
       corpo_ += forma(t.classe, xm, y, o);
+      if (corsia[i] < 0) {
+        // No lane has room: the label is told on hover, and counted.
+        corpo_ += fmt::format("<title>{}</title></g>\n", in_markup(o.etichetta));
+        ++nascoste_;
+        continue;
+      }
+      const double ye = y + 20 + corsia[i] * altezza_corsia;
+      corsie_usate = std::max(corsie_usate, corsia[i] + 1);
       corpo_ +=
           fmt::format("<line class=\"guida\" x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"{1:.1f}\" y2=\"{2:.1f}\"/>\n",
                       xm, y + 5, ye - 9);
@@ -388,6 +487,9 @@ class Disegnatore {
   std::vector<Traccia> tracce_;
   std::vector<std::pair<std::int64_t, std::int64_t>> zone_;
   std::vector<std::int64_t> avvisi_;
+  std::vector<CurvaVista> curve_;
+  bool curve_troncate_ = false;
+  std::size_t nascoste_ = 0;
   std::string corpo_;
   std::vector<Riquadro> scritte_;
 };
@@ -395,7 +497,7 @@ class Disegnatore {
 }  // namespace
 
 std::vector<int> corsie(const std::vector<double>& x, const std::vector<double>& larghezze, double destra,
-                        std::vector<double>& sinistre) {
+                        std::vector<double>& sinistre, std::size_t corsie_massime) {
   constexpr double spazio = 6;
   std::vector<double> fine_corsia;  // right end of the last label in each lane
   std::vector<int> scelte;
@@ -404,10 +506,14 @@ std::vector<int> corsie(const std::vector<double>& x, const std::vector<double>&
     const double sinistra = std::min(x[i], destra - larghezze[i]);
     std::size_t c = 0;
     while (c < fine_corsia.size() && fine_corsia[c] + spazio > sinistra) ++c;
+    sinistre.push_back(sinistra);
+    if (c == corsie_massime) {
+      scelte.push_back(-1);
+      continue;
+    }
     if (c == fine_corsia.size()) fine_corsia.push_back(0);
     fine_corsia[c] = sinistra + larghezze[i];
     scelte.push_back(static_cast<int>(c));
-    sinistre.push_back(sinistra);
   }
   return scelte;
 }

@@ -30,9 +30,10 @@ Pagina disegna_pagina(const ScenarioCompilato& scenario);
 
 // Lays labels out in lanes: each label starts at its `x` (moved left when it
 // would pass `destra`) and goes into the first lane where it clears the label
-// before it. Returns the lane of each label, in the order given; the `x` must
-// be ascending.
+// before it; -1 when none of `corsie_massime` lanes has room. Returns the
+// lane of each label, in the order given; the `x` must be ascending.
 std::vector<int> corsie(const std::vector<double>& x, const std::vector<double>& larghezze, double destra,
-                        std::vector<double>& sinistre);
+                        std::vector<double>& sinistre,
+                        std::size_t corsie_massime = static_cast<std::size_t>(-1));
 
 }  // namespace scenario::tool

@@ -29,10 +29,11 @@ class Disegna : public ::testing::Test {
   CartellaTemporanea cartella_;
 };
 
-// The label of every marker of one kind, in page order.
+// The label of every marker of one kind, in page order: drawn, or told on
+// hover when it found no room.
 std::vector<std::string> etichette(const std::string& svg, const std::string& classe) {
   const std::regex marcatore("<g class=\"marcatore " + classe +
-                             "\"[^>]*>([^<]|<[^/t]|</[^g])*<text[^>]*>([^<]+)</text>");
+                             "\"[^>]*>([^<]|<[^/t]|</[^g])*<t(?:ext[^>]*|itle)>([^<]+)</t");
   std::vector<std::string> testi;
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), marcatore); it != std::sregex_iterator();
        ++it) {
@@ -75,7 +76,7 @@ TEST_F(Disegna, NoTwoTextsOfTheBuiltInPageOverlap) {
   s.celle = *model::decodifica_celle(file("Vela_Colle Ombra_40318.dat")).valore;
   s.stazioni = *model::decodifica_stazioni(file("Vela_Colle Ombra_40318.sim")).valore;
   const std::string piano = file("Vela_Colle Ombra_linea.dat");
-  s.piano = punti_del_piano(*model::vista_piano(piano).valore);
+  s.piano = piano_della_vista(*model::vista_piano(piano).valore);
   const auto pagina = disegna_pagina(s);
   ASSERT_GT(pagina.scritte.size(), 60u);
   for (std::size_t i = 0; i < pagina.scritte.size(); ++i) {
@@ -110,6 +111,30 @@ TEST(Corsie, LabelsThatWouldTouchGoToTheNextFreeLane) {
   EXPECT_EQ(corsie({0, 50, 60, 200, 1000}, {100, 100, 20, 10, 100}, 1050, sinistre),
             (std::vector<int>{0, 1, 2, 0, 0}));
   EXPECT_EQ(sinistre, (std::vector<double>{0, 50, 60, 200, 950}));
+  // With two lanes the third label finds no room and is told on hover.
+  EXPECT_EQ(corsie({0, 50, 60, 200, 1000}, {100, 100, 20, 10, 100}, 1050, sinistre, 2),
+            (std::vector<int>{0, 1, -1, 0, 0}));
+}
+
+// On the largest scenario too no two texts meet; what finds no room is
+// counted on the page, and the curve band has its legend.
+TEST_F(Disegna, TheLargestScenarioKeepsItsLabelsApartAndSaysHowManyAreHidden) {
+  ScenarioCompilato s;
+  s.celle.assign(20000, model::Cella{});
+  for (std::size_t i = 2; i < s.celle.size(); i += 3) s.celle[i].tipo_cella = model::cella_segnale;
+  const auto pagina = disegna_pagina(s);
+  for (std::size_t i = 0; i < pagina.scritte.size(); ++i) {
+    for (std::size_t k = i + 1; k < pagina.scritte.size(); ++k) {
+      const auto& a = pagina.scritte[i];
+      const auto& b = pagina.scritte[k];
+      ASSERT_FALSE(a.sinistra < b.destra && b.sinistra < a.destra && a.alto < b.basso && b.alto < a.basso)
+          << "\"" << a.testo << "\" and \"" << b.testo << "\"";
+    }
+  }
+  EXPECT_EQ(etichette(pagina.svg, "segnale").size(), 6666u);
+  EXPECT_NE(pagina.svg.find("etichette nascoste per non sovrapporsi"), std::string::npos);
+  EXPECT_NE(pagina.svg.find("s = a sinistra, classe 1 → 6"), std::string::npos);
+  EXPECT_NE(pagina.svg.find("class=\"fine-dati\""), std::string::npos);
 }
 
 TEST_F(Disegna, APageWithoutPlanSaysSoAndMissingFilesAreNamed) {

@@ -13,6 +13,17 @@
 #include <new>
 #include <thread>
 
+#if SCENARIO_ANTEPRIMA
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
 #include "platform/standard_streams.h"
 #include "tool/cartella_compilata.h"
 #include "tool/sottocomandi.h"
@@ -100,8 +111,85 @@ std::vector<std::string> DiscoNativo::nomi(const std::string& cartella) {
   return file_della_cartella(cartella, nomi_massimi);
 }
 
+AnteprimeNative::~AnteprimeNative() {
+#if SCENARIO_ANTEPRIMA
+  for (const auto& [coppia, a] : avviate_) {
+    ::kill(a.processo, SIGTERM);
+    ::waitpid(a.processo, nullptr, 0);
+  }
+#endif
+}
+
+std::optional<std::string> AnteprimeNative::avvia(const std::string& linea, const std::string& servizio,
+                                                  const std::string& scenario, const std::string& treno,
+                                                  std::string& errore) {
+#if SCENARIO_ANTEPRIMA
+  const auto chiave = std::pair{linea, servizio};
+  if (const auto it = avviate_.find(chiave); it != avviate_.end()) {
+    if (::waitpid(it->second.processo, nullptr, WNOHANG) == 0) return it->second.indirizzo;
+    avviate_.erase(it);  // it has ended: started again
+  }
+  // Everything the child needs is made before it exists: after fork it
+  // only rewires its streams and becomes the preview.
+  std::vector<std::string> argomenti{programma_, linea, servizio, scenario, treno, "0"};
+  std::vector<char*> argv;
+  for (auto& a : argomenti) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int tubo[2];
+  if (::pipe2(tubo, O_CLOEXEC) != 0) {
+    errore = std::strerror(errno);
+    return std::nullopt;
+  }
+  const pid_t processo = ::fork();
+  if (processo < 0) {
+    errore = std::strerror(errno);
+    ::close(tubo[0]);
+    ::close(tubo[1]);
+    return std::nullopt;
+  }
+  if (processo == 0) {
+    const int nulla = ::open("/dev/null", O_RDONLY);
+    ::dup2(nulla, 0);
+    ::dup2(tubo[1], 1);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(tubo[1]);
+  // Its first lines say the address; what it says later goes nowhere.
+  std::string detto;
+  const auto fino = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::optional<std::string> indirizzo;
+  while (!indirizzo) {
+    const auto resta =
+        std::chrono::duration_cast<std::chrono::milliseconds>(fino - std::chrono::steady_clock::now());
+    pollfd attesa{tubo[0], POLLIN, 0};
+    if (resta.count() <= 0 || ::poll(&attesa, 1, static_cast<int>(resta.count())) <= 0) break;
+    char pezzo[4096];
+    const ssize_t letti = ::read(tubo[0], pezzo, sizeof pezzo);
+    if (letti <= 0) break;
+    detto.append(pezzo, static_cast<std::size_t>(letti));
+    const auto at = detto.find("anteprima: ");
+    const auto fine = at == std::string::npos ? std::string::npos : detto.find('\n', at);
+    if (fine != std::string::npos) indirizzo = detto.substr(at + 11, fine - at - 11);
+  }
+  ::close(tubo[0]);
+  if (!indirizzo) {
+    ::kill(processo, SIGTERM);
+    ::waitpid(processo, nullptr, 0);
+    errore = detto.empty() ? programma_ + " non ha detto il suo indirizzo" : detto;
+    return std::nullopt;
+  }
+  avviate_[chiave] = {processo, *indirizzo};
+  return indirizzo;
+#else
+  (void)linea, (void)servizio, (void)scenario, (void)treno;
+  errore = "l'anteprima non è disponibile su questo sistema";
+  return std::nullopt;
+#endif
+}
+
 int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const OpzioniServer& opzioni,
-          bool attendi_ingresso) {
+          bool attendi_ingresso, Anteprime* anteprime) {
   auto condiviso = std::make_shared<Condiviso>(*ingresso.rdbuf());
   condiviso->lettore.prima_del_corpo(
       [coda = &condiviso->coda](std::size_t) { coda->attendi_server_libero(); });
@@ -130,7 +218,7 @@ int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const Opzi
     uscita.flush();
     uscita_chiusa = !uscita;
   };
-  ServerLsp server(disco, invia, opzioni);
+  ServerLsp server(disco, invia, opzioni, anteprime);
   std::exception_ptr esaurita;
   while (!server.finito() && !uscita_chiusa) {
     std::optional<Letto> letto = condiviso->coda.prendi(server.scadenza());
@@ -199,7 +287,8 @@ Azione registra_lsp(CLI::App& comando) {
       "hover "
       "su ogni campo (il tipo di riga, il valore con l'unità, la cella che la riga occupa e chi altro ci ha "
       "scritto), simboli del documento (sezioni e righe), completamento di parole chiave e intestazioni di "
-      "sezione.",
+      "sezione; a un client che apre documenti (window/showDocument), il comando scenario.anteprima apre nel "
+      "browser l'anteprima dal vivo della coppia di testi, come 'vedi --segui'.",
       "A Language Server Protocol 3.17 server over standard input and output (JSON-RPC with Content-Length "
       "headers, positions in UTF-16) for route texts (NAME_linea.txt) and service texts (NAME_TRAIN-.txt), "
       "read in code page 1252. A route text and a service text of the same NAME in the same folder are "
@@ -207,7 +296,10 @@ Azione registra_lsp(CLI::App& comando) {
       "It offers: diagnostics on opening and on every change (the warnings and refusals of 'controlla', with "
       "the notes as related positions and the warnings' names as codes), hover on every field (the line's "
       "kind, the value with its unit, the cell the line takes and who else wrote there), document symbols "
-      "(sections and lines), completion of keywords and section headings."));
+      "(sections and lines), completion of keywords and section headings; to a client that shows documents "
+      "(window/showDocument), the command scenario.anteprima opens in the browser the live preview of the "
+      "pair "
+      "of texts, as 'vedi --segui' does."));
   return [opzioni](Contesto& contesto) {
     platform::standard_streams_as_channel();
     std::cin.tie(nullptr);
@@ -216,7 +308,12 @@ Azione registra_lsp(CLI::App& comando) {
     server.attesa = std::chrono::milliseconds(opzioni->attesa);
     server.j = opzioni->senza_piano ? 0 : 1;
     server.versione = std::string(cli::project_version());
+#if SCENARIO_ANTEPRIMA
+    lsp::AnteprimeNative anteprime(programma_anteprima(contesto.piattaforma));
+    return lsp::servi(std::cin, contesto.esatto, disco, server, false, &anteprime);
+#else
     return lsp::servi(std::cin, contesto.esatto, disco, server, false);
+#endif
   };
 }
 

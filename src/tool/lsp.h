@@ -4,8 +4,11 @@
 #pragma once
 
 #include <istream>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lsp/lsp_server.h"
@@ -19,8 +22,28 @@ namespace scenario::tool::lsp {
 // only once the reader has reached the end of the input (tests, whose
 // streams must outlive the reader); without, a reader still waiting on an
 // input that stays open is left to the end of the process.
+// `anteprime`, when given, starts the live previews the editor asks for.
 int servi(std::istream& ingresso, std::ostream& uscita, Disco& disco, const OpzioniServer& opzioni,
-          bool attendi_ingresso);
+          bool attendi_ingresso, Anteprime* anteprime = nullptr);
+
+// Live previews as processes of their own (the program `vedi --segui`
+// becomes), each until the server ends.
+class AnteprimeNative : public Anteprime {
+ public:
+  explicit AnteprimeNative(std::string programma) : programma_(std::move(programma)) {}
+  ~AnteprimeNative() override;
+  std::optional<std::string> avvia(const std::string& linea, const std::string& servizio,
+                                   const std::string& scenario, const std::string& treno,
+                                   std::string& errore) override;
+
+ private:
+  struct Avviata {
+    int processo;
+    std::string indirizzo;
+  };
+  std::string programma_;
+  std::map<std::pair<std::string, std::string>, Avviata> avviate_;
+};
 
 // The disk through the platform's file system; folders are listed directly.
 class DiscoNativo : public Disco {

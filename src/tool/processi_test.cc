@@ -1,6 +1,14 @@
 // The programs as processes of their own: an exit status that tells whether
 // what they had to say arrived, and two runs writing into one folder at once.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <filesystem>
@@ -329,6 +337,57 @@ TEST_F(Processi, TwoRunsWritingOneFolderTakeTurns) {
     for (const auto& f : documenti) EXPECT_TRUE(leggi(c / ("prog/" + f)) == del_generatore[f]) << f;
   }
 }
+
+#if SCENARIO_ANTEPRIMA
+// The live preview ends with status 0 at Ctrl-C, once it has said where its
+// page is; a port that another program holds is status 3, said in words.
+TEST_F(Processi, TheLivePreviewEndsWith0AtCtrlCAnd3WhenItsPortIsTaken) {
+  const auto leggi = [](const std::string& percorso) {
+    std::ifstream in(percorso, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const int presa = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in indirizzo{};
+  indirizzo.sin_family = AF_INET;
+  indirizzo.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t lunghezza = sizeof indirizzo;
+  ASSERT_EQ(::bind(presa, reinterpret_cast<sockaddr*>(&indirizzo), sizeof indirizzo), 0);
+  ASSERT_EQ(::listen(presa, 1), 0);
+  ASSERT_EQ(::getsockname(presa, reinterpret_cast<sockaddr*>(&indirizzo), &lunghezza), 0);
+  const std::string porta = std::to_string(ntohs(indirizzo.sin_port));
+
+  const std::vector<std::string> segui = {SCENARIO_EXE,
+                                          "vedi",
+                                          "--segui",
+                                          "--linea",
+                                          *this / "autore/linea.txt",
+                                          "--servizio",
+                                          *this / "autore/servizio.txt"};
+  Comando occupata{segui, ""};
+  occupata.argomenti.insert(occupata.argomenti.end(), {"--porta", porta});
+  occupata.errore = *this / "occupata.err";
+  EXPECT_EQ(testing::esegui_processo(occupata), 3);
+  EXPECT_NE(leggi(*this / "occupata.err").find("la porta " + porta + " di 127.0.0.1 non si può avere"),
+            std::string::npos)
+      << leggi(*this / "occupata.err");
+  ::close(presa);
+
+  Comando libera{segui, ""};
+  libera.uscita = *this / "libera.out";
+  libera.errore = *this / "libera.err";
+  const int processo = testing::avvia(libera);
+  const auto fino = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (leggi(*this / "libera.out").find("Ctrl-C per finire") == std::string::npos &&
+         std::chrono::steady_clock::now() < fino) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const std::string detto = leggi(*this / "libera.out");
+  EXPECT_NE(detto.find("anteprima: http://127.0.0.1:"), std::string::npos) << detto;
+  ::kill(processo, SIGINT);
+  EXPECT_EQ(testing::attendi(processo), 0) << leggi(*this / "libera.err");
+  EXPECT_NE(leggi(*this / "libera.out").find("anteprima finita"), std::string::npos);
+}
+#endif
 
 }  // namespace
 }  // namespace scenario::tool

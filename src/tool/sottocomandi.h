@@ -87,6 +87,10 @@ using model::verifica_nome;
 std::string verifica_percorso(const std::string& valore);
 
 // The scenario's two names and their options.
+// The program `vedi --segui` becomes: beside this one in the build, in the
+// package's libexec folder once installed.
+std::string programma_anteprima(platform::Platform& piattaforma);
+
 struct Nomi {
   std::string nome;
   std::string treno;

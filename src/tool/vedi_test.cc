@@ -46,7 +46,7 @@ TEST_F(Vedi, WritesOnePageWithTheTextsDiagnosticsAndSources) {
   EXPECT_TRUE(d["scenario"]["con_testi"]);
   EXPECT_EQ(d["testi"], json({cartella_ / "linea.txt", cartella_ / "servizio.txt"}));
   EXPECT_EQ(d["note"], json::array());
-  EXPECT_EQ(d["sorgenti"][oggetto_nella_cella(d, 305)["sorgente"].get<std::size_t>()]["riga"], 37);
+  EXPECT_EQ(sorgente_nei_dati(d, oggetto_nella_cella(d, 305)["sorgente"].get<std::size_t>())["riga"], 37);
 }
 
 TEST_F(Vedi, TextsThatGiveOtherFilesAreToldOnTheErrorStreamAndOnThePage) {
@@ -91,6 +91,31 @@ TEST_F(Vedi, ExitStatusesTellWhatWentWrong) {
     EXPECT_NE(esito.err.find(c.nel_messaggio), std::string::npos) << esito.err;
     EXPECT_FALSE(std::filesystem::exists(pagina())) << c.nel_messaggio;
   }
+  // The live preview takes texts, not a folder nor a page to write.
+  const struct {
+    std::vector<std::string> args;
+    int stato;
+    std::string nel_messaggio;
+  } senza_cartella[] = {
+      {{"--uscita", pagina()}, 64, "manca CARTELLA"},
+      {{compilati()}, 64, "manca --uscita"},
+      {{"--segui"}, 64, "--segui vuole --linea e --servizio"},
+      {{compilati(), "--segui", "--linea", cartella_ / "linea.txt", "--servizio", cartella_ / "servizio.txt"},
+       64,
+       "--segui"},
+      {{compilati(), "--uscita", pagina(), "--porta", "8080"}, 64, "--porta"},
+      {{"--segui", "--linea", cartella_ / "manca.txt", "--servizio", cartella_ / "servizio.txt"},
+       3,
+       "manca.txt"},
+  };
+  for (const auto& c : senza_cartella) {
+    std::vector<std::string> args{"vedi"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto esito = scenario(args);
+    EXPECT_EQ(esito.stato, c.stato) << c.nel_messaggio << "\n" << esito.err;
+    EXPECT_NE(esito.err.find(c.nel_messaggio), std::string::npos) << esito.err;
+  }
+
   cartella_.scrivi("compilati/Vela_Colle Ombra_40318.dat", "corto");
   const auto rovinato = scenario({"vedi", compilati(), "--uscita", pagina()});
   EXPECT_EQ(rovinato.stato, 1);
@@ -98,7 +123,8 @@ TEST_F(Vedi, ExitStatusesTellWhatWentWrong) {
 
   const auto aiuto = scenario({"vedi", "--help"});
   EXPECT_EQ(aiuto.stato, 0);
-  EXPECT_NE(aiuto.out.find("Stato d'uscita:\n  0   pagina scritta\n  1   file compilato non valido"),
+  EXPECT_NE(aiuto.out.find("Stato d'uscita:\n  0   pagina scritta, o anteprima finita con Ctrl-C\n  1   file "
+                           "compilato non valido"),
             std::string::npos)
       << aiuto.out;
 }

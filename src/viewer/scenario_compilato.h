@@ -6,10 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/dati_scenario.h"
 #include "model/file_compilati.h"
 #include "model/tabelle.h"
 
@@ -23,22 +26,62 @@ struct PuntoPiano {
   bool operator==(const PuntoPiano&) const = default;
 };
 
+// The points of a route plan, walked in metre order a block at a time, so
+// that a picture of a long route never holds them all.
+class PianoLetto {
+ public:
+  virtual ~PianoLetto() = default;
+  // A walk taken a step at a time: up to `massimi` next points into
+  // `punti`; 0 at the end.
+  class Cursore {
+   public:
+    virtual ~Cursore() = default;
+    virtual std::size_t prossimi(PuntoPiano* punti, std::size_t massimi) = 0;
+  };
+  virtual std::unique_ptr<Cursore> apri() const = 0;
+
+  using Blocco = std::function<void(const PuntoPiano* punti, std::size_t n)>;
+  virtual void percorri(const Blocco& blocco) const;
+};
+
+// Walks `piano` as percorri does and tells whether its points are the ones
+// `profilo` makes, bit for bit, as many and no more.
+bool percorri_confrontando(const PianoLetto& piano, const model::ProfiloLinea& profilo,
+                           const PianoLetto::Blocco& blocco);
+
+// A plan of points in memory (for tests, and for plans made in memory).
+std::shared_ptr<const PianoLetto> piano_di_punti(std::vector<PuntoPiano> punti);
+// A plan file read a piece at a time as it is walked.
+std::shared_ptr<const PianoLetto> piano_a_pezzi(model::PianoAPezzi piano);
+// The plan a compile made, walked from its stretches (the compile's own
+// tables must outlive it).
+std::shared_ptr<const PianoLetto> piano_del_profilo(const model::ProfiloLinea& profilo);
+// Every point of a plan, for tests.
+std::vector<PuntoPiano> tutti_i_punti(const PianoLetto& piano);
+
 struct ScenarioCompilato {
   std::string nome_scenario;
   std::string numero_treno;
   std::vector<model::Cella> celle;
   model::TabellaStazioni stazioni{};
-  // Every metre from 0 on, as long as both rows hold a finite value there;
-  // absent when the folder has no plan file (the pictures say so).
-  std::optional<std::vector<PuntoPiano>> piano;
+  // Every metre from 0 on, as long as both rows hold a finite value there,
+  // read as it is walked; absent when the folder has no plan file (the
+  // pictures say so).
+  std::shared_ptr<const PianoLetto> piano;
   std::string file_celle;
   std::string file_stazioni;
   std::string file_piano;
 };
 
+// What the pictures take from a compile in memory, named as its files would
+// be: its tables, and its plan when it made one.
+ScenarioCompilato scenario_della_compilazione(const model::DatiScenario& dati);
+
 // The points of a plan: metre 0 up to the first metre where a row is empty
 // or not finite.
 std::vector<PuntoPiano> punti_del_piano(const model::VistaPiano& piano);
+// The same, as a plan to walk.
+std::shared_ptr<const PianoLetto> piano_della_vista(const model::VistaPiano& piano);
 
 // The metre the object of a cell stands for, by its kind (model/tipi_cella.def).
 using model::metro_cella;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -34,7 +35,8 @@ struct Compilato {
     s.celle = *model::decodifica_celle(file("Vela_Colle Ombra_40318.dat")).valore;
     s.stazioni = *model::decodifica_stazioni(file("Vela_Colle Ombra_40318.sim")).valore;
     const std::string piano = file("Vela_Colle Ombra_linea.dat");
-    s.piano = punti_del_piano(*model::vista_piano(piano).valore);
+    punti = punti_del_piano(*model::vista_piano(piano).valore);
+    s.piano = piano_di_punti(punti);
     OpzioniControllo opzioni;
     opzioni.registra_campi = true;
     controllo = controlla_testi(linea, servizio, opzioni);
@@ -43,6 +45,7 @@ struct Compilato {
   json senza_testi() const { return dati_pagina(s, nullptr, {}); }
 
   TestoAutore linea, servizio;
+  std::vector<PuntoPiano> punti;
   ScenarioCompilato s;
   std::unique_ptr<Controllo> controllo;
 };
@@ -91,10 +94,10 @@ TEST(VediDati, EveryOccupiedCellIsOneObjectWithAllItsMembersAndTheMetreItsKindSt
 TEST(VediDati, WithTheTextsEveryObjectNamesTheLineThatPlacedItAndWhatItsFieldsRead) {
   const auto& c = predefinito();
   const json dati = c.con_testi();
-  const auto sorgente = [&](const json& o) -> const json& {
-    return dati["sorgenti"][o["sorgente"].get<std::size_t>()];
+  const auto sorgente = [&](const json& o) {
+    return sorgente_nei_dati(dati, o["sorgente"].get<std::size_t>());
   };
-  const json& segnale = sorgente(oggetto_nella_cella(dati, 305));
+  const json segnale = sorgente(oggetto_nella_cella(dati, 305));
   EXPECT_EQ(dati["testi"][segnale["testo"].get<std::size_t>()], "autore/servizio.txt");
   EXPECT_EQ(segnale["riga"], 37);
   EXPECT_EQ(segnale["linea"], "segnale,   15200,   2, 3, 1,  1, 0,    2,  2,1,1, 230");
@@ -104,7 +107,7 @@ TEST(VediDati, WithTheTextsEveryObjectNamesTheLineThatPlacedItAndWhatItsFieldsRe
   EXPECT_EQ(tipo["campi"][0]["unita"], "m");
   EXPECT_EQ(segnale["valori"], json({15200, 2, 3, 1, 1, 0, 2, 2, 1, 1, 230}));
 
-  const json& cartello = sorgente(oggetto_nella_cella(dati, 220));
+  const json cartello = sorgente(oggetto_nella_cella(dati, 220));
   EXPECT_EQ(dati["testi"][cartello["testo"].get<std::size_t>()], "autore/linea.txt");
   EXPECT_EQ(cartello["riga"], 61);
   EXPECT_EQ(cartello["valori"], json({10950, "(VELA SMISTAMENTO)"}));
@@ -155,7 +158,7 @@ TEST(VediDati, ProfilesAreRunsThatGiveBackEveryCellAndTheLineOfEachRun) {
   ASSERT_LT(static_cast<std::size_t>(run), pendenza["celle"].size());
   EXPECT_EQ(pendenza["valori"][run], 5);
   EXPECT_EQ(pendenza["celle"][run + 1], 118);
-  EXPECT_EQ(dati["sorgenti"][pendenza["sorgenti"][run].get<std::size_t>()]["riga"], 39);
+  EXPECT_EQ(sorgente_nei_dati(dati, pendenza["sorgenti"][run].get<std::size_t>())["riga"], 39);
 }
 
 // The distance of p from the line through a and b.
@@ -181,7 +184,7 @@ void dentro_la_tolleranza(const std::vector<PuntoPiano>& punti, const LivelloPia
 }
 
 TEST(LivelliPiano, EachLevelKeepsTheRouteWithinItsToleranceWithFewerPointsTheCoarserItIs) {
-  const auto& punti = *predefinito().s.piano;
+  const auto& punti = predefinito().punti;
   ASSERT_EQ(punti.size(), 46999u);
   const auto livelli = livelli_piano(punti);
   ASSERT_EQ(livelli.size(), std::size(tolleranze_livelli));
@@ -199,7 +202,7 @@ TEST(LivelliPiano, EachLevelKeepsTheRouteWithinItsToleranceWithFewerPointsTheCoa
 
 TEST(LivelliPiano, ThePageHoldsEachLevelAsCentimetresFromThePointBefore) {
   const auto& c = predefinito();
-  const auto& punti = *c.s.piano;
+  const auto& punti = c.punti;
   const json piano = c.senza_testi()["piano"];
   EXPECT_EQ(piano["metri"], punti.size());
   const auto livelli = livelli_piano(punti);
@@ -207,12 +210,16 @@ TEST(LivelliPiano, ThePageHoldsEachLevelAsCentimetresFromThePointBefore) {
   for (std::size_t k = 0; k < livelli.size(); ++k) {
     const auto& l = piano["livelli"][k];
     EXPECT_EQ(l["tolleranza"], livelli[k].tolleranza);
-    ASSERT_EQ(l["m"].size(), livelli[k].metri.size());
+    const auto dm = l["m"].get<std::vector<std::int64_t>>(), dx = l["lungo"].get<std::vector<std::int64_t>>(),
+               dy = l["laterale"].get<std::vector<std::int64_t>>();
+    ASSERT_EQ(dm.size(), livelli[k].metri.size());
+    ASSERT_EQ(dx.size(), dm.size());
+    ASSERT_EQ(dy.size(), dm.size());
     std::int64_t m = 0, x = 0, y = 0;
-    for (std::size_t i = 0; i < l["m"].size(); ++i) {
-      m += l["m"][i].get<std::int64_t>();
-      x += l["lungo"][i].get<std::int64_t>();
-      y += l["laterale"][i].get<std::int64_t>();
+    for (std::size_t i = 0; i < dm.size(); ++i) {
+      m += dm[i];
+      x += dx[i];
+      y += dy[i];
       const auto& p = punti[livelli[k].metri[i]];
       ASSERT_EQ(m, static_cast<std::int64_t>(livelli[k].metri[i]));
       ASSERT_NEAR(static_cast<double>(x) / 100, p.lungo, 0.005) << "level " << k << ", metre " << m;
@@ -249,7 +256,7 @@ TEST(CurveViste, ThePlanShowsTheCurvesTheTextsWrite) {
   const auto& c = predefinito();
   const auto dai_testi = curve_dai_testi(c.controllo->raccolta);
   bool troncate = true;
-  const auto dal_piano = curve_dal_piano(*c.s.piano, curve_massime, troncate);
+  const auto dal_piano = curve_dal_piano(c.punti, curve_massime, troncate);
   EXPECT_FALSE(troncate);
   ASSERT_EQ(dai_testi.size(), 26u);
   EXPECT_EQ(tratti(dal_piano), tratti(dai_testi));
@@ -258,7 +265,7 @@ TEST(CurveViste, ThePlanShowsTheCurvesTheTextsWrite) {
   ASSERT_NE(dai_testi.front().sorgente, nullptr);
   for (const auto& curva : dal_piano) EXPECT_EQ(curva.sorgente, nullptr);
 
-  EXPECT_EQ(tratti(curve_dal_piano(*c.s.piano, 3, troncate)).size(), 3u);
+  EXPECT_EQ(tratti(curve_dal_piano(c.punti, 3, troncate)).size(), 3u);
   EXPECT_TRUE(troncate);
 }
 
@@ -270,7 +277,7 @@ TEST(CurveViste, AnOverlappingCurveIsTwoStretchesInTheTextsAndTheBendItMadeInThe
   EXPECT_EQ(dai_testi[0], std::make_tuple(500, 800, 2, false));
   EXPECT_EQ(dai_testi[1], std::make_tuple(600, 1500, 3, true));
   bool troncate = false;
-  const auto dal_piano = tratti(curve_dal_piano(*c.s.piano, curve_massime, troncate));
+  const auto dal_piano = tratti(curve_dal_piano(c.punti, curve_massime, troncate));
   EXPECT_EQ(dal_piano[0], std::make_tuple(500, 800, 2, false));
   EXPECT_EQ(dal_piano[1], std::make_tuple(800, 1500, 3, true));
   // The texts' page carries the overlap as a warning at the second curve.
@@ -294,6 +301,58 @@ TEST(CurveViste, ABandOfMoreCurvesThanThePageShowsSaysSo) {
   const json dati = c.con_testi();
   EXPECT_EQ(dati["curve"]["elenco"].size(), curve_massime);
   EXPECT_NE(dati["note"].dump().find("più di 20000 curve"), std::string::npos) << dati["note"].dump();
+}
+
+// What the driver meets and what the timetable asks, from the built-in
+// texts with a station timed too soon and one named in UTF-8.
+TEST(VediDati, BoardsTellTheirSpeedsBesideTheLimitAndTheTimetableItsStretches) {
+  std::string servizio =
+      sostituisci(testing::testo_servizio_predefinito(), "10,10, 0, Tarsio", "10, 7,30, Tarsio");
+  servizio = sostituisci(servizio, "Valle Scura", "Citt\xC3\xA0 Scura");
+  const Compilato c(testing::testo_linea_predefinito(), servizio);
+  const json d = c.con_testi();
+
+  ASSERT_EQ(d["indicatori"].size(), 6u) << d["indicatori"].dump();
+  const auto& primo = d["indicatori"][0];
+  EXPECT_EQ(primo["cella"], 97);
+  EXPECT_EQ(primo["metro"], 4800);
+  EXPECT_EQ(primo["velocita"], json::parse("[[65,0],[70,0],[75,0]]"));
+  EXPECT_EQ(primo["limite"], 70);
+  EXPECT_TRUE(primo["concorda"]) << "category b announces the limit in force";
+
+  const auto& orario = d["orario"];
+  ASSERT_EQ(orario.size(), 7u);
+  // Vela Ponentale leaves at 9:55:00; Vela Gallesana, 2700 m on, is
+  // reached at 10:02:00 (10:02:30 less its 30 s stop).
+  EXPECT_EQ(orario[0]["da"], 1);
+  EXPECT_EQ(orario[0]["a"], 2);
+  EXPECT_EQ(orario[0]["metri"], 2700);
+  EXPECT_EQ(orario[0]["secondi"], 420);
+  EXPECT_FALSE(orario[0]["troppo_veloce"]);
+  EXPECT_EQ(d["stazioni"][1]["arrivo"], 36120);
+  EXPECT_EQ(d["stazioni"][1]["partenza"], 36150);
+  // Tarsio now leaves at 10:07:30 and so is reached before Borgo Tavella
+  // is left (10:07:00): the times go backwards.
+  EXPECT_TRUE(orario[2]["indietro"]);
+  EXPECT_TRUE(orario[2]["troppo_veloce"]);
+  for (std::size_t i = 0; i < orario.size(); ++i) {
+    if (i != 2 && i != 3) {
+      EXPECT_FALSE(orario[i]["troppo_veloce"]) << i;
+    }
+  }
+
+  std::size_t utf8 = 0;
+  for (const auto& s : d["stazioni"]) utf8 += s.value("utf8", false);
+  EXPECT_EQ(utf8, 1u);
+  EXPECT_TRUE(d["stazioni"][6].value("utf8", false));
+
+  // The four approach codes before each stopping station are the station's;
+  // a signal's repeat cells are the signal's.
+  std::map<std::string, std::size_t> scrittori;
+  for (const auto& r : d["ripetizioni"]) ++scrittori[r["scrittore"].get<std::string>()];
+  EXPECT_EQ(scrittori["stazione"], 4u * 4u);
+  EXPECT_GT(scrittori["segnale"], 20u);
+  EXPECT_EQ(d["scenario"]["fine_dati"], (d["scenario"]["celle"].get<std::int64_t>() - 3) * 50);
 }
 
 TEST(VediDati, EachDiagnosticCarriesTheMetreAndTheLineItIsAbout) {
