@@ -101,7 +101,7 @@ const Classe classi[] = {
     // 4. The timetable.
     {"orario che torna indietro", Testo::servizio, "10,10, 0, Tarsio", "10, 1, 0, Tarsio", 23, 63,
      "orario-indietro",
-     "la stazione è alle 10:01:00, prima della stazione precedente lungo la linea (10:07:00)"},
+     "il treno arriva alle 10:00:30, prima di partire dalla stazione precedente lungo la linea (10:07:00)"},
     {"orario che non esiste", Testo::servizio, "10,10, 0, Tarsio", "25,70, 0, Tarsio", 23, 63,
      "orario-impossibile",
      "l'orario 25:70:00 non è un'ora del giorno: orario conserva 94200 s, cioè 26:10:00"},

@@ -33,6 +33,11 @@ OrarioStazione orario_stazione(const TabellaStazioni& stazioni, int record) {
   return {record, r.posizione_stazione, std::int64_t{r.orario} - r.sosta, r.orario};
 }
 
+bool orario_indietro(const OrarioStazione& da, const OrarioStazione& a) {
+  const std::int64_t secondi = a.arrivo - da.partenza;
+  return secondi < 0 || (secondi == 0 && a.posizione != da.posizione);
+}
+
 std::vector<TrattoOrario> tratti_orario(const TabellaStazioni& stazioni, const std::vector<int>& record,
                                         const std::vector<Cella>& celle) {
   std::vector<TrattoOrario> tratti;
@@ -43,7 +48,7 @@ std::vector<TrattoOrario> tratti_orario(const TabellaStazioni& stazioni, const s
     t.metri = t.a.posizione - t.da.posizione;
     t.secondi = t.a.arrivo - t.da.partenza;
     const std::int64_t distanza = std::abs(t.metri);
-    t.indietro = t.secondi < 0 || (t.secondi == 0 && distanza > 0);
+    t.indietro = orario_indietro(t.da, t.a);
     if (t.secondi > 0)
       t.velocita_chiesta = static_cast<double>(distanza) / static_cast<double>(t.secondi) * 3.6;
     const double minimo = tempo_minimo(t.da.posizione, t.a.posizione, celle);

@@ -22,6 +22,11 @@ struct OrarioStazione {
 };
 OrarioStazione orario_stazione(const TabellaStazioni& stazioni, int record);
 
+// Whether the times go backwards from `da` to the next station `a`: the
+// train is due at `a` before it leaves `da`, or at the very second with a
+// distance between them. The compile's warning and the viewer ask this.
+bool orario_indietro(const OrarioStazione& da, const OrarioStazione& a);
+
 // From the departure at one station to the arrival at the next.
 struct TrattoOrario {
   OrarioStazione da, a;

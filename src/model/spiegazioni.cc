@@ -179,9 +179,9 @@ void aggiungi_secondo_giro(std::vector<Spiegazione>& s) {
              "Due stazioni con lo stesso nome sono due record distinti, che il macchinista non distingue.",
              "Dai a ogni stazione il suo nome.", solo_servizio({alfa, beta_alfa})));
   s.push_back(avviso(A::orario_indietro,
-                     "Le stazioni vanno nell'ordine in cui il treno le incontra, e i loro orari dovrebbero "
-                     "crescere: un orario "
-                     "prima di quello della stazione precedente è quasi sempre un errore di battitura.",
+                     "Le stazioni vanno nell'ordine in cui il treno le incontra: il treno arriva a una "
+                     "stazione (il suo orario meno la sosta) dopo essere partito dalla precedente (il suo "
+                     "orario). Un arrivo prima di quella partenza è quasi sempre un errore di battitura.",
                      "Controlla l'orario delle due stazioni.", solo_servizio({alfa, beta_prima})));
   s.push_back(avviso(
       A::orario_impossibile,

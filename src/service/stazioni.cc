@@ -6,6 +6,7 @@
 
 #include "model/aritmetica.h"
 #include "model/codici_errore.h"
+#include "model/orario.h"
 #include "service/righe_servizio.h"
 #include "textio/cp1252.h"
 
@@ -100,12 +101,14 @@ void avvisi_stazione(model::Compilazione& c, int numero, const RigaStazione& rig
                 {{-1, numero, "/orario", r.orario}});
   const auto precedente = c.stazioni_lette.find(numero - 1);
   if (numero > 1 && precedente != c.stazioni_lette.end()) {
-    const auto& p = stazioni[static_cast<std::size_t>(numero - 1)];
-    if (r.orario < p.orario) {
+    const auto da = model::orario_stazione(stazioni, numero - 1);
+    const auto a = model::orario_stazione(stazioni, numero);
+    if (model::orario_indietro(da, a)) {
+      const auto ora = [](std::int64_t s) { return hms(s / 3600, s / 60 % 60, s % 60); };
       c.avvisa(model::CodiceAvviso::orario_indietro, riga.sorgente, 13,
-               fmt::format("la stazione è alle {}, prima della stazione precedente lungo la linea ({})",
-                           hms(r.orario / 3600, r.orario / 60 % 60, r.orario % 60),
-                           hms(p.orario / 3600, p.orario / 60 % 60, p.orario % 60)),
+               fmt::format("il treno arriva alle {}, prima di partire dalla stazione precedente lungo la "
+                           "linea ({})",
+                           ora(a.arrivo), ora(da.partenza)),
                {{{precedente->second.testo, precedente->second.chiave}, "la stazione precedente"}});
     }
   }
