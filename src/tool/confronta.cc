@@ -2,7 +2,6 @@
 // terms (decompile/differenze.h); with --testi, what two pairs of texts
 // compile to. Exit 0 when they are the same bytes, 1 when they differ, as
 // diff and cmp do.
-#include <filesystem>
 #include <memory>
 
 #include <fmt/format.h>
@@ -12,6 +11,8 @@
 #include "decompile/differenze.h"
 #include "model/file_compilati.h"
 #include "model/limiti_file.h"
+#include "model/nomi_scenario.h"
+#include "tool/cartella_compilata.h"
 #include "tool/sottocomandi.h"
 
 namespace scenario::tool {
@@ -23,63 +24,45 @@ struct OpzioniConfronta {
   bool testi = false;
   bool senza_piano = false;
   Nomi nomi;
-  CLI::Option* nome = nullptr;
-  CLI::Option* treno = nullptr;
   std::string diagnostica = "testo";
 };
 
-std::filesystem::path percorso_fs(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
-std::string utf8_di(const std::filesystem::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
-}
-
-bool finisce_con(const std::string& testo, std::string_view fine) {
-  return testo.size() >= fine.size() && testo.compare(testo.size() - fine.size(), fine.size(), fine) == 0;
-}
-
 // The names of the one pair of texts in `cartella`, as the generator names
-// them (X_linea.txt and X_N-.txt), among those with the names given.
-std::optional<Nomi> nomi_dei_testi(const std::string& cartella, const OpzioniConfronta& o) {
-  std::vector<std::string> nomi;
-  std::error_code errore;
-  std::filesystem::directory_iterator it(percorso_fs(cartella), errore);
-  for (std::size_t visti = 0; !errore && it != std::filesystem::directory_iterator() && visti < 10000;
-       it.increment(errore), ++visti) {
-    nomi.push_back(utf8_di(it->path().filename()));
-  }
-  if (errore) throw platform::FileError("list", cartella, errore.message());
+// them (NOME_linea.txt and NOME_TRENO-.txt), among those the names given
+// allow; false when there is none.
+bool nomi_dei_testi(Nomi& nomi, const std::string& cartella) {
+  const auto file = file_della_cartella(cartella, 10000);
   std::vector<Nomi> coppie;
-  for (const auto& linea : nomi) {
-    if (!finisce_con(linea, "_linea.txt")) continue;
-    const std::string nome = linea.substr(0, linea.size() - 10);
-    if (o.nome->count() != 0 && nome != o.nomi.nome) continue;
-    for (const auto& servizio : nomi) {
-      if (servizio.rfind(nome + "_", 0) != 0 || !finisce_con(servizio, "-.txt")) continue;
-      const std::string treno = servizio.substr(nome.size() + 1, servizio.size() - nome.size() - 6);
-      if (o.treno->count() == 0 || treno == o.nomi.treno) coppie.push_back({nome, treno});
+  for (const auto& l : file) {
+    const auto linea = model::nomi_del_testo(l);
+    if (linea.genere != model::GenereTesto::linea || (nomi.nome_dato && linea.scenario != nomi.nome))
+      continue;
+    for (const auto& t : file) {
+      const auto servizio = model::nomi_del_testo(t);
+      if (servizio.genere != model::GenereTesto::servizio || servizio.scenario != linea.scenario) continue;
+      if (!nomi.treno_dato || servizio.treno == nomi.treno)
+        coppie.push_back({linea.scenario, servizio.treno});
     }
   }
-  if (coppie.size() > 1)
-    throw UsoErrato(cartella + " tiene più coppie di testi: dì quale con --nome e --treno");
-  if (coppie.empty()) return std::nullopt;
-  return coppie.front();
+  if (coppie.size() > 1) {
+    throw UsoErrato(
+        fmt::format("la cartella '{}' ha più coppie di testi: --nome e --treno dicono quale", cartella));
+  }
+  if (coppie.empty()) return false;
+  nomi.nome = coppie.front().nome;
+  nomi.treno = coppie.front().treno;
+  return true;
 }
 
-// The names for the files of `cartella`: those given, or the folder's one set.
-Nomi nomi_per(Contesto& contesto, const OpzioniConfronta& o, const std::string& cartella) {
-  if (o.nome->count() != 0 && o.treno->count() != 0) return o.nomi;
-  const auto nomi =
-      o.testi ? nomi_dei_testi(cartella, o)
-              : nomi_del_set(contesto, cartella, o.nomi, o.nome->count() != 0, o.treno->count() != 0);
-  if (!nomi) {
-    throw platform::FileError("read", cartella, o.testi ? "no pair of texts" : "no compiled set")
+// The names for the files of `cartella`: those given, or those of the
+// folder's one set (with --testi, its one pair of texts).
+Nomi nomi_per(const OpzioniConfronta& o, const std::string& cartella) {
+  Nomi nomi = o.nomi;
+  if (!(o.testi ? nomi_dei_testi(nomi, cartella) : nomi_dalla_cartella(nomi, cartella))) {
+    throw platform::FileError("read", cartella, o.testi ? "nessuna coppia di testi" : "nessun set compilato")
         .mark_not_found();
   }
-  return *nomi;
+  return nomi;
 }
 
 // A file that must be there, no larger than its kind allows. Found by its
@@ -95,7 +78,7 @@ decompile::FileDelSet set_compilato(Contesto& contesto, const OpzioniConfronta& 
                                     const std::string& cartella) {
   auto& p = contesto.piattaforma;
   auto& fs = p.file_system();
-  const auto n = nomi_per(contesto, o, cartella);
+  const auto n = nomi_per(o, cartella);
   decompile::FileDelSet set;
   set.celle = leggi(fs, p.join(cartella, model::nome_file_celle(n.nome, n.treno)),
                     model::byte_massimi(model::TipoFile::celle), "il file delle celle");
@@ -112,7 +95,7 @@ decompile::FileDelSet set_dei_testi(Contesto& contesto, const OpzioniConfronta& 
                                     const std::string& cartella) {
   auto& p = contesto.piattaforma;
   auto& fs = p.file_system();
-  const auto n = nomi_per(contesto, o, cartella);
+  const auto n = nomi_per(o, cartella);
   const auto linea = leggi(fs, p.join(cartella, model::nome_file_linea_txt(n.nome)), platform::largest_text,
                            "il testo della linea");
   const auto servizio = leggi(fs, p.join(cartella, model::nome_file_servizio_txt(n.nome, n.treno)),
@@ -161,8 +144,6 @@ Azione registra_confronta(CLI::App& comando) {
                            "The scenario's name, when a folder holds more than one set"),
                 cli::testo("Il numero del treno, quando una cartella tiene più set",
                            "The train number, when a folder holds more than one set"));
-  opzioni->nome = comando.get_option("--nome");
-  opzioni->treno = comando.get_option("--treno");
   comando
       .add_option(
           "--diagnostica", opzioni->diagnostica,

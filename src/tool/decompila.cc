@@ -2,7 +2,6 @@
 // edits (decompile/decompila.h). The texts are written only when their
 // compile gives back every byte of the set; otherwise the command names the
 // place no text gives and writes nothing.
-#include <filesystem>
 #include <memory>
 
 #include <fmt/format.h>
@@ -24,18 +23,7 @@ struct OpzioniDecompila {
   std::string uscita;
   Nomi nomi;
   bool senza_piano = false;
-  CLI::Option* nome = nullptr;
-  CLI::Option* treno = nullptr;
 };
-
-std::filesystem::path percorso_fs(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
-std::string utf8_di(const std::filesystem::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
-}
 
 // A compiled file of the set, no larger than its kind allows; nullopt when
 // it is missing.
@@ -52,46 +40,6 @@ std::optional<std::string> leggi(platform::FileSystem& fs, const std::string& pe
   }
 }
 
-// The names of the one set in the folder: each station file names its
-// scenario and train in records 85 and 86, and its own name must be made of
-// them.
-std::vector<Nomi> set_nella_cartella(Contesto& contesto, const std::string& cartella) {
-  std::vector<Nomi> trovati;
-  std::error_code errore;
-  std::filesystem::directory_iterator it(percorso_fs(cartella), errore);
-  for (std::size_t visti = 0; !errore && it != std::filesystem::directory_iterator() && visti < 10000;
-       it.increment(errore), ++visti) {
-    const std::string nome_file = utf8_di(it->path().filename());
-    if (nome_file.size() < 4 || nome_file.compare(nome_file.size() - 4, 4, ".sim") != 0) continue;
-    const auto bytes = leggi(contesto.piattaforma.file_system(),
-                             contesto.piattaforma.join(cartella, nome_file), model::TipoFile::stazioni);
-    if (!bytes) continue;
-    const auto stazioni = model::decodifica_stazioni(*bytes);
-    if (!stazioni.valore) continue;
-    Nomi n{textio::from_cp1252((*stazioni.valore)[model::record_sfondi].nome_stazione),
-           textio::from_cp1252((*stazioni.valore)[model::record_servizio].nome_stazione)};
-    if (model::nome_file_stazioni(n.nome, n.treno) == nome_file) trovati.push_back(std::move(n));
-  }
-  if (errore) throw platform::FileError("list", cartella, errore.message());
-  return trovati;
-}
-
-}  // namespace
-
-std::optional<Nomi> nomi_del_set(Contesto& contesto, const std::string& cartella, const Nomi& dati,
-                                 bool nome_dato, bool treno_dato) {
-  std::vector<Nomi> adatti;
-  for (const auto& n : set_nella_cartella(contesto, cartella)) {
-    if ((!nome_dato || n.nome == dati.nome) && (!treno_dato || n.treno == dati.treno)) adatti.push_back(n);
-  }
-  if (adatti.size() > 1)
-    throw UsoErrato(cartella + " tiene più set compilati: dì quale con --nome e --treno");
-  if (adatti.empty()) return std::nullopt;
-  return adatti.front();
-}
-
-namespace {
-
 std::string tra_apici(const std::string& testo) {
   std::string t = "'";
   for (const char c : testo) t += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -101,15 +49,13 @@ std::string tra_apici(const std::string& testo) {
 int decompila(OpzioniDecompila& o, Contesto& contesto) {
   auto& piattaforma = contesto.piattaforma;
   auto& fs = piattaforma.file_system();
-  if (o.nome->count() == 0 || o.treno->count() == 0) {
-    const auto nomi = nomi_del_set(contesto, o.cartella, o.nomi, o.nome->count() != 0, o.treno->count() != 0);
-    if (!nomi) {
-      contesto.err << "scenario decompila: " << platform::visible(o.cartella)
-                   << ": nessun set compilato (un file .sim con i nomi dei "
-                   << "suoi record 85 e 86)\n";
-      return platform::exit_refused;
-    }
-    o.nomi = *nomi;
+  if (!nomi_dalla_cartella(o.nomi, o.cartella)) {
+    if (fs.kind(o.cartella) == platform::FileKind::missing)
+      throw platform::FileError("read", o.cartella, "la cartella non c'è").mark_not_found();
+    contesto.err << "scenario decompila: " << platform::visible(o.cartella)
+                 << ": nessun set compilato (un file delle stazioni e un file delle celle con i nomi che dà "
+                 << "il generatore)\n";
+    return platform::exit_refused;
   }
   const auto& n = o.nomi;
   const std::string file_celle = piattaforma.join(o.cartella, model::nome_file_celle(n.nome, n.treno));
@@ -183,8 +129,6 @@ Azione registra_decompila(CLI::App& comando) {
   comando.add_flag("--senza-piano", opzioni->senza_piano,
                    cli::testo("Non legge il piano della cartella: testi da compilare senza il piano",
                               "Does not read the folder's plan: texts to compile without the plan"));
-  opzioni->nome = comando.get_option("--nome");
-  opzioni->treno = comando.get_option("--treno");
   comando.footer(cli::testo(
       "I testi sono scritti solo se la loro compilazione ridà ogni byte del set; altrimenti il comando dice "
       "quale cella, record, metro del piano o byte nessun testo può dare, ed esce con 1 senza scrivere "

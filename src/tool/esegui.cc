@@ -323,8 +323,8 @@ bool usa_colore(const std::string& colore, const platform::Platform& piattaforma
          piattaforma.standard_output_is_terminal();
 }
 
-void nomi_dalla_cartella(Nomi& nomi, const std::string& cartella) {
-  if (nomi.nome_dato && nomi.treno_dato) return;
+bool nomi_dalla_cartella(Nomi& nomi, const std::string& cartella) {
+  if (nomi.nome_dato && nomi.treno_dato) return true;
   // The sets the names given so far still allow.
   std::vector<std::pair<std::string, std::string>> possibili;
   for (const auto& s : model::set_compilati(file_della_cartella(cartella, 10000))) {
@@ -338,9 +338,10 @@ void nomi_dalla_cartella(Nomi& nomi, const std::string& cartella) {
     throw UsoErrato(fmt::format("la cartella '{}' ha più set compilati ({}): --nome e --treno dicono quale",
                                 cartella, elenco));
   }
-  if (possibili.empty()) return;
+  if (possibili.empty()) return false;
   nomi.nome = possibili.front().first;
   nomi.treno = possibili.front().second;
+  return true;
 }
 
 void verifica_uscite(platform::FileSystem& fs, const std::vector<FileDelComando>& ingressi,

@@ -115,21 +115,16 @@ void registra_colore(CLI::App& comando, std::string& colore);
 bool usa_colore(const std::string& colore, const platform::Platform& piattaforma, const std::ostream& out);
 
 // The names of the compiled set of a folder: those given, else those of
-// the one compiled set it holds.
-void nomi_dalla_cartella(Nomi& nomi, const std::string& cartella);
+// the one compiled set it holds (a station file and a cell file named as
+// the generator names them). False when it holds none the names given
+// allow, the names left as they were; an UsoErrato naming the sets when it
+// holds several.
+bool nomi_dalla_cartella(Nomi& nomi, const std::string& cartella);
 
 // Adds --nome and --treno, with the built-in scenario's names as defaults
 // and verifica_nome as their check, each with its help text.
 void registra_nomi(CLI::App& comando, Nomi& nomi, const std::string& aiuto_nome,
                    const std::string& aiuto_treno);
-
-// The names of the one compiled set in `cartella` (each station file names
-// its scenario and train in records 85 and 86, and its own name is made of
-// them), among those with the names given (`nome_dato`, `treno_dato`);
-// nullopt when there is none. Throws UsoErrato when there are several, and
-// platform::FileError when the folder cannot be listed.
-std::optional<Nomi> nomi_del_set(Contesto& contesto, const std::string& cartella, const Nomi& dati,
-                                 bool nome_dato, bool treno_dato);
 
 // A file the subcommand reads or writes, with what it is to the author
 // ("il testo della linea", "il piano"), for the messages.
