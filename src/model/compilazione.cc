@@ -8,22 +8,12 @@
 #include "model/codici_errore.h"
 #include "textio/cp1252.h"
 #include "textio/maiuscole.h"
+#include "textio/spazi.h"
 
 namespace scenario::model {
-namespace {
 
-std::string_view senza_spazi(std::string_view campo) {
-  const auto primo = campo.find_first_not_of(" \t");
-  if (primo == std::string_view::npos) return {};
-  const auto ultimo = campo.find_last_not_of(" \t");
-  return campo.substr(primo, ultimo - primo + 1);
-}
-
-bool uguali_senza_maiuscole(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && contiene_senza_maiuscole(a, b);
-}
-
-}  // namespace
+using textio::senza_spazi;
+using textio::uguali_senza_maiuscole;
 
 std::string citazione(std::string_view campo) {
   constexpr std::size_t massimo = 256;

@@ -11,16 +11,14 @@
 
 #include "model/compilazione.h"
 #include "textio/cp1252.h"
+#include "textio/maiuscole.h"
+#include "textio/spazi.h"
 
 namespace scenario::model {
 namespace {
 
-std::string_view senza_spazi(std::string_view campo) {
-  const auto primo = campo.find_first_not_of(" \t");
-  if (primo == std::string_view::npos) return {};
-  const auto ultimo = campo.find_last_not_of(" \t");
-  return campo.substr(primo, ultimo - primo + 1);
-}
+using textio::senza_spazi;
+using textio::uguali_senza_maiuscole;
 
 bool forma_di_sezione(std::string_view t) { return t.size() >= 2 && t.front() == '[' && t.back() == ']'; }
 
@@ -54,10 +52,6 @@ std::vector<std::string_view> parole(std::string_view t) {
     i = fine;
   }
   return p;
-}
-
-bool uguali_senza_maiuscole(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && contiene_senza_maiuscole(a, b);
 }
 
 const char* del_testo(Testo t) { return t == Testo::linea ? "testo della linea" : "testo del servizio"; }

@@ -9,6 +9,7 @@
 #include "model/orario.h"
 #include "service/righe_servizio.h"
 #include "textio/cp1252.h"
+#include "textio/spazi.h"
 
 namespace scenario::service {
 namespace {
@@ -77,12 +78,6 @@ std::string hms(std::int64_t ore, std::int64_t minuti, std::int64_t secondi) {
   return fmt::format("{:02}:{:02}:{:02}", ore, minuti, secondi);
 }
 
-std::string_view senza_spazi(std::string_view t) {
-  const auto primo = t.find_first_not_of(" \t");
-  if (primo == std::string_view::npos) return {};
-  return t.substr(primo, t.find_last_not_of(" \t") - primo + 1);
-}
-
 bool stessa_parola(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return textio::lower_cp1252(static_cast<unsigned char>(x)) ==
@@ -112,10 +107,11 @@ void avvisi_stazione(model::Compilazione& c, int numero, const RigaStazione& rig
                {{{precedente->second.testo, precedente->second.chiave}, "la stazione precedente"}});
     }
   }
-  const std::string_view nome = senza_spazi(r.nome_stazione);
+  const std::string_view nome = textio::senza_spazi(r.nome_stazione);
   for (int altra = 1; altra < numero && !nome.empty(); ++altra) {
     const auto letta = c.stazioni_lette.find(altra);
-    const std::string_view altro = senza_spazi(stazioni[static_cast<std::size_t>(altra)].nome_stazione);
+    const std::string_view altro =
+        textio::senza_spazi(stazioni[static_cast<std::size_t>(altra)].nome_stazione);
     // "Tarsio" and "TARSIO" are one name to whoever reads the timetable.
     if (letta == c.stazioni_lette.end() || !stessa_parola(altro, nome)) continue;
     c.avvisa(

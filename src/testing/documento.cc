@@ -4,15 +4,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "textio/spazi.h"
+
 namespace scenario::testing {
 namespace {
 
-std::string spoglia(std::string_view t) {
-  const auto inizio = t.find_first_not_of(" \t");
-  if (inizio == std::string_view::npos) return {};
-  const auto fine = t.find_last_not_of(" \t");
-  return std::string(t.substr(inizio, fine - inizio + 1));
-}
+std::string spoglia(std::string_view t) { return std::string(textio::senza_spazi(t)); }
 
 std::vector<std::string> celle_di(std::string_view riga) {
   std::string t = spoglia(riga);
