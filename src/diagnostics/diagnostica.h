@@ -42,10 +42,12 @@ std::string_view riga_di(std::string_view testo, std::size_t offset);
 // found without counting its lines from the start for each of them. It
 // keeps a mark every `passo` bytes, not every line, so a text of nothing but
 // line ends costs no more than any other: a place is then at most one step
-// of counting away.
+// of counting away. A mark is 16 bytes, a thirty-second of its step: the
+// viewer asks for the line of every object, and a step of 4 KiB made that
+// a fifth of its time on the longest route.
 class InizioRighe {
  public:
-  static constexpr std::size_t passo = 4096;
+  static constexpr std::size_t passo = 512;
 
   explicit InizioRighe(std::string_view testo);
   // The same as posizione_di over the text.
