@@ -125,10 +125,15 @@ std::string option_description(const CLI::Option& option, Language language) {
   if (takes_value(option) && !option.get_default_str().empty()) {
     description += (english ? " (default: \"" : " (predefinito: \"") + option.get_default_str() + "\")";
   }
+  // CLI11 keeps these in a set ordered by address, which changes from run to
+  // run: arguments come first, then options, each by name.
   const auto names = [](const std::set<CLI::Option*>& options) {
-    std::string joined;
+    std::vector<std::pair<bool, std::string>> sorted;
     for (const CLI::Option* other : options)
-      joined += (joined.empty() ? "" : ", ") + option_name_list(*other).back();
+      sorted.emplace_back(!other->get_positional(), option_name_list(*other).back());
+    std::sort(sorted.begin(), sorted.end());
+    std::string joined;
+    for (const auto& [named, name] : sorted) joined += (joined.empty() ? "" : ", ") + name;
     return joined;
   };
   if (!option.get_needs().empty())
