@@ -315,6 +315,13 @@ class BlockSink : public ByteSink {
   std::unique_ptr<WriteBehind> behind_;  // last: its thread ends before the rest goes
 };
 
+// The person running the program knows the file, not its temporary twin.
+FileError for_file(const FileError& failure, const std::string& path) {
+  return FileError(failure.operation(), path, failure.reason());
+}
+
+}  // namespace
+
 const char* refusal_of(FileKind kind) {
   switch (kind) {
     case FileKind::folder: return "è una cartella, non un file";
@@ -322,13 +329,6 @@ const char* refusal_of(FileKind kind) {
     default: return nullptr;
   }
 }
-
-// The person running the program knows the file, not its temporary twin.
-FileError for_file(const FileError& failure, const std::string& path) {
-  return FileError(failure.operation(), path, failure.reason());
-}
-
-}  // namespace
 
 // One file of the set on its way.
 struct FileSet::Piece {

@@ -54,6 +54,10 @@ enum class FileKind {
   other,   // a device, a FIFO or a socket
 };
 
+// Why a file of this kind is not read or replaced as a file ("è una
+// cartella, non un file"); nullptr for a kind that is.
+const char* refusal_of(FileKind kind);
+
 // Which file a path reaches, so two spellings of one file can be told apart.
 struct FileIdentity {
   std::uint64_t device = 0;

@@ -375,9 +375,8 @@ std::optional<std::unique_ptr<InputFile>> PosixFileSystem::open_input(const std:
   if (fd.get() < 0) throw system_error("read", path, errno);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) throw system_error("read", path, errno);
-  if (S_ISDIR(info.st_mode)) throw system_error("read", path, EISDIR);
-  if (!S_ISREG(info.st_mode))
-    throw FileError("read", path, "è un dispositivo, una FIFO o un socket, non un file");
+  if (S_ISDIR(info.st_mode)) throw FileError("read", path, refusal_of(FileKind::folder));
+  if (!S_ISREG(info.st_mode)) throw FileError("read", path, refusal_of(FileKind::other));
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size > limit) return std::nullopt;
   return std::make_unique<PosixInput>(std::move(fd), path, size, bytes_read_);
@@ -404,9 +403,8 @@ std::optional<std::string> PosixFileSystem::read_descriptor(int fd, const std::s
                                                             std::size_t limit, bool regular_only) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw system_error("read", path, errno);
-  if (S_ISDIR(info.st_mode)) throw system_error("read", path, EISDIR);
-  if (regular_only && !S_ISREG(info.st_mode))
-    throw FileError("read", path, "è un dispositivo, una FIFO o un socket, non un file");
+  if (S_ISDIR(info.st_mode)) throw FileError("read", path, refusal_of(FileKind::folder));
+  if (regular_only && !S_ISREG(info.st_mode)) throw FileError("read", path, refusal_of(FileKind::other));
   // A file says its size; a pipe or a device is read to its end.
   if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > limit) return std::nullopt;
   // A file the size it says goes into one block with room for the byte that

@@ -221,6 +221,32 @@ TEST_F(PosixFileSystemTest, AFolderDeviceFifoOrSocketAtTheFinalNameIsRefused) {
   ::close(listening);
 }
 
+// A file found by its name is read only when it is a file, and a folder or a
+// FIFO is told in the same words as when it stands where a file goes.
+TEST_F(PosixFileSystemTest, AFolderOrFifoFoundByNameIsRefusedInTheWordsOfItsKind) {
+  ASSERT_EQ(::mkdir(path("folder").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {"folder", "è una cartella, non un file"},
+      {"fifo", "è un dispositivo, una FIFO o un socket, non un file"}};
+  for (const auto& [name, reason] : cases) {
+    SCOPED_TRACE(name);
+    for (const bool whole : {false, true}) {
+      try {
+        if (whole) {
+          fs_.read_regular_at_most(path(name), 1024);
+        } else {
+          fs_.open_input(path(name), 1024);
+        }
+        FAIL();
+      } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), path(name));
+        EXPECT_EQ(error.reason(), reason);
+      }
+    }
+  }
+}
+
 // Things an attacker plants where a temporary might go: at the name an older
 // writer used, and at names of the programs' own pattern. None is opened,
 // followed or changed; what the links point to stays as it was. (A plain file

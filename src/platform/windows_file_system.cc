@@ -349,7 +349,7 @@ std::optional<std::string> WindowsFileSystem::read_bytes(const std::string& path
                             nullptr));
   if (!file.valid()) throw last_error("read", path);
   if (regular_only && ::GetFileType(file.get()) != FILE_TYPE_DISK)
-    throw FileError("read", path, "è un dispositivo, una FIFO o un socket, non un file");
+    throw FileError("read", path, refusal_of(FileKind::other));
   return read_handle(file.get(), path, limit);
 }
 
