@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -465,7 +466,12 @@ Decodifica<PianoAPezzi> PianoAPezzi::apri(std::unique_ptr<platform::InputFile> f
   Cursore tutti(*piano.file_, 0, 0);
   std::size_t elementi = 0;
   std::string errore;
+  // Where an element starts every few thousand, so that the second row is
+  // found without reading the first again.
+  constexpr std::size_t elementi_tra_segni = 4096;
+  std::vector<std::pair<std::size_t, std::uint64_t>> segni = {{0, 0}};
   while (tutti.posizione_ < dimensione) {
+    if (elementi - segni.back().first >= elementi_tra_segni) segni.emplace_back(elementi, tutti.posizione_);
     // The tags alone, while a whole element surely fits in the window.
     if (tutti.finestra_.size() - tutti.preso_ < 10) tutti.riempi();
     const auto* b = reinterpret_cast<const unsigned char*>(tutti.finestra_.data());
@@ -483,7 +489,9 @@ Decodifica<PianoAPezzi> PianoAPezzi::apri(std::unique_ptr<platform::InputFile> f
   }
   if (auto e = errore_elementi(elementi)) return {std::nullopt, std::move(*e)};
   piano.metri_ = elementi / 2;
-  Cursore riga_0(*piano.file_, 0, piano.metri_);
+  const auto segno = std::prev(std::upper_bound(segni.begin(), segni.end(), piano.metri_,
+                                                [](std::size_t n, const auto& s) { return n < s.first; }));
+  Cursore riga_0(*piano.file_, segno->second, piano.metri_ - segno->first);
   while (!riga_0.finito()) riga_0.prossimo();
   piano.inizio_riga_1_ = riga_0.posizione_;
   return {std::move(piano), {}};

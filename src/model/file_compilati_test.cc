@@ -157,7 +157,10 @@ TEST(PianoAPezzi, ReadsTheRowsAndRefusesWhatVistaPianoRefusesWithTheSameWords) {
   curve.aggiungi_tratto(5000, -0.003, true);
   curve.aggiungi_tratto(46998, 0, false);
   const std::string intero = codifica_piano(curve);
+  std::string misto;  // kinds that leave the window's quick path, over many windows
+  for (int i = 0; i < 10'000; ++i) misto += std::string("\x02\0\x07\0\0\0\0\0\x05\0\0\0\0\0\0\0\xE0\x3F", 18);
   const std::pair<const char*, std::string> casi[] = {
+      {"mixed kinds over many windows", misto},
       {"the plan of a compile", intero},
       {"only empty elements", std::string(8, '\0')},
       {"mixed kinds", std::string("\x02\0\x07\0\x05\0\0\0\0\0\0\0\xE0\x3F\0\0", 16)},
