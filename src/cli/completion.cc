@@ -316,21 +316,28 @@ std::string fish_value(const Value& value, bool of_option, const std::string& wo
   return "";
 }
 
+// The branches of bash's and zsh's `case` that tell which subcommand the
+// words typed so far chose: both shells write them alike.
+std::string chosen_branches(const std::vector<Level>& all) {
+  std::string chosen;
+  for (const Level& level : all) {
+    for (const auto& sub : level.subcommands) {
+      chosen += fmt::format("            {}) command={} ;;\n", quoted(level.path + " " + sub.value),
+                            quoted(sub_path(level, sub)));
+    }
+  }
+  return chosen;
+}
+
 }  // namespace
 
 std::string bash_completion(const CLI::App& program) {
   const std::string name = program.get_name();
   const std::vector<Level> all = levels_of(program);
 
-  std::string chosen;  // the walk over the words already typed
+  const std::string chosen = chosen_branches(all);  // the walk over the words already typed
   std::string offered;
-  for (const Level& level : all) {
-    for (const auto& sub : level.subcommands) {
-      chosen += fmt::format("            {}) command={} ;;\n", quoted(level.path + " " + sub.value),
-                            quoted(sub_path(level, sub)));
-    }
-    offered += bash_offered(level);
-  }
+  for (const Level& level : all) offered += bash_offered(level);
   const auto skipped = skipped_patterns(all);
 
   std::string script = fmt::format(
@@ -385,14 +392,9 @@ std::string zsh_completion(const CLI::App& program) {
   const std::string name = program.get_name();
   const std::vector<Level> all = levels_of(program);
 
-  std::string chosen, offered;
-  for (const Level& level : all) {
-    for (const auto& sub : level.subcommands) {
-      chosen += fmt::format("            {}) command={} ;;\n", quoted(level.path + " " + sub.value),
-                            quoted(sub_path(level, sub)));
-    }
-    offered += zsh_offered(level);
-  }
+  const std::string chosen = chosen_branches(all);
+  std::string offered;
+  for (const Level& level : all) offered += zsh_offered(level);
   const auto skipped = skipped_patterns(all);
 
   std::string script = fmt::format(

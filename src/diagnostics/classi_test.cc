@@ -256,13 +256,7 @@ TEST_P(ClassiDiSbagli, ChangeNoByte) {
   const Classe& c = GetParam();
   const auto [linea, servizio] = testi_di(c);
   std::map<std::string, std::string> con_raccolta;
-  controlla_testi(linea, servizio, {}, [&](const std::vector<model::FileCompilato>& file) {
-    for (const auto& f : file) {
-      platform::StringSink sink;
-      f.codifica(sink);
-      con_raccolta[f.nome] = std::move(sink.bytes());
-    }
-  });
+  controlla_testi(linea, servizio, {}, testing::scrivi_in(con_raccolta));
   const auto senza = testing::compila(*linea.contenuto, *servizio.contenuto);
   EXPECT_EQ(con_raccolta, senza.file_scritti);
 }

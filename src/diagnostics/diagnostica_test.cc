@@ -274,13 +274,7 @@ TEST_P(SbagliDiUnAutore, TheCollectorChangesNoByte) {
   const Sbaglio& s = GetParam();
   const auto [linea, servizio] = testi_di(s);
   std::map<std::string, std::string> con_raccolta;
-  controlla_testi(linea, servizio, {}, [&](const std::vector<model::FileCompilato>& file) {
-    for (const auto& f : file) {
-      platform::StringSink sink;
-      f.codifica(sink);
-      con_raccolta[f.nome] = std::move(sink.bytes());
-    }
-  });
+  controlla_testi(linea, servizio, {}, testing::scrivi_in(con_raccolta));
   const auto senza = testing::compila(linea.contenuto->c_str(), servizio.contenuto->c_str());
   EXPECT_EQ(con_raccolta, senza.file_scritti);
 }

@@ -15,6 +15,7 @@
 #include "route/dati_linea.h"
 #include "service/dati_treno.h"
 #include "shell/form1.h"
+#include "shell/form1_prova.h"
 #include "testing/tagli_di_corrente.h"
 #include "textio/tabella_righe.h"
 
@@ -26,15 +27,6 @@ using testing::Cartella;
 
 const std::string nome = "Vela_Colle Ombra";
 const std::string treno = "40318";
-
-int esegui(FakePlatform& p) {
-  try {
-    Form1(p).Form_Load();
-  } catch (const platform::ProcessEnded& fine) {
-    return fine.status;
-  }
-  return -1;
-}
 
 void verifica(const Cartella& iniziale, const char* caso) {
   FakePlatform pulita;

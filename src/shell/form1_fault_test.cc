@@ -14,6 +14,7 @@
 #include "route/dati_linea.h"
 #include "service/dati_treno.h"
 #include "shell/form1.h"
+#include "shell/form1_prova.h"
 #include "testing/guasti.h"
 #include "textio/tabella_righe.h"
 
@@ -27,15 +28,6 @@ using testing::Cartella;
 const std::string nome = "Vela_Colle Ombra";
 const std::string treno = "40318";
 const std::string cartella = "/prog/";
-
-int esegui(FakePlatform& p) {
-  try {
-    Form1(p).Form_Load();
-  } catch (const platform::ProcessEnded& fine) {
-    return fine.status;
-  }
-  return -1;
-}
 
 // The whole content every file of a run may have: the two description
 // texts (the compile deletes them, a failure may leave them) and the six

@@ -9,6 +9,7 @@
 #include "documents/rallentamenti.h"
 #include "documents/scheda_treno.h"
 #include "platform/fake_platform.h"
+#include "shell/form1_prova.h"
 #include "testing/confronta_file.h"
 #include "textio/tabella_righe.h"
 
@@ -16,7 +17,6 @@ namespace scenario::shell {
 namespace {
 
 using platform::FakePlatform;
-using platform::ProcessEnded;
 
 const std::string nome_piano = "/prog/Vela_Colle Ombra_linea.dat";
 const std::string nome_stazioni = "/prog/Vela_Colle Ombra_40318.sim";
@@ -27,15 +27,6 @@ std::string leggi_testdata(const std::string& nome) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-int esegui(FakePlatform& piattaforma) {
-  try {
-    Form1(piattaforma).Form_Load();
-  } catch (const ProcessEnded& fine) {
-    return fine.status;
-  }
-  return -1;
 }
 
 TEST(Form1, RunLeavesExactlyTheSixFilesAndSaysOnlyAttendere) {

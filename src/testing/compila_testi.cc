@@ -1,6 +1,5 @@
 #include "testing/compila_testi.h"
 
-#include "compile/compila_scenario.h"
 #include "compile/testi_predefiniti.h"
 #include "model/nomi_predefiniti.h"
 
@@ -15,6 +14,16 @@ std::string righe(std::initializer_list<std::string_view> linee) {
   return testo;
 }
 
+compile::ScriviFile scrivi_in(std::map<std::string, std::string>& file) {
+  return [&file](const std::vector<model::FileCompilato>& scritti) {
+    for (const auto& f : scritti) {
+      platform::StringSink sink;
+      f.codifica(sink);
+      file[f.nome] = std::move(sink.bytes());
+    }
+  };
+}
+
 Risultato compila(const char* linea, const char* servizio, std::int32_t j, std::string nome,
                   std::string treno) {
   Risultato r;
@@ -22,15 +31,8 @@ Risultato compila(const char* linea, const char* servizio, std::int32_t j, std::
   if (servizio) r.testi.servizio = servizio;
   r.dati.nome_scenario = std::move(nome);
   r.dati.numero_treno = std::move(treno);
-  const auto scrivi_file = [&](const std::vector<model::FileCompilato>& file) {
-    for (const auto& f : file) {
-      platform::StringSink sink;
-      f.codifica(sink);
-      r.file_scritti[f.nome] = std::move(sink.bytes());
-    }
-  };
   const auto errore = [&](std::string_view numero) { r.errori_finali.emplace_back(numero); };
-  r.esito = compile::compila_scenario(r.dati, r.testi, j, scrivi_file, errore);
+  r.esito = compile::compila_scenario(r.dati, r.testi, j, scrivi_in(r.file_scritti), errore);
   return r;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compile/compila_scenario.h"
 #include "model/dati_scenario.h"
 #include "model/memorizza_percorso.h"
 #include "model/nomi_predefiniti.h"
@@ -24,6 +25,10 @@ struct Risultato {
   std::map<std::string, std::string> file_scritti;  // compiled files by name
   model::TestiInMemoria testi;                      // the texts the compile left
 };
+
+// A writer of compiled files for a compile in memory: each file's bytes in
+// `file`, by its name.
+compile::ScriviFile scrivi_in(std::map<std::string, std::string>& file);
 
 // Runs memorizza_percorso on the two texts (a text given as nullptr is
 // absent). The texts start at 0 bytes when given as "".

@@ -27,13 +27,7 @@ void controlla_affermazioni(const std::optional<std::string>& linea,
                             const std::optional<std::string>& servizio, Esito& esito) {
   const TestoAutore l{"LINEA", linea}, s{"SERVIZIO", servizio};
   std::map<std::string, std::string> file;
-  const auto c = controlla_testi(l, s, {}, [&](const std::vector<model::FileCompilato>& scritti) {
-    for (const auto& f : scritti) {
-      platform::StringSink sink;
-      f.codifica(sink);
-      file[f.nome] = std::move(sink.bytes());
-    }
-  });
+  const auto c = controlla_testi(l, s, {}, testing::scrivi_in(file));
   const auto trova = [&](const std::string& nome) -> std::optional<std::string> {
     const auto it = file.find(nome);
     return it == file.end() ? std::nullopt : std::optional(it->second);
